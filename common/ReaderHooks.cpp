@@ -1,0 +1,100 @@
+#include "common/ReaderHooks.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cstdio>
+
+namespace ReaderHooks {
+namespace {
+
+struct Handlers
+{
+    QMutex mutex;
+    MessageHandler message;
+    QuestionHandler question;
+};
+
+Handlers &handlers()
+{
+    static Handlers instance;
+    return instance;
+}
+
+// Runs f on the user-interface thread and waits for it; runs it here when this
+// is that thread or when there is no application object.
+void onUiThread(const std::function<void()> &f)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+}
+
+QString plainText(const QString &message, const QString &explanation)
+{
+    if (message.isEmpty())
+        return explanation;
+    if (explanation.isEmpty())
+        return message;
+    return message + QStringLiteral("\n\n") + explanation;
+}
+
+} // namespace
+
+void SetMessageHandler(MessageHandler handler)
+{
+    QMutexLocker lock(&handlers().mutex);
+    handlers().message = std::move(handler);
+}
+
+void SetQuestionHandler(QuestionHandler handler)
+{
+    QMutexLocker lock(&handlers().mutex);
+    handlers().question = std::move(handler);
+}
+
+void ShowMessage(const QString &message, const QString &explanation, QObject *parent)
+{
+    MessageHandler handler;
+    {
+        QMutexLocker lock(&handlers().mutex);
+        handler = handlers().message;
+    }
+    if (!handler) {
+        std::fprintf(stderr, "%s\n", plainText(message, explanation).toLocal8Bit().constData());
+        return;
+    }
+    onUiThread([&] { handler(message, explanation, parent); });
+}
+
+bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,
+                 const QString &cancelCaption, QObject *parent)
+{
+    QuestionHandler handler;
+    {
+        QMutexLocker lock(&handlers().mutex);
+        handler = handlers().question;
+    }
+    if (!handler) {
+        std::fprintf(stderr, "%s\n(answered \"%s\")\n",
+                     plainText(message, explanation).toLocal8Bit().constData(),
+                     cancelCaption.toLocal8Bit().constData());
+        return false;
+    }
+    bool answer = false;
+    onUiThread([&] { answer = handler(message, explanation, actionCaption, cancelCaption, parent); });
+    return answer;
+}
+
+bool UserCancelled()
+{
+    return false;
+}
+
+} // namespace ReaderHooks

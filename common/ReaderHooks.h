@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+// How the headless core reaches the user. The widget library installs the
+// handlers at start-up; without them messages go to stderr and questions take
+// their default answer (no). Every call is safe from any thread: from a
+// worker thread the call waits until the user-interface thread has shown the
+// message or has the answer.
+namespace ReaderHooks {
+
+using MessageHandler =
+    std::function<void(const QString &message, const QString &explanation, QObject *parent)>;
+using QuestionHandler =
+    std::function<bool(const QString &message, const QString &explanation,
+                       const QString &actionCaption, const QString &cancelCaption, QObject *parent)>;
+
+void SetMessageHandler(MessageHandler handler);
+void SetQuestionHandler(QuestionHandler handler);
+
+void ShowMessage(const QString &message, const QString &explanation, QObject *parent);
+bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,
+                 const QString &cancelCaption, QObject *parent);
+
+// Whether the user asked to cancel the current operation. The reader offers
+// no way to ask, so the answer is always no; the line breaker and the binary
+// forms consult it all the same.
+bool UserCancelled();
+
+} // namespace ReaderHooks

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The reader's temporary files. They all live in one private folder of this
+// process (mode 0700), made on first use and removed with everything in it
+// when the process ends; nothing outside it is ever deleted by these
+// functions. Callers create their files exclusively (QIODevice::NewOnly).
+namespace TempFiles {
+
+// The private folder; raises NilObjectException when none can be made.
+QString Folder();
+
+// A name taken from a file or a caller, reduced to a plain base name: no
+// folders, no "." or "..", no control characters. Never empty.
+QString PlainBaseName(const QString &name);
+
+// A fresh path in the private folder that does not exist and that was never
+// handed out before in this process, ending in the plain base name of name.
+// prefix goes in front (the reader uses a random number).
+QString FreshPath(const QString &prefix, const QString &name);
+
+// Files that must outlive the call that made them (movies handed to the
+// player) are registered here and deleted when the application closes.
+void RegisterForDeletion(const QString &path);
+QStringList DeletePool();
+// Deletes every registered file that lies in the private folder and empties
+// the list.
+void DeleteRegisteredFiles();
+
+} // namespace TempFiles

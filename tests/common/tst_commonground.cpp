@@ -1,0 +1,266 @@
+#include "common/FunctionRegistry.h"
+#include "common/InvalidParameterException.h"
+#include "common/MacOSException.h"
+#include "common/ProgressHook.h"
+#include "common/ReaderHooks.h"
+#include "common/ReaderSettings.h"
+#include "common/TempFiles.h"
+#include "common/Values.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <limits>
+
+// Outside the anonymous namespace so that the stack can name it.
+[[gnu::noinline]] void raiseFromNamedFunction()
+{
+    throw UnsupportedFormatException(QStringLiteral("Quiz.OpenQuiz: Unsupported format."));
+}
+
+namespace {
+
+int answerFortyTwo()
+{
+    return 42;
+}
+
+} // namespace
+
+class tst_CommonGround : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exceptionCarriesMessageAndStack();
+    void invalidParameterMessage();
+    void macOSExceptionKeepsFunctionAndCode();
+    void registryFindsAndMisses();
+    void registryOverrideRestores();
+    void textEquality_data();
+    void textEquality();
+    void realToInteger_data();
+    void realToInteger();
+    void questionWithoutHandlerSaysNo();
+    void messageFromWorkerWaitsForUiThread();
+    void progressHookReportsQueued();
+    void tempPathsAreFreshAndPrivate();
+    void plainBaseName_data();
+    void plainBaseName();
+    void settingsFromEnvironment();
+};
+
+void tst_CommonGround::exceptionCarriesMessageAndStack()
+{
+    try {
+        raiseFromNamedFunction();
+        QFAIL("no exception");
+    } catch (const RuntimeException &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Quiz.OpenQuiz: Unsupported format."));
+        QCOMPARE(QString::fromUtf8(e.what()), e.Message());
+        QCOMPARE(e.ClassName(), QStringLiteral("UnsupportedFormatException"));
+        const QStringList stack = e.Stack();
+        QVERIFY(!stack.isEmpty());
+        QVERIFY2(stack.join(u'\n').contains(QStringLiteral("raiseFromNamedFunction")),
+                 qPrintable(stack.join(u'\n')));
+    }
+}
+
+void tst_CommonGround::invalidParameterMessage()
+{
+    const InvalidParameterException e(QStringLiteral("FileManager"), QStringLiteral("Exchange"),
+                                      QStringLiteral("g must exist."));
+    QCOMPARE(e.Message(), QStringLiteral("FileManager.Exchange: g must exist.."));
+    QCOMPARE(InvalidParameterException(QStringLiteral("as is")).Message(), QStringLiteral("as is"));
+}
+
+void tst_CommonGround::macOSExceptionKeepsFunctionAndCode()
+{
+    const MacOSException e(QStringLiteral("FSExchangeObjects"), -1302);
+    QCOMPARE(e.FunctionName(), QStringLiteral("FSExchangeObjects"));
+    QCOMPARE(e.ErrorCode(), -1302);
+    QVERIFY(e.Message().isEmpty());
+    QVERIFY(e.Describe().contains(QStringLiteral("FSExchangeObjects")));
+    QVERIFY(e.Describe().contains(QStringLiteral("-1302")));
+}
+
+void tst_CommonGround::registryFindsAndMisses()
+{
+    FunctionRegistry::Register(QStringLiteral("TestLib"), QStringLiteral("Answer"), &answerFortyTwo);
+    auto *f = FunctionRegistry::Lookup<int()>(QStringLiteral("TestLib"), QStringLiteral("Answer"));
+    QCOMPARE(f(), 42);
+    try {
+        FunctionRegistry::Lookup(QStringLiteral("TestLib"), QStringLiteral("Missing"));
+        QFAIL("no exception");
+    } catch (const FunctionNotFoundException &e) {
+        QVERIFY(e.Message().contains(QStringLiteral("Missing")));
+        QVERIFY(e.Message().contains(QStringLiteral("TestLib")));
+    }
+}
+
+void tst_CommonGround::registryOverrideRestores()
+{
+    FunctionRegistry::Register(QStringLiteral("TestLib"), QStringLiteral("Answer"), &answerFortyTwo);
+    {
+        FunctionRegistry::ScopedOverride gone(QStringLiteral("TestLib"), QStringLiteral("Answer"),
+                                              FunctionRegistry::Function(nullptr));
+        QVERIFY(!FunctionRegistry::Find(QStringLiteral("TestLib"), QStringLiteral("Answer")));
+    }
+    QVERIFY(FunctionRegistry::Find(QStringLiteral("TestLib"), QStringLiteral("Answer")));
+}
+
+void tst_CommonGround::textEquality_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same") << "SectionText" << "SectionText" << true;
+    QTest::newRow("case") << "sectiontext" << "SECTIONTEXT" << true;
+    QTest::newRow("accented case") << QStringLiteral("élan") << QStringLiteral("ÉLAN") << true;
+    QTest::newRow("different") << "true" << "yes" << false;
+    QTest::newRow("empty") << "" << "" << true;
+}
+
+void tst_CommonGround::textEquality()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, equal);
+    QCOMPARE(Values::TextEqual(a, b), equal);
+}
+
+void tst_CommonGround::realToInteger_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint32>("truncated");
+    QTest::addColumn<qint32>("rounded");
+    QTest::newRow("positive fraction") << 2.7 << 2 << 3;
+    QTest::newRow("negative fraction") << -2.7 << -2 << -3;
+    QTest::newRow("half") << 2.5 << 2 << 3;
+    QTest::newRow("negative half") << -2.5 << -2 << -3;
+    QTest::newRow("too large") << 1e300 << std::numeric_limits<qint32>::max()
+                               << std::numeric_limits<qint32>::max();
+    QTest::newRow("too small") << -1e300 << std::numeric_limits<qint32>::min()
+                               << std::numeric_limits<qint32>::min();
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0 << 0;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity()
+                              << std::numeric_limits<qint32>::max()
+                              << std::numeric_limits<qint32>::max();
+}
+
+void tst_CommonGround::realToInteger()
+{
+    QFETCH(double, value);
+    QFETCH(qint32, truncated);
+    QFETCH(qint32, rounded);
+    QCOMPARE(Values::ToInt32(value), truncated);
+    QCOMPARE(Values::RoundToInt32(value), rounded);
+    QCOMPARE(Values::ToInt64(1e300), std::numeric_limits<qint64>::max());
+}
+
+void tst_CommonGround::questionWithoutHandlerSaysNo()
+{
+    ReaderHooks::SetQuestionHandler(nullptr);
+    QVERIFY(!ReaderHooks::AskQuestion(QStringLiteral("Merge?"), QString(), QStringLiteral("Continue"),
+                                      QStringLiteral("Cancel"), nullptr));
+    QVERIFY(!ReaderHooks::UserCancelled());
+}
+
+void tst_CommonGround::messageFromWorkerWaitsForUiThread()
+{
+    QThread *seenOn = nullptr;
+    QString seenText;
+    ReaderHooks::SetQuestionHandler([&](const QString &message, const QString &, const QString &,
+                                        const QString &, QObject *) {
+        seenOn = QThread::currentThread();
+        seenText = message;
+        return true;
+    });
+    bool answer = false;
+    QThread *worker = QThread::create([&] {
+        answer = ReaderHooks::AskQuestion(QStringLiteral("From the worker"), QString(),
+                                          QStringLiteral("OK"), QStringLiteral("Cancel"), nullptr);
+    });
+    worker->start();
+    QTRY_VERIFY(worker->isFinished());
+    worker->wait();
+    delete worker;
+    ReaderHooks::SetQuestionHandler(nullptr);
+    QVERIFY(answer);
+    QCOMPARE(seenOn, QCoreApplication::instance()->thread());
+    QCOMPARE(seenText, QStringLiteral("From the worker"));
+}
+
+void tst_CommonGround::progressHookReportsQueued()
+{
+    ProgressHook hook;
+    QSignalSpy spy(&hook, &ProgressHook::progressChanged);
+    QThread *worker = QThread::create([&] {
+        hook.SetMaximum(1000);
+        hook.SetValue(250);
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toLongLong(), 250);
+    QCOMPARE(spy.last().at(1).toLongLong(), 1000);
+    QCOMPARE(hook.Value(), 250);
+}
+
+void tst_CommonGround::tempPathsAreFreshAndPrivate()
+{
+    const QString folder = TempFiles::Folder();
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+    const QString a = TempFiles::FreshPath(QStringLiteral("7"), QStringLiteral("clip.mov"));
+    const QString b = TempFiles::FreshPath(QStringLiteral("7"), QStringLiteral("clip.mov"));
+    QVERIFY(a != b);
+    QVERIFY(a.startsWith(folder + u'/'));
+    QVERIFY(!QFileInfo::exists(a));
+    QFile f(a);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    f.close();
+    TempFiles::RegisterForDeletion(a);
+    TempFiles::RegisterForDeletion(QStringLiteral("/etc/hostname"));
+    TempFiles::DeleteRegisteredFiles();
+    QVERIFY(!QFileInfo::exists(a));
+    QVERIFY(TempFiles::DeletePool().isEmpty());
+}
+
+void tst_CommonGround::plainBaseName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("plain") << "movie.mov" << "movie.mov";
+    QTest::newRow("unix path") << "../../etc/passwd" << "passwd";
+    QTest::newRow("windows path") << "C:\\x\\y.wav" << "y.wav";
+    QTest::newRow("mac path") << "Disk:Folder:song.aif" << "song.aif";
+    QTest::newRow("dots") << ".." << "file";
+    QTest::newRow("hidden") << ".profile" << "profile";
+    QTest::newRow("control") << QStringLiteral("a\nb\x01") << "ab";
+    QTest::newRow("empty") << "" << "file";
+}
+
+void tst_CommonGround::plainBaseName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, base);
+    QCOMPARE(TempFiles::PlainBaseName(name), base);
+}
+
+void tst_CommonGround::settingsFromEnvironment()
+{
+    QCOMPARE(ReaderSettings::CipherKey().size(), 64);
+    qputenv("GLADEOWL_SERVERADDRESS", "https://quiz.example.org");
+    QCOMPARE(ReaderSettings::ServerAddress(), QStringLiteral("https://quiz.example.org"));
+    qunsetenv("GLADEOWL_SERVERADDRESS");
+    QCOMPARE(ReaderSettings::ServerAddress(), QStringLiteral("http://www.gladeowl.com"));
+}
+
+QTEST_GUILESS_MAIN(tst_CommonGround)
+#include "tst_commonground.moc"
