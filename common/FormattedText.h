@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/FormattedTextRun.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QTextDocument;
+
+// The styled text of question texts, choices, text attachments and grader's
+// notes: an ordered list of runs. StyleRuns is public; readers append to it.
+class FormattedText
+{
+public:
+    // Format codes of the text constructor.
+    enum Format { PlainText = 0, XMLText = 1, RTFText = 2, HTMLText = 3 };
+
+    FormattedText();
+    // One or more runs per run of the document, split at line ends (CR LF).
+    explicit FormattedText(const QTextDocument &styled);
+    // 0 plain text (one run), 1 the XML form, 2 RTF, 3 HTML; any other code
+    // gives no runs. Bad XML gives no runs; RTF and HTML readers may raise.
+    FormattedText(const QString &text, int formatCode);
+
+    std::shared_ptr<FormattedText> MakeCopy() const;
+    // Superscript, subscript and strike-through are lost.
+    std::unique_ptr<QTextDocument> ToStyledText() const;
+    QString Text() const;
+    void MultiplySize(double factor);
+    void ReplaceAllFonts(const QString &oldFont, const QString &newFont);
+    QString ToHTML() const;
+    QString ToXML() const;
+    QString ToRTF(const QList<qint32> &tabStops) const;
+    QString ToRTF() const;
+    // Adds the other text's run objects (not copies); nullptr raises
+    // NilObjectException.
+    void Append(const FormattedText *other);
+    bool IsEqual(const FormattedText *other) const;
+    void ReplaceAllSizes(qint32 oldSize, qint32 newSize);
+
+    QList<FormattedTextRunPtr> StyleRuns;
+
+private:
+    void LoadFromXML(const QString &xml);
+    void LoadFromRTF(const QString &rtf);
+    void LoadFromHTML(const QString &html);
+
+    static QString booleanToEnglishString(bool value);
+    static bool englishStringToBoolean(const QString &text);
+};
+
+using FormattedTextPtr = std::shared_ptr<FormattedText>;

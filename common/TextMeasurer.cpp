@@ -1,0 +1,64 @@
+#include "common/TextMeasurer.h"
+
+#include "common/Values.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <atomic>
+
+namespace {
+
+class FontMetricsMeasurer final : public TextMeasurer
+{
+public:
+    double StringWidth(const QFont &font, const QString &text) const override
+    {
+        return QFontMetricsF(font).horizontalAdvance(text);
+    }
+    int TextHeight(const QFont &font) const override
+    {
+        return QFontMetrics(font).height();
+    }
+    int TextAscent(const QFont &font) const override
+    {
+        return QFontMetrics(font).ascent();
+    }
+    int WrappedHeight(const QFont &font, const QString &text, int width) const override
+    {
+        const QRect r = QFontMetrics(font).boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20),
+                                                        Qt::TextWordWrap, text);
+        return r.height();
+    }
+};
+
+std::atomic<const TextMeasurer *> g_current{nullptr};
+
+} // namespace
+
+const TextMeasurer &TextMeasurer::Current()
+{
+    static const FontMetricsMeasurer fontMetrics;
+    const TextMeasurer *m = g_current.load();
+    return m ? *m : fontMetrics;
+}
+
+void TextMeasurer::SetCurrent(const TextMeasurer *measurer)
+{
+    g_current.store(measurer);
+}
+
+QFont ReaderFont(const QString &name, int pixelSize, bool bold, bool italic, bool underline)
+{
+    QFont font = QGuiApplication::instance() ? QGuiApplication::font() : QFont();
+    if (!name.isEmpty() && !Values::TextEqual(name, QStringLiteral("System"))
+        && QGuiApplication::instance() && QFontDatabase::hasFamily(name))
+        font.setFamily(name);
+    // A size of 0 or less cannot be set; such runs measure in a 1-pixel font.
+    font.setPixelSize(std::max(pixelSize, 1));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
