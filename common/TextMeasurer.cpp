@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -51,9 +52,9 @@ void TextMeasurer::SetCurrent(const TextMeasurer *measurer)
 
 QFont ReaderFont(const QString &name, int pixelSize, bool bold, bool italic, bool underline)
 {
-    QFont font = QGuiApplication::instance() ? QGuiApplication::font() : QFont();
+    QFont font = qGuiApp ? QGuiApplication::font() : QFont();
     if (!name.isEmpty() && !Values::TextEqual(name, QStringLiteral("System"))
-        && QGuiApplication::instance() && QFontDatabase::hasFamily(name))
+        && qGuiApp && QFontDatabase::hasFamily(name))
         font.setFamily(name);
     // A size of 0 or less cannot be set; such runs measure in a 1-pixel font.
     font.setPixelSize(std::max(pixelSize, 1));
