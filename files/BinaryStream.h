@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+// A binary stream over a file or a block of memory: the wire items of quiz
+// files, results files and the binary forms, every multi-byte number
+// big-endian.
+//
+// Reads are served from a buffer and writes are gathered in one, so reading
+// or writing thousands of small items costs no system call each. A read that
+// needs more bytes than are left raises UnsupportedFormatException and leaves
+// the position where it was; a write that the device refuses raises
+// RuntimeException (at the latest from Flush or Close).
+class BinaryStream
+{
+public:
+    // Takes an open, random-access device and owns it.
+    explicit BinaryStream(std::unique_ptr<QIODevice> device);
+    // Flushes and closes; a failure here is lost, so writers call Close().
+    ~BinaryStream();
+
+    BinaryStream(const BinaryStream &) = delete;
+    BinaryStream &operator=(const BinaryStream &) = delete;
+
+    // An existing file, or nullptr when it cannot be opened in that mode.
+    static std::unique_ptr<BinaryStream> OpenFile(const QString &path, QIODevice::OpenMode mode);
+    // A new file made exclusively (it must not exist), or nullptr.
+    static std::unique_ptr<BinaryStream> CreateFile(const QString &path);
+    // A stream over a copy of bytes in memory, for reading and writing.
+    static std::unique_ptr<BinaryStream> FromBytes(const QByteArray &bytes = QByteArray());
+
+    qint32 ReadInt32();
+    quint32 ReadUInt32();
+    // Sign-extended.
+    qint8 ReadInt8();
+    // Any byte but 0 is True.
+    bool ReadBoolean();
+    double ReadDouble();
+    // Exactly count bytes.
+    QByteArray Read(qint64 count);
+    // One length byte, then that many bytes.
+    QByteArray ReadPString();
+
+    void WriteInt32(qint32 value);
+    void WriteUInt32(quint32 value);
+    // Only the low byte of value is written.
+    void WriteInt8(int value);
+    void WriteBoolean(bool value);
+    void WriteDouble(double value);
+    void Write(const QByteArray &bytes);
+    void Write(const char *data, qint64 size);
+    // One length byte, then the bytes; a value longer than 255 bytes is cut
+    // at the last UTF-8 character boundary that fits (General::FitPString).
+    void WritePString(const QByteArray &bytes);
+
+    bool eof() const { return m_position >= m_length; }
+    qint64 Position() const { return m_position; }
+    // A negative position is taken as 0.
+    void SetPosition(qint64 position);
+    qint64 Length() const { return m_length; }
+    void SetLength(qint64 length);
+    qint64 BytesLeft() const { return m_position < m_length ? m_length - m_position : 0; }
+
+    // Hands the gathered writes to the device.
+    void Flush();
+    // Flushes and closes the device; later use raises NilObjectException.
+    void Close();
+    bool IsOpen() const { return m_device != nullptr; }
+
+    // The device, for its file name or its memory; nullptr once closed.
+    QIODevice *Device() const { return m_device.get(); }
+
+private:
+    const char *take(qint64 count);
+    void fill(qint64 count);
+    void requireOpen() const;
+    [[noreturn]] void raiseShortRead(qint64 count) const;
+
+    std::unique_ptr<QIODevice> m_device;
+    qint64 m_position = 0;
+    qint64 m_length = 0;
+
+    // Bytes m_readStart .. m_readStart + m_read.size() - 1 of the device.
+    QByteArray m_read;
+    qint64 m_readStart = 0;
+
+    // Bytes waiting to go to the device at m_writeStart.
+    QByteArray m_write;
+    qint64 m_writeStart = 0;
+};
