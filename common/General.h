@@ -60,8 +60,13 @@ bool IsPanther();
 bool DontUseWordGuise();
 // Sets the four flags from a binary-coded version (0x1039 is 10.3.9).
 void SetSystemVersion(quint32 version);
-// The version our stand-in for the system's version query reports.
+// The system version as the Gestalt query (selector "sysv", looked up as
+// "CarbonLib" "Gestalt" in the FunctionRegistry) reports it; 0 when the
+// query is not there or fails.
 quint32 SystemVersion();
+// What the application's Open event does with the flags: reads SystemVersion
+// once and sets the four flags from it.
+void InitSystemVersion();
 
 QString kCurrentLanguageCode();
 
