@@ -59,6 +59,8 @@ private Q_SLOTS:
     void zxeEncryptWritesUpperHex();
     void zxeDecryptReadsPairs_data();
     void zxeDecryptReadsPairs();
+    void knownEncipheredForms_data();
+    void knownEncipheredForms();
     void roundTrip_data();
     void roundTrip();
     void emptyStaysEmpty();
@@ -163,6 +165,32 @@ void tst_Cipher::zxeDecryptReadsPairs()
     QCOMPARE(zxe::fromHexPairs(hex), bytes);
     const QByteArray key = "k";
     QCOMPARE(zxe::decrypt(hex, key, 0), zxe::endecrypt(bytes, zxe::zxeMd5Hex(key), 0));
+}
+
+void tst_Cipher::knownEncipheredForms_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("enciphered");
+
+    // Worked out apart from this code (MD5, Base64 and XOR of a scripting
+    // language) with the key text below.
+    QTest::newRow("short") << QByteArray("Algebra") << QByteArray("32604F0D686272493D630C04");
+    QByteArray sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty.append(static_cast<char>(i));
+    QTest::newRow("two Base64 lines")
+        << sixty
+        << QByteArray("2276722073426976265552702765567F7175022A741C73622458746674606C3B24755C02754D4F54"
+                      "2C5A095E2D6770597F7767087A1D55402A594A407E6101152E73721A7F4F69012A58520D6E7B6D5C02");
+}
+
+void tst_Cipher::knownEncipheredForms()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, enciphered);
+    KeyOverride key("PiG0aD5zmjIN0aVJjhl9TE52TKV7kbAhtMPLSjh7YiIdaA9qGGjtZJx59OqQZls7");
+    QCOMPARE(Encryption::Encrypt(plain), enciphered);
+    QCOMPARE(Encryption::Decrypt(enciphered), plain);
 }
 
 void tst_Cipher::roundTrip_data()
