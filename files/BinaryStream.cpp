@@ -85,7 +85,7 @@ void BinaryStream::fill(qint64 count)
 {
     Flush();
     const qint64 wanted = std::min(std::max(count, kBlock), BytesLeft());
-    if (!m_device->seek(m_position))
+    if (!placeDevice(m_position))
         raiseShortRead(count);
     m_read.resize(wanted);
     const qint64 got = m_device->read(m_read.data(), wanted);
@@ -148,7 +148,7 @@ QByteArray BinaryStream::Read(qint64 count)
 
     // Large values (pictures, movies) go straight from the file.
     Flush();
-    if (!m_device->seek(m_position))
+    if (!placeDevice(m_position))
         raiseShortRead(count);
     QByteArray bytes(count, Qt::Uninitialized);
     if (m_device->read(bytes.data(), count) != count)
@@ -177,19 +177,28 @@ void BinaryStream::Write(const char *data, qint64 size)
     requireOpen();
     if (size <= 0)
         return;
-    m_read.clear();
-    if (!m_write.isEmpty() && m_writeStart + m_write.size() != m_position)
+    if (!m_read.isEmpty())
+        m_read.clear();
+    if (m_writeUsed > 0 && m_writeStart + m_writeUsed != m_position)
         Flush();
-    if (m_write.isEmpty()) {
+    if (m_writeUsed == 0)
         m_writeStart = m_position;
-        if (m_write.capacity() < kBlock)
-            m_write.reserve(kBlock);
+    if (m_writeUsed + size > kBlock) {
+        Flush();
+        m_writeStart = m_position;
     }
-    m_write.append(data, size);
+    if (size >= kBlock) {
+        // Large values (pictures, movies) go straight to the device.
+        if (!placeDevice(m_position) || m_device->write(data, size) != size)
+            raiseWriteError();
+    } else {
+        if (m_write.size() < kBlock)
+            m_write.resize(kBlock);
+        std::memcpy(m_write.data() + m_writeUsed, data, static_cast<size_t>(size));
+        m_writeUsed += size;
+    }
     m_position += size;
     m_length = std::max(m_length, m_position);
-    if (m_write.size() >= kBlock)
-        Flush();
 }
 
 void BinaryStream::Write(const QByteArray &bytes)
@@ -264,17 +273,25 @@ void BinaryStream::SetLength(qint64 length)
     m_length = length;
 }
 
+bool BinaryStream::placeDevice(qint64 position)
+{
+    return m_device->isSequential() || m_device->seek(position);
+}
+
+void BinaryStream::raiseWriteError() const
+{
+    throw RuntimeException(QStringLiteral("Could not write to %1: %2")
+                               .arg(deviceName(m_device.get()), m_device->errorString()));
+}
+
 void BinaryStream::Flush()
 {
-    if (!m_device || m_write.isEmpty())
+    if (!m_device || m_writeUsed == 0)
         return;
-    const qint64 size = m_write.size();
-    const bool placed = m_device->isSequential() || m_device->seek(m_writeStart);
-    const qint64 written = placed ? m_device->write(m_write.constData(), size) : -1;
-    m_write.resize(0);
-    if (written != size)
-        throw RuntimeException(QStringLiteral("Could not write to %1: %2")
-                                   .arg(deviceName(m_device.get()), m_device->errorString()));
+    const qint64 size = m_writeUsed;
+    m_writeUsed = 0;
+    if (!placeDevice(m_writeStart) || m_device->write(m_write.constData(), size) != size)
+        raiseWriteError();
 }
 
 void BinaryStream::Close()

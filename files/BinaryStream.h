@@ -78,6 +78,8 @@ private:
     const char *take(qint64 count);
     void fill(qint64 count);
     void requireOpen() const;
+    bool placeDevice(qint64 position);
+    [[noreturn]] void raiseWriteError() const;
     [[noreturn]] void raiseShortRead(qint64 count) const;
 
     std::unique_ptr<QIODevice> m_device;
@@ -88,7 +90,9 @@ private:
     QByteArray m_read;
     qint64 m_readStart = 0;
 
-    // Bytes waiting to go to the device at m_writeStart.
+    // The first m_writeUsed bytes of m_write wait to go to the device at
+    // m_writeStart.
     QByteArray m_write;
+    qint64 m_writeUsed = 0;
     qint64 m_writeStart = 0;
 };

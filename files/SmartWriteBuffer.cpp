@@ -14,7 +14,7 @@ constexpr qsizetype kLargestBlock = qsizetype(1) << 30;
 
 } // namespace
 
-SmartWriteBuffer::SmartWriteBuffer() : myData(kInitialSize, '\0') {}
+SmartWriteBuffer::SmartWriteBuffer() : myData(kInitialSize, Qt::Uninitialized) {}
 
 BSpacket SmartWriteBuffer::readPacket()
 {
