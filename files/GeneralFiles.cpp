@@ -43,7 +43,7 @@ QByteArray ReadSuperPString(BinaryStream &bs, bool decrypt)
     else if (count < 0)
         fault = QStringLiteral("is negative (%1)").arg(count);
     else if (count > static_cast<double>(bs.BytesLeft()))
-        fault = QStringLiteral("is %1 bytes, but only %2 are left").arg(count, 0, 'f', 0).arg(bs.BytesLeft());
+        fault = QStringLiteral("is %1 bytes, but only %2 are left").arg(count, 0, 'g', 17).arg(bs.BytesLeft());
     else if (count != std::floor(count))
         fault = QStringLiteral("is not a whole number (%1)").arg(count);
     if (!fault.isEmpty()) {
