@@ -43,66 +43,79 @@ QString nameOf(const QString &path)
     throw InvalidParameterException(QStringLiteral("SafeSave"), QStringLiteral("Open"), text);
 }
 
-// A write-only device over the temporary file. It collects writes in a
-// buffer and hands them to FilePlatform; the first error is kept, and every
-// write after it fails.
+// What the save and its device share: the temporary file's descriptor
+// (owned by the save), the writes not yet handed to it, and the first error.
+struct TempFileState
+{
+    int fd = -1;
+    int error = 0;
+    QByteArray buffer;
+
+    bool Fail(int e)
+    {
+        if (!error)
+            error = e ? e : EIO;
+        return false;
+    }
+
+    // Hands what is buffered to the file; false (with error set) on failure.
+    bool Drain()
+    {
+        if (error)
+            return false;
+        if (fd < 0)
+            return Fail(EBADF);
+        if (!buffer.isEmpty() && FilePlatform::WriteAll(fd, buffer.constData(), buffer.size()) < 0)
+            return Fail(errno);
+        buffer.clear();
+        return true;
+    }
+
+    bool Write(const char *data, qint64 size)
+    {
+        if (error)
+            return false;
+        if (fd < 0)
+            return Fail(EBADF);
+        if (buffer.size() + size > kBufferSize) {
+            if (!Drain())
+                return false;
+            if (size >= kBufferSize) {
+                if (FilePlatform::WriteAll(fd, data, size) < 0)
+                    return Fail(errno);
+                return true;
+            }
+        }
+        buffer.append(data, size);
+        return true;
+    }
+};
+
+// A write-only, sequential device over the temporary file. It may outlive the
+// save; writes after the save has ended fail.
 class TempFileDevice : public QIODevice
 {
 public:
-    explicit TempFileDevice(int fd) : m_fd(fd)
+    explicit TempFileDevice(std::shared_ptr<TempFileState> state) : m_state(std::move(state))
     {
-        m_buffer.reserve(kBufferSize);
         QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
 
     bool isSequential() const override { return true; }
-    int Error() const { return m_error; }
-
-    // Writes out what is buffered; false (with Error() set) on failure.
-    bool Drain()
-    {
-        if (m_error)
-            return false;
-        if (!m_buffer.isEmpty() && FilePlatform::WriteAll(m_fd, m_buffer.constData(), m_buffer.size()) < 0) {
-            fail(errno);
-            return false;
-        }
-        m_buffer.clear();
-        return true;
-    }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
 
     qint64 writeData(const char *data, qint64 size) override
     {
-        if (m_error)
-            return -1;
-        if (m_buffer.size() + size > kBufferSize) {
-            if (!Drain())
-                return -1;
-            if (size >= kBufferSize) {
-                if (FilePlatform::WriteAll(m_fd, data, size) < 0) {
-                    fail(errno);
-                    return -1;
-                }
-                return size;
-            }
-        }
-        m_buffer.append(data, size);
-        return size;
+        if (m_state->Write(data, size))
+            return size;
+        setErrorString(MacOSException::StandardMessage(QStringLiteral("write"), m_state->error));
+        return -1;
     }
 
 private:
-    void fail(int error)
-    {
-        m_error = error ? error : EIO;
-        setErrorString(MacOSException::StandardMessage(QStringLiteral("write"), m_error));
-    }
-
-    int m_fd;
-    int m_error = 0;
-    QByteArray m_buffer;
+    std::shared_ptr<TempFileState> m_state;
 };
 
 } // namespace
@@ -117,7 +130,7 @@ struct SafeSave::Private
     int fd = -1;
     Stage stage = Stage::Idle;
     Method method = Method::None;
-    std::unique_ptr<TempFileDevice> device;
+    std::shared_ptr<TempFileState> file;
 
     // Drops the unfinished temporary file and raises.
     [[noreturn]] void abandon(const QString &function, int error)
@@ -128,7 +141,8 @@ struct SafeSave::Private
 
     void discard()
     {
-        device.reset();
+        if (file)
+            file->fd = -1;
         if (fd >= 0) {
             FilePlatform::Close(fd);
             fd = -1;
@@ -182,7 +196,7 @@ QString SafeSave::RealTarget(const QString &path)
     return real.endsWith(QLatin1Char('/')) ? real + name : real + QLatin1Char('/') + name;
 }
 
-QIODevice *SafeSave::Open()
+std::unique_ptr<QIODevice> SafeSave::Open()
 {
     if (d->stage != Private::Stage::Idle)
         throw RuntimeException(QStringLiteral("SafeSave.Open: the save has been opened already."));
@@ -201,8 +215,9 @@ QIODevice *SafeSave::Open()
             d->temp = temp;
             d->fd = fd;
             d->stage = Private::Stage::Writing;
-            d->device = std::make_unique<TempFileDevice>(fd);
-            return d->device.get();
+            d->file = std::make_shared<TempFileState>();
+            d->file->fd = fd;
+            return std::make_unique<TempFileDevice>(d->file);
         }
         if (errno != EEXIST)
             raise(QStringLiteral("open"), errno);
@@ -220,8 +235,8 @@ void SafeSave::Commit()
     if (d->stage != Private::Stage::Writing)
         throw RuntimeException(QStringLiteral("SafeSave.Commit: no temporary file is open."));
 
-    if (!d->device->Drain())
-        d->abandon(QStringLiteral("write"), d->device->Error());
+    if (!d->file->Drain())
+        d->abandon(QStringLiteral("write"), d->file->error);
     if (FilePlatform::Fsync(d->fd) != 0)
         d->abandon(QStringLiteral("fsync"), errno);
 
@@ -241,7 +256,7 @@ void SafeSave::Commit()
         if (FilePlatform::Fchmod(d->fd, st.st_mode & kPermissionBits) != 0)
             d->abandon(QStringLiteral("fchmod"), errno);
     }
-    d->device.reset();
+    d->file->fd = -1;
     const int fd = d->fd;
     d->fd = -1;
     if (FilePlatform::Close(fd) != 0)
@@ -311,7 +326,7 @@ SafeSave::Method SafeSave::CommittedWith() const
 void SafeSave::Replace(const QString &target, const std::function<void(QIODevice &)> &writer)
 {
     SafeSave save(target);
-    QIODevice *out = save.Open();
+    const std::unique_ptr<QIODevice> out = save.Open();
     writer(*out);
     save.Commit();
 }

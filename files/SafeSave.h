@@ -11,9 +11,10 @@ class QIODevice;
 // moment, either the whole old file or the whole new one.
 //
 //     SafeSave save(target);
-//     QIODevice *out = save.Open();   // the temporary file beside the target
-//     ... write everything into out (or into Handle()) ...
-//     save.Commit();                  // raises when anything failed
+//     std::unique_ptr<QIODevice> out = save.Open();  // the temporary file
+//     ... write everything into out (or hand it to a BinaryStream) ...
+//     FileTypeCodes::SetTypeAndCreator(save.TempFile(), "RSLT", "gOwl");
+//     save.Commit();                                 // raises on any failure
 //
 // Open() resolves a symbolic link as target to the real file and creates the
 // temporary file "Temp" + twelve digits in that file's folder, exclusively
@@ -34,7 +35,8 @@ class QIODevice;
 // FunctionNotFoundException. A failure before the exchange removes the
 // temporary file; a failed exchange or rename leaves it, complete, beside the
 // untouched target. Type and creator codes are for the caller to set on the
-// temporary file (TempFile() or Handle()) before Commit().
+// temporary file (TempFile() or Handle()) before Commit(), which flushes
+// them to disk with the content.
 //
 // One object serves one save; it is used on one thread.
 class SafeSave
@@ -55,12 +57,13 @@ public:
     SafeSave(const SafeSave &) = delete;
     SafeSave &operator=(const SafeSave &) = delete;
 
-    // Creates the temporary file and returns a write-only device over it.
-    // The device buffers and writes through FilePlatform; a write that fails
-    // makes Commit() raise. Raises InvalidParameterException when the target
+    // Creates the temporary file and returns a write-only, sequential device
+    // over it, for the caller to own (it may be handed to a stream and closed
+    // before Commit()). The device buffers and writes through FilePlatform; a
+    // write that fails makes it report -1 and Commit() raise. Raises InvalidParameterException when the target
     // is empty, names a folder or anything but a plain file, or lies in no
     // existing folder; MacOSException when the file cannot be made.
-    QIODevice *Open();
+    std::unique_ptr<QIODevice> Open();
     // The open temporary file's descriptor, -1 before Open() and after Commit().
     int Handle() const;
     void Commit();

@@ -122,7 +122,7 @@ private:
     {
         SafeSave s(target);
         try {
-            QIODevice *out = s.Open();
+            const std::unique_ptr<QIODevice> out = s.Open();
             out->write(newContent);
             s.Commit();
         } catch (const E &e) {
@@ -158,6 +158,7 @@ private Q_SLOTS:
     void missingExchangeCallIsNeverSuccess_data();
     void missingExchangeCallIsNeverSuccess();
     void writerExceptionRemovesTempFile();
+    void deviceClosedEarlyOrKeptLate();
     void folderFlushFailureIsReported();
 
     void exchangeMessages_data();
@@ -209,7 +210,7 @@ void tst_SafeSave::newTargetGetsOneFileWithModeOfUmask()
     const QString target = path(QStringLiteral("class.rlt"));
     const QByteArray bytes = content('n', 250000);
     SafeSave s(target);
-    QIODevice *out = s.Open();
+    const std::unique_ptr<QIODevice> out = s.Open();
     QVERIFY(QFileInfo(s.TempFile()).fileName().contains(QRegularExpression(QStringLiteral("^Temp\\d{12}$"))));
     QCOMPARE(QFileInfo(s.TempFile()).path(), QFileInfo(target).path());
     out->write(bytes);
@@ -425,7 +426,7 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched()
     SafeSave s(target);
     try {
         const FilePlatform::ScopedFault fault(call, error, skip, 1);
-        QIODevice *out = s.Open();
+        const std::unique_ptr<QIODevice> out = s.Open();
         for (qsizetype at = 0; at < bytes.size(); at += 30000)
             out->write(bytes.mid(at, 30000));
         s.Commit();
@@ -484,6 +485,40 @@ void tst_SafeSave::writerExceptionRemovesTempFile()
         QCOMPARE(e.Message(), QStringLiteral("writer failed"));
     }
     QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::deviceClosedEarlyOrKeptLate()
+{
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, "old");
+    std::unique_ptr<QIODevice> out;
+    {
+        SafeSave s(target);
+        out = s.Open();
+        QVERIFY(out->isSequential());
+        QCOMPARE(out->write("new content"), qint64(11));
+        // A stream closes its device when it is done: the save goes on.
+        out->close();
+        s.Commit();
+        QCOMPARE(readFile(target), QByteArray("new content"));
+    }
+    // A device kept after its save writes nowhere.
+    QVERIFY(out->open(QIODevice::WriteOnly));
+    QCOMPARE(out->write("late"), qint64(-1));
+    QCOMPARE(readFile(target), QByteArray("new content"));
+
+    // After a failed write the device refuses every later one and says why.
+    SafeSave s(target);
+    out = s.Open();
+    {
+        const FilePlatform::ScopedFault fault(Call::Write, ENOSPC);
+        QCOMPARE(out->write(content('n', 200000)), qint64(-1));
+    }
+    QCOMPARE(out->errorString(), QStringLiteral("write failed: No space left on device (error 28)"));
+    QCOMPARE(out->write("more"), qint64(-1));
+    QVERIFY_THROWS_EXCEPTION(MacOSException, s.Commit());
+    QCOMPARE(readFile(target), QByteArray("new content"));
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 

@@ -53,7 +53,7 @@ QByteArray readFile(const QString &path, bool *exists)
 {
     try {
         SafeSave save(target);
-        QIODevice *out = save.Open();
+        const std::unique_ptr<QIODevice> out = save.Open();
         for (qsizetype at = 0; at < bytes.size(); at += 4096)
             out->write(bytes.constData() + at, std::min<qsizetype>(4096, bytes.size() - at));
         save.Commit();
