@@ -20,9 +20,9 @@ namespace {
 
 FSSpec::FSSpec(const QString &file)
 {
-    const QString path = file.isEmpty()
-                             ? QCoreApplication::applicationDirPath()
-                             : QDir::cleanPath(QDir::isAbsolutePath(file) ? file : QDir::current().absoluteFilePath(file));
+    QString path = QCoreApplication::applicationDirPath();
+    if (!file.isEmpty())
+        path = QDir::cleanPath(QDir::isAbsolutePath(file) ? file : QDir::current().absoluteFilePath(file));
     try {
         auto *makeSpec = FunctionRegistry::Lookup<decltype(MacFileManager::FSMakeFSSpec)>(
             MacFileManager::kCarbon, QStringLiteral("FSMakeFSSpec"));
