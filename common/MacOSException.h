@@ -3,7 +3,8 @@
 #include "common/RuntimeException.h"
 
 // A failed platform call: the name of the function and its error code. The
-// message may stay empty; Describe() always gives a readable text.
+// message may stay empty; Describe() always gives a readable text. Raisers
+// that want the user to see what failed pass StandardMessage() as message.
 class MacOSException : public RuntimeException
 {
 public:
@@ -19,8 +20,14 @@ public:
     qint32 ErrorCode() const { return pOSError; }
     QString FunctionName() const { return pFunctionName; }
 
-    // The message when there is one, else "<function> failed (error <code>)".
+    // The message when there is one, else StandardMessage().
     QString Describe() const;
+
+    // "<function> failed: <system text> (error <code>)"; without a system text
+    // for the code, "<function> failed (error <code>)".
+    static QString StandardMessage(const QString &functionName, qint32 errorCode);
+    // The system's own text for an error number, or an empty text.
+    static QString SystemErrorText(qint32 errorCode);
 
     QString ClassName() const override { return QStringLiteral("MacOSException"); }
 

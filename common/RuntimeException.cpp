@@ -77,5 +77,20 @@ QString MacOSException::Describe() const
 {
     if (!Message().isEmpty())
         return Message();
-    return QStringLiteral("%1 failed (error %2)").arg(pFunctionName).arg(pOSError);
+    return StandardMessage(pFunctionName, pOSError);
+}
+
+QString MacOSException::SystemErrorText(qint32 errorCode)
+{
+    // The locale-independent description; null for numbers that are no errno.
+    const char *text = errorCode > 0 ? strerrordesc_np(errorCode) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString MacOSException::StandardMessage(const QString &functionName, qint32 errorCode)
+{
+    const QString text = SystemErrorText(errorCode);
+    if (text.isEmpty())
+        return QStringLiteral("%1 failed (error %2)").arg(functionName).arg(errorCode);
+    return QStringLiteral("%1 failed: %2 (error %3)").arg(functionName, text).arg(errorCode);
 }

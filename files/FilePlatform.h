@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The operating-system calls under the file-manager layer and the safe save.
+// Every call that changes a file goes through here, so that tests can make
+// any of them fail (ScopedFault) and can choose what the volume offers
+// (ScopedExchangeSupport) -- a machine has one file system, the program must
+// work on all of them.
+//
+// Each function behaves like the system call of the same name: it returns
+// -1 (or a negative count) and leaves the error number in errno on failure.
+// Paths are absolute QString paths, encoded as the file system expects.
+// Thread-safe.
+namespace FilePlatform {
+
+// The calls that a test can make fail.
+enum class Call {
+    Open,            // open() of a file
+    OpenFolder,      // open() of a folder, for its fsync
+    Write,
+    Fsync,
+    Close,
+    Rename,          // rename(), replacing the destination
+    RenameNoReplace, // renameat2(RENAME_NOREPLACE)
+    Exchange,        // renameat2(RENAME_EXCHANGE)
+    Link,
+    Unlink,
+    Stat,            // lstat()
+    Chmod,           // chmod() and fchmod()
+    Chown,           // lchown() and fchown()
+    SetTimes,        // utimensat()
+    ListXattr,
+    GetXattr,
+    SetXattr,
+    RemoveXattr,
+};
+
+QString CallName(Call call);
+
+int Open(const QString &path, int flags, mode_t mode);
+int OpenFolder(const QString &path);
+// Writes all of size bytes, going on after short writes and interruptions.
+// Returns size, or -1 with errno set.
+qint64 WriteAll(int fd, const char *data, qint64 size);
+int Fsync(int fd);
+// Closes fd in every case (also when a failure is injected).
+int Close(int fd);
+int Rename(const QString &from, const QString &to);
+int RenameNoReplace(const QString &from, const QString &to);
+int Exchange(const QString &a, const QString &b);
+int Link(const QString &from, const QString &to);
+int Unlink(const QString &path);
+int Lstat(const QString &path, struct stat *st);
+int Chmod(const QString &path, mode_t mode);
+int Fchmod(int fd, mode_t mode);
+int Lchown(const QString &path, uid_t uid, gid_t gid);
+int Fchown(int fd, uid_t uid, gid_t gid);
+// Sets the access time only; the modification time is left as it is.
+int SetAccessTime(const QString &path, const struct timespec &atime);
+
+// Extended attributes of the "user." namespace, the only ones a program may
+// carry from one file to another. A file system without them answers with
+// an empty list.
+struct Xattr
+{
+    QByteArray name;
+    QByteArray value;
+    friend bool operator==(const Xattr &, const Xattr &) = default;
+};
+int ListUserXattrs(const QString &path, QList<Xattr> *out);
+int SetXattr(const QString &path, const Xattr &attribute);
+int RemoveXattr(const QString &path, const QByteArray &name);
+
+// Whether two files of folder can trade names in one step
+// (renameat2(RENAME_EXCHANGE)). Answered by trying it on two empty scratch
+// files made in folder and removed again; a file system without the call
+// answers EINVAL or ENOSYS. Returns 1 (yes), 0 (no), or -1 with errno set
+// when the folder does not take the scratch files.
+int ExchangeSupported(const QString &folder);
+
+// The number behind a temporary file name, from 0 to 999,999,999,999.
+quint64 TempNumber();
+
+// Makes a call fail with error: the calls before it that pass are skipped
+// first, then count calls fail (count -1: every call). Faults of the same
+// call stack; the newest decides. Removed again when the object goes.
+class ScopedFault
+{
+public:
+    ScopedFault(Call call, int error, int skip = 0, int count = 1);
+    ~ScopedFault();
+    ScopedFault(const ScopedFault &) = delete;
+    ScopedFault &operator=(const ScopedFault &) = delete;
+    // How many calls this fault made fail.
+    int Hits() const;
+
+private:
+    int m_id;
+};
+
+// What the volume is said to offer, whatever it really has.
+enum class ExchangeSupport {
+    Probe,      // try it (the normal answer)
+    Objects,    // object exchange and file exchange
+    FilesOnly,  // file exchange only
+    None,       // neither: the rename paths are taken
+};
+class ScopedExchangeSupport
+{
+public:
+    explicit ScopedExchangeSupport(ExchangeSupport support);
+    ~ScopedExchangeSupport();
+    ScopedExchangeSupport(const ScopedExchangeSupport &) = delete;
+    ScopedExchangeSupport &operator=(const ScopedExchangeSupport &) = delete;
+
+private:
+    ExchangeSupport m_previous;
+};
+ExchangeSupport CurrentExchangeSupport();
+
+// Hands out these numbers, in order, before the random ones again.
+class ScopedTempNumbers
+{
+public:
+    explicit ScopedTempNumbers(const QList<quint64> &numbers);
+    ~ScopedTempNumbers();
+    ScopedTempNumbers(const ScopedTempNumbers &) = delete;
+    ScopedTempNumbers &operator=(const ScopedTempNumbers &) = delete;
+};
+
+} // namespace FilePlatform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+// The lock of one results file: the file "<results file name>.lock" beside
+// it (beside the real file where the results file is a symbolic link). A
+// reader holds it from before it looks whether the results file exists,
+// through the merge, to the end of the save, so that readers finishing at the
+// same moment in a shared folder never save over each other's students. The
+// results file itself is unchanged by it.
+//
+// A lock left behind by a process that ended is taken over at once on the
+// same computer, and after kStaleMinutes by anyone. One object is used on one
+// thread; it releases the lock when it goes.
+class ResultsFileLock
+{
+public:
+    static constexpr int kStaleMinutes = 10;
+
+    explicit ResultsFileLock(const QString &resultsFile);
+    ~ResultsFileLock();
+    ResultsFileLock(const ResultsFileLock &) = delete;
+    ResultsFileLock &operator=(const ResultsFileLock &) = delete;
+
+    // The lock file's path for a results file.
+    static QString LockFileFor(const QString &resultsFile);
+    const QString &LockFile() const;
+
+    // Takes the lock, waiting up to timeoutMs milliseconds (0: one try;
+    // negative: as long as it takes). True when this object holds it now.
+    bool Lock(int timeoutMs);
+    // Releases the lock when this object holds it.
+    void Unlock();
+    bool IsLocked() const;
+    // Why the last Lock() failed, or an empty text.
+    QString ErrorText() const;
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};

@@ -1,0 +1,885 @@
+#include "common/FunctionRegistry.h"
+#include "common/InvalidParameterException.h"
+#include "common/MacOSException.h"
+#include "files/FSCatalogInfo.h"
+#include "files/FSRef.h"
+#include "files/FSSpec.h"
+#include "files/FileManager.h"
+#include "files/FilePlatform.h"
+#include "files/GetVolParmsInfoBuffer.h"
+#include "files/HIOParam.h"
+#include "files/MacFileManager.h"
+#include "files/SafeSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using FilePlatform::Call;
+using FilePlatform::ExchangeSupport;
+
+Q_DECLARE_METATYPE(FilePlatform::Call)
+Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
+Q_DECLARE_METATYPE(SafeSave::Method)
+
+namespace {
+
+QByteArray content(char seed, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(seed + i * 7 + i / 251);
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+struct timespec timesOf(const QString &path, bool modification)
+{
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return modification ? st.st_mtim : st.st_atim;
+}
+
+void setTimes(const QString &path, time_t access, time_t modification)
+{
+    const struct timespec times[2] = {{access, 0}, {modification, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+bool setUserXattr(const QString &path, const char *name, const QByteArray &value)
+{
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
+}
+
+QByteArray userXattr(const QString &path, const char *name)
+{
+    char buffer[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, buffer, sizeof buffer);
+    return size < 0 ? QByteArray("<none>") : QByteArray(buffer, size);
+}
+
+bool exchangeWorksIn(const QString &folder)
+{
+    const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
+    return FilePlatform::ExchangeSupported(folder) == 1;
+}
+
+void save(const QString &target, const QByteArray &bytes)
+{
+    SafeSave::Replace(target, [&](QIODevice &out) {
+        // Several writes, some larger than the buffer.
+        for (qsizetype at = 0; at < bytes.size(); at += 100000)
+            out.write(bytes.mid(at, 100000));
+    });
+}
+
+} // namespace
+
+class tst_SafeSave : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Runs a save of newContent over target and hands back its failure.
+    template <typename E>
+    bool saveFails(const QString &target, const QByteArray &newContent, E *caught, QString *temp = nullptr)
+    {
+        SafeSave s(target);
+        try {
+            const std::unique_ptr<QIODevice> out = s.Open();
+            out->write(newContent);
+            s.Commit();
+        } catch (const E &e) {
+            *caught = e;
+            if (temp)
+                *temp = s.TempFile();
+            return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    mode_t m_umask = 0;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newTargetGetsOneFileWithModeOfUmask_data();
+    void newTargetGetsOneFileWithModeOfUmask();
+    void existingTargetIsReplacedAndKeepsMode_data();
+    void existingTargetIsReplacedAndKeepsMode();
+    void linkAsTargetSavesIntoRealFile();
+    void folderAndMissingFolderAreRefused();
+    void fileAppearingMeanwhileIsNeverOverwritten_data();
+    void fileAppearingMeanwhileIsNeverOverwritten();
+    void newTargetWithoutNoReplaceFlag();
+    void tempNameCollisionTakesNewName();
+    void tenCollidingTempNamesFail();
+
+    void injectedFailureLeavesTargetUntouched_data();
+    void injectedFailureLeavesTargetUntouched();
+    void missingExchangeCallIsNeverSuccess_data();
+    void missingExchangeCallIsNeverSuccess();
+    void writerExceptionRemovesTempFile();
+    void deviceClosedEarlyOrKeptLate();
+    void folderFlushFailureIsReported();
+
+    void exchangeMessages_data();
+    void exchangeMessages();
+    void exchangeTakesEachPath_data();
+    void exchangeTakesEachPath();
+    void swapKeepsWhatBelongsToEachName();
+    void swapUndoesDoneRenames_data();
+    void swapUndoesDoneRenames();
+    void swapThatCannotUndoSaysWhereContentIs();
+    void swapWithoutFreeTempNameMovesNothing();
+    void swapWithoutCatalogCallMovesNothing();
+    void filesOnTwoFileSystemsRaiseClearly();
+
+    void volumeParametersAnswerWhatVolumeOffers_data();
+    void volumeParametersAnswerWhatVolumeOffers();
+    void tempFileName();
+    void referencesNameObjects();
+    void specificationOfFileYetToBeMade();
+    void osErrorMessageNamesCallAndText();
+};
+
+void tst_SafeSave::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_umask = ::umask(022);
+}
+
+void tst_SafeSave::cleanup()
+{
+    ::umask(m_umask);
+    m_dir.reset();
+}
+
+void tst_SafeSave::newTargetGetsOneFileWithModeOfUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("022") << 022;
+    QTest::newRow("027") << 027;
+    QTest::newRow("077") << 077;
+    QTest::newRow("002") << 002;
+}
+
+void tst_SafeSave::newTargetGetsOneFileWithModeOfUmask()
+{
+    QFETCH(int, mask);
+    ::umask(mode_t(mask));
+    const QString target = path(QStringLiteral("class.rlt"));
+    const QByteArray bytes = content('n', 250000);
+    SafeSave s(target);
+    const std::unique_ptr<QIODevice> out = s.Open();
+    QVERIFY(QFileInfo(s.TempFile()).fileName().contains(QRegularExpression(QStringLiteral("^Temp\\d{12}$"))));
+    QCOMPARE(QFileInfo(s.TempFile()).path(), QFileInfo(target).path());
+    out->write(bytes);
+    s.Commit();
+    ::umask(022);
+
+    QCOMPARE(s.CommittedWith(), SafeSave::Method::NewFile);
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+    QCOMPARE(readFile(target), bytes);
+    QCOMPARE(modeOf(target), mode_t(0666 & ~mask));
+}
+
+void tst_SafeSave::existingTargetIsReplacedAndKeepsMode_data()
+{
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<SafeSave::Method>("method");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("object exchange") << ExchangeSupport::Objects << SafeSave::Method::ExchangeObjects << 0640;
+    QTest::newRow("file exchange") << ExchangeSupport::FilesOnly << SafeSave::Method::ExchangeFiles << 0604;
+    QTest::newRow("single rename") << ExchangeSupport::None << SafeSave::Method::Rename << 0660;
+    QTest::newRow("read-only target") << ExchangeSupport::None << SafeSave::Method::Rename << 0444;
+}
+
+void tst_SafeSave::existingTargetIsReplacedAndKeepsMode()
+{
+    QFETCH(ExchangeSupport, support);
+    QFETCH(SafeSave::Method, method);
+    QFETCH(int, mode);
+    if (support != ExchangeSupport::None && !exchangeWorksIn(m_dir->path()))
+        QSKIP("this file system has no one-step exchange");
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, content('o', 1000), mode_t(mode));
+    const QByteArray bytes = content('n', 300000);
+
+    const FilePlatform::ScopedExchangeSupport forced(support);
+    SafeSave s(target);
+    s.Open()->write(bytes);
+    s.Commit();
+
+    QCOMPARE(s.CommittedWith(), method);
+    QCOMPARE(readFile(target), bytes);
+    QCOMPARE(modeOf(target), mode_t(mode));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::linkAsTargetSavesIntoRealFile()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString real = path(QStringLiteral("shared/class.rlt"));
+    writeFile(real, "old", 0640);
+    const QString link = path(QStringLiteral("link.rlt"));
+    QVERIFY(QFile::link(QStringLiteral("shared/class.rlt"), link)); // relative
+    const QString chain = path(QStringLiteral("chain.rlt"));
+    QVERIFY(QFile::link(link, chain));
+
+    save(chain, "new");
+    QCOMPARE(readFile(real), QByteArray("new"));
+    QCOMPARE(modeOf(real), mode_t(0640));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo(chain).isSymLink());
+    QCOMPARE(QDir(path(QStringLiteral("shared"))).entryList(QDir::Files), QStringList{QStringLiteral("class.rlt")});
+
+    // A link to a file yet to be made: the file is made where it points.
+    const QString dangling = path(QStringLiteral("dangling.rlt"));
+    QVERIFY(QFile::link(QStringLiteral("shared/new.rlt"), dangling));
+    save(dangling, "first");
+    QCOMPARE(readFile(path(QStringLiteral("shared/new.rlt"))), QByteArray("first"));
+    QVERIFY(QFileInfo(dangling).isSymLink());
+
+    // A loop of links is refused.
+    QVERIFY(QFile::link(path(QStringLiteral("loopB")), path(QStringLiteral("loopA"))));
+    QVERIFY(QFile::link(path(QStringLiteral("loopA")), path(QStringLiteral("loopB"))));
+    try {
+        save(path(QStringLiteral("loopA")), "x");
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.ErrorCode(), ELOOP);
+    }
+}
+
+void tst_SafeSave::folderAndMissingFolderAreRefused()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    const QStringList targets = {path(QStringLiteral("folder")), path(QStringLiteral("missing/class.rlt")), QString()};
+    for (const QString &target : targets) {
+        try {
+            save(target, "x");
+            QFAIL(qPrintable(QStringLiteral("no exception for \"%1\"").arg(target)));
+        } catch (const InvalidParameterException &e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("SafeSave.Open: ")), qPrintable(e.Message()));
+        }
+    }
+    QCOMPARE(entries(), QStringList());
+    QCOMPARE(QDir(path(QStringLiteral("folder"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_SafeSave::fileAppearingMeanwhileIsNeverOverwritten_data()
+{
+    QTest::addColumn<bool>("noReplaceFlag");
+    QTest::newRow("renameat2") << true;
+    QTest::newRow("file system without the flag") << false;
+}
+
+void tst_SafeSave::fileAppearingMeanwhileIsNeverOverwritten()
+{
+    QFETCH(bool, noReplaceFlag);
+    const QString target = path(QStringLiteral("class.rlt"));
+    SafeSave s(target);
+    s.Open()->write("ours");
+    // Another program makes the file after this save found none.
+    writeFile(target, "theirs");
+    // It appears after this save looked for it...
+    const FilePlatform::ScopedFault notSeen(Call::Stat, ENOENT, 0, 1);
+    // ...and, on a file system without the no-replace flag, before the rename.
+    std::optional<FilePlatform::ScopedFault> noFlag;
+    if (!noReplaceFlag)
+        noFlag.emplace(Call::RenameNoReplace, EINVAL, 0, -1);
+    try {
+        s.Commit();
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.ErrorCode(), EEXIST);
+        QVERIFY2(e.Message().contains(QStringLiteral("File exists")), qPrintable(e.Message()));
+    }
+    QCOMPARE(readFile(target), QByteArray("theirs"));
+    QCOMPARE(readFile(s.TempFile()), QByteArray("ours"));
+}
+
+void tst_SafeSave::newTargetWithoutNoReplaceFlag()
+{
+    const FilePlatform::ScopedFault noFlag(Call::RenameNoReplace, EINVAL, 0, -1);
+    const QString target = path(QStringLiteral("class.rlt"));
+    save(target, "new");
+    QCOMPARE(readFile(target), QByteArray("new"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::tempNameCollisionTakesNewName()
+{
+    writeFile(path(QStringLiteral("Temp000000000001")), "someone else's");
+    const FilePlatform::ScopedTempNumbers numbers({1, 1, 2});
+    const QString target = path(QStringLiteral("class.rlt"));
+    SafeSave s(target);
+    s.Open()->write("new");
+    QCOMPARE(s.TempFile(), path(QStringLiteral("Temp000000000002")));
+    s.Commit();
+    QCOMPARE(readFile(target), QByteArray("new"));
+    QCOMPARE(readFile(path(QStringLiteral("Temp000000000001"))), QByteArray("someone else's"));
+}
+
+void tst_SafeSave::tenCollidingTempNamesFail()
+{
+    writeFile(path(QStringLiteral("Temp000000000007")), "someone else's");
+    const FilePlatform::ScopedTempNumbers numbers(QList<quint64>(FileManager::kTempNameTries, 7));
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, "old");
+    try {
+        save(target, "new");
+        QFAIL("no exception");
+    } catch (const RuntimeException &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Unable to create temp file (parent folder %1)").arg(m_dir->path()));
+    }
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(readFile(path(QStringLiteral("Temp000000000007"))), QByteArray("someone else's"));
+    QCOMPARE(entries().size(), 2);
+}
+
+void tst_SafeSave::injectedFailureLeavesTargetUntouched_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("tempKept");
+
+    const auto none = ExchangeSupport::None;
+    const auto objects = ExchangeSupport::Objects;
+    const auto files = ExchangeSupport::FilesOnly;
+    QTest::newRow("open ENOSPC") << Call::Open << ENOSPC << 0 << none << "open" << false;
+    QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << none << "write" << false;
+    QTest::newRow("later write EIO") << Call::Write << EIO << 3 << none << "write" << false;
+    QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << "fsync" << false;
+    QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << "fsync" << false;
+    QTest::newRow("fchmod EIO") << Call::Chmod << EIO << 0 << none << "fchmod" << false;
+    QTest::newRow("close EIO") << Call::Close << EIO << 0 << none << "close" << false;
+    QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << "FSExchangeObjects" << true;
+    QTest::newRow("object exchange ENOSPC") << Call::Exchange << ENOSPC << 0 << objects << "FSExchangeObjects"
+                                            << true;
+    QTest::newRow("file exchange EIO") << Call::Exchange << EIO << 0 << files << "FSpExchangeFiles" << true;
+    QTest::newRow("exchange EINVAL") << Call::Exchange << EINVAL << 0 << objects << "FSExchangeObjects" << true;
+    QTest::newRow("rename EIO") << Call::Rename << EIO << 0 << none << "rename" << true;
+    QTest::newRow("rename ENOSPC") << Call::Rename << ENOSPC << 0 << none << "rename" << true;
+}
+
+void tst_SafeSave::injectedFailureLeavesTargetUntouched()
+{
+    QFETCH(Call, call);
+    QFETCH(int, error);
+    QFETCH(int, skip);
+    QFETCH(ExchangeSupport, support);
+    QFETCH(QString, function);
+    QFETCH(bool, tempKept);
+    if (support != ExchangeSupport::None && !exchangeWorksIn(m_dir->path()))
+        QSKIP("this file system has no one-step exchange");
+
+    const QString target = path(QStringLiteral("class.rlt"));
+    const QByteArray old = content('o', 200000);
+    writeFile(target, old, 0640);
+    const QByteArray bytes = content('n', 400000);
+
+    const FilePlatform::ScopedExchangeSupport forced(support);
+    SafeSave s(target);
+    try {
+        const FilePlatform::ScopedFault fault(call, error, skip, 1);
+        const std::unique_ptr<QIODevice> out = s.Open();
+        for (qsizetype at = 0; at < bytes.size(); at += 30000)
+            out->write(bytes.mid(at, 30000));
+        s.Commit();
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.FunctionName(), function);
+        QCOMPARE(e.ErrorCode(), error);
+        QVERIFY2(e.Message().startsWith(function + QStringLiteral(" failed: ")), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(MacOSException::SystemErrorText(error)), qPrintable(e.Message()));
+    }
+    QCOMPARE(readFile(target), old);
+    QCOMPARE(modeOf(target), mode_t(0640));
+    if (tempKept) {
+        QCOMPARE(readFile(s.TempFile()), bytes);
+        QCOMPARE(entries().size(), 2);
+    } else {
+        QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+    }
+}
+
+void tst_SafeSave::missingExchangeCallIsNeverSuccess_data()
+{
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("object exchange") << ExchangeSupport::Objects << "FSExchangeObjects";
+    QTest::newRow("file exchange") << ExchangeSupport::FilesOnly << "FSpExchangeFiles";
+}
+
+void tst_SafeSave::missingExchangeCallIsNeverSuccess()
+{
+    QFETCH(ExchangeSupport, support);
+    QFETCH(QString, function);
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, "old");
+    const FilePlatform::ScopedExchangeSupport forced(support);
+    const FunctionRegistry::ScopedOverride missing(MacFileManager::kCoreServices, function, nullptr);
+    FunctionNotFoundException caught;
+    QString temp;
+    QVERIFY(saveFails(target, "new", &caught, &temp));
+    QVERIFY2(caught.Message().contains(function), qPrintable(caught.Message()));
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(readFile(temp), QByteArray("new"));
+}
+
+void tst_SafeSave::writerExceptionRemovesTempFile()
+{
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, "old");
+    try {
+        SafeSave::Replace(target, [](QIODevice &out) {
+            out.write(content('n', 100000));
+            throw UnsupportedFormatException(QStringLiteral("writer failed"));
+        });
+        QFAIL("no exception");
+    } catch (const UnsupportedFormatException &e) {
+        QCOMPARE(e.Message(), QStringLiteral("writer failed"));
+    }
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::deviceClosedEarlyOrKeptLate()
+{
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, "old");
+    std::unique_ptr<QIODevice> out;
+    {
+        SafeSave s(target);
+        out = s.Open();
+        QVERIFY(out->isSequential());
+        QCOMPARE(out->write("new content"), qint64(11));
+        // A stream closes its device when it is done: the save goes on.
+        out->close();
+        s.Commit();
+        QCOMPARE(readFile(target), QByteArray("new content"));
+    }
+    // A device kept after its save writes nowhere.
+    QVERIFY(out->open(QIODevice::WriteOnly));
+    QCOMPARE(out->write("late"), qint64(-1));
+    QCOMPARE(readFile(target), QByteArray("new content"));
+
+    // After a failed write the device refuses every later one and says why.
+    SafeSave s(target);
+    out = s.Open();
+    {
+        const FilePlatform::ScopedFault fault(Call::Write, ENOSPC);
+        QCOMPARE(out->write(content('n', 200000)), qint64(-1));
+    }
+    QCOMPARE(out->errorString(), QStringLiteral("write failed: No space left on device (error 28)"));
+    QCOMPARE(out->write("more"), qint64(-1));
+    QVERIFY_THROWS_EXCEPTION(MacOSException, s.Commit());
+    QCOMPARE(readFile(target), QByteArray("new content"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::folderFlushFailureIsReported()
+{
+    // The new content is in place, but whether its name reached the disk is
+    // unknown: the save says so instead of reporting success.
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, "old");
+    const FilePlatform::ScopedExchangeSupport forced(ExchangeSupport::None);
+    const FilePlatform::ScopedFault fault(Call::Fsync, EIO, 1, 1);
+    MacOSException caught(QString(), 0);
+    QVERIFY(saveFails(target, "new", &caught));
+    QCOMPARE(caught.FunctionName(), QStringLiteral("fsync"));
+    QCOMPARE(caught.ErrorCode(), EIO);
+    QCOMPARE(readFile(target), QByteArray("new"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::exchangeMessages_data()
+{
+    QTest::addColumn<QString>("f");
+    QTest::addColumn<QString>("g");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("f nil, g nil") << "" << "" << "FileManager.Exchange: f cannot be nil..";
+    QTest::newRow("f nil") << "" << "b" << "FileManager.Exchange: f cannot be nil..";
+    QTest::newRow("f missing, g nil") << "missing" << "" << "FileManager.Exchange: f must exist..";
+    QTest::newRow("f missing") << "missing" << "b" << "FileManager.Exchange: f must exist..";
+    QTest::newRow("g nil") << "a" << "" << "FileManager.Exchange: g cannot be nil..";
+    QTest::newRow("g missing") << "a" << "missing" << "FileManager.Exchange: g must exist..";
+}
+
+void tst_SafeSave::exchangeMessages()
+{
+    QFETCH(QString, f);
+    QFETCH(QString, g);
+    QFETCH(QString, message);
+    writeFile(path(QStringLiteral("a")), "A");
+    writeFile(path(QStringLiteral("b")), "B");
+    try {
+        FileManager::Exchange(f.isEmpty() ? f : path(f), g.isEmpty() ? g : path(g));
+        QFAIL("no exception");
+    } catch (const InvalidParameterException &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("A"));
+    QCOMPARE(readFile(path(QStringLiteral("b"))), QByteArray("B"));
+}
+
+void tst_SafeSave::exchangeTakesEachPath_data()
+{
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("object exchange") << ExchangeSupport::Objects << "FSExchangeObjects";
+    QTest::newRow("file exchange") << ExchangeSupport::FilesOnly << "FSpExchangeFiles";
+    QTest::newRow("rename swap") << ExchangeSupport::None << "FSGetCatalogInfo";
+}
+
+void tst_SafeSave::exchangeTakesEachPath()
+{
+    QFETCH(ExchangeSupport, support);
+    QFETCH(QString, function);
+    if (support != ExchangeSupport::None && !exchangeWorksIn(m_dir->path()))
+        QSKIP("this file system has no one-step exchange");
+    const QString a = path(QStringLiteral("a.rlt"));
+    const QString b = path(QStringLiteral("b.rlt"));
+    writeFile(a, content('a', 5000));
+    writeFile(b, content('b', 7000));
+    const FilePlatform::ScopedExchangeSupport forced(support);
+
+    FileManager::Exchange(a, b);
+    QCOMPARE(readFile(a), content('b', 7000));
+    QCOMPARE(readFile(b), content('a', 5000));
+    QCOMPARE(entries().size(), 2);
+
+    // Only the chosen path's call is used: without it the exchange fails.
+    const FunctionRegistry::ScopedOverride missing(MacFileManager::kCoreServices, function, nullptr);
+    QVERIFY_THROWS_EXCEPTION(FunctionNotFoundException, FileManager::Exchange(a, b));
+    QCOMPARE(readFile(a), content('b', 7000));
+    QCOMPARE(readFile(b), content('a', 5000));
+}
+
+void tst_SafeSave::swapKeepsWhatBelongsToEachName()
+{
+    const QString f = path(QStringLiteral("f.rlt"));
+    const QString g = path(QStringLiteral("g.rlt"));
+    writeFile(f, "content of f", 0640);
+    writeFile(g, "content of g", 0604);
+    setTimes(f, 1000000, 2000000);
+    setTimes(g, 3000000, 4000000);
+    const bool xattrs = setUserXattr(f, "user.mactype", "RSLT") && setUserXattr(f, "user.only.f", "1")
+                        && setUserXattr(g, "user.mactype", "TEXT");
+
+    FileManager::Swap(f, g);
+
+    // The times first: reading a file sets its access time.
+    QCOMPARE(timesOf(f, false).tv_sec, time_t(1000000));
+    QCOMPARE(timesOf(g, false).tv_sec, time_t(3000000));
+    // The modification dates follow the content.
+    QCOMPARE(timesOf(f, true).tv_sec, time_t(4000000));
+    QCOMPARE(timesOf(g, true).tv_sec, time_t(2000000));
+    QCOMPARE(readFile(f), QByteArray("content of g"));
+    QCOMPARE(readFile(g), QByteArray("content of f"));
+    QCOMPARE(modeOf(f), mode_t(0640));
+    QCOMPARE(modeOf(g), mode_t(0604));
+    if (xattrs) {
+        QCOMPARE(userXattr(f, "user.mactype"), QByteArray("RSLT"));
+        QCOMPARE(userXattr(f, "user.only.f"), QByteArray("1"));
+        QCOMPARE(userXattr(g, "user.mactype"), QByteArray("TEXT"));
+        QCOMPARE(userXattr(g, "user.only.f"), QByteArray("<none>"));
+    }
+    QCOMPARE(entries().size(), 2);
+}
+
+void tst_SafeSave::swapUndoesDoneRenames_data()
+{
+    QTest::addColumn<int>("failingStep");
+    QTest::addColumn<int>("error");
+    QTest::newRow("first rename") << 0 << EIO;
+    QTest::newRow("second rename") << 1 << ENOSPC;
+    QTest::newRow("third rename") << 2 << EIO;
+}
+
+void tst_SafeSave::swapUndoesDoneRenames()
+{
+    QFETCH(int, failingStep);
+    QFETCH(int, error);
+    const QString f = path(QStringLiteral("f.rlt"));
+    const QString g = path(QStringLiteral("g.rlt"));
+    writeFile(f, "content of f", 0640);
+    writeFile(g, "content of g", 0604);
+    try {
+        const FilePlatform::ScopedFault fault(Call::RenameNoReplace, error, failingStep, 1);
+        FileManager::Swap(f, g);
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.FunctionName(), QStringLiteral("renameat2"));
+        QCOMPARE(e.ErrorCode(), error);
+        QVERIFY2(e.Message().startsWith(QStringLiteral("FolderItem.MoveFileTo failed. renameat2 failed: ")),
+                 qPrintable(e.Message()));
+    }
+    QCOMPARE(readFile(f), QByteArray("content of f"));
+    QCOMPARE(readFile(g), QByteArray("content of g"));
+    QCOMPARE(modeOf(f), mode_t(0640));
+    QCOMPARE(modeOf(g), mode_t(0604));
+    QCOMPARE(entries().size(), 2);
+}
+
+void tst_SafeSave::swapThatCannotUndoSaysWhereContentIs()
+{
+    const QString f = path(QStringLiteral("f.rlt"));
+    const QString g = path(QStringLiteral("g.rlt"));
+    writeFile(f, "content of f");
+    writeFile(g, "content of g");
+    const FilePlatform::ScopedTempNumbers numbers({42});
+    const QString t = path(QStringLiteral("Temp000000000042"));
+    try {
+        // The second rename fails, and so does putting the first one back.
+        const FilePlatform::ScopedFault fault(Call::RenameNoReplace, EIO, 1, 2);
+        FileManager::Swap(f, g);
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("Putting the files back failed too")), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(QStringLiteral("the content of \"%1\" is now under \"%2\"").arg(f, t)),
+                 qPrintable(e.Message()));
+    }
+    QCOMPARE(readFile(t), QByteArray("content of f"));
+    QCOMPARE(readFile(g), QByteArray("content of g"));
+}
+
+void tst_SafeSave::swapWithoutFreeTempNameMovesNothing()
+{
+    const QString f = path(QStringLiteral("f.rlt"));
+    const QString g = path(QStringLiteral("g.rlt"));
+    writeFile(f, "content of f");
+    writeFile(g, "content of g");
+    writeFile(path(QStringLiteral("Temp000000000005")), "taken");
+    const FilePlatform::ScopedTempNumbers numbers(QList<quint64>(FileManager::kTempNameTries, 5));
+    try {
+        FileManager::Swap(f, g);
+        QFAIL("no exception");
+    } catch (const RuntimeException &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Unable to create temp file (parent folder %1)").arg(m_dir->path()));
+    }
+    QCOMPARE(readFile(f), QByteArray("content of f"));
+    QCOMPARE(readFile(g), QByteArray("content of g"));
+    QCOMPARE(readFile(path(QStringLiteral("Temp000000000005"))), QByteArray("taken"));
+}
+
+void tst_SafeSave::swapWithoutCatalogCallMovesNothing()
+{
+    const QString f = path(QStringLiteral("f.rlt"));
+    const QString g = path(QStringLiteral("g.rlt"));
+    writeFile(f, "content of f");
+    writeFile(g, "content of g");
+    for (const char *name : {"FSGetCatalogInfo", "FSSetCatalogInfo"}) {
+        const FunctionRegistry::ScopedOverride missing(MacFileManager::kCoreServices, QString::fromLatin1(name),
+                                                       nullptr);
+        QVERIFY_THROWS_EXCEPTION(FunctionNotFoundException, FileManager::Swap(f, g));
+        QCOMPARE(readFile(f), QByteArray("content of f"));
+        QCOMPARE(readFile(g), QByteArray("content of g"));
+    }
+}
+
+void tst_SafeSave::filesOnTwoFileSystemsRaiseClearly()
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/tst_safesave-XXXXXX"));
+    struct stat here, there;
+    if (!other.isValid() || ::stat(QFile::encodeName(m_dir->path()).constData(), &here) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        QSKIP("no second file system at hand");
+    const QString f = path(QStringLiteral("f.rlt"));
+    const QString g = other.filePath(QStringLiteral("g.rlt"));
+    writeFile(f, "content of f");
+    writeFile(g, "content of g");
+    for (ExchangeSupport support : {ExchangeSupport::Probe, ExchangeSupport::Objects}) {
+        const FilePlatform::ScopedExchangeSupport forced(support);
+        try {
+            FileManager::Exchange(f, g);
+            QFAIL("no exception");
+        } catch (const InvalidParameterException &e) {
+            QCOMPARE(e.Message(), QStringLiteral("FileManager.Swap: f and g lie on two different file systems."));
+        }
+    }
+    QCOMPARE(readFile(f), QByteArray("content of f"));
+    QCOMPARE(readFile(g), QByteArray("content of g"));
+    QCOMPARE(entries().size(), 1);
+}
+
+void tst_SafeSave::volumeParametersAnswerWhatVolumeOffers_data()
+{
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<bool>("objects");
+    QTest::addColumn<bool>("files");
+    QTest::newRow("both") << ExchangeSupport::Objects << true << true;
+    QTest::newRow("file exchange only") << ExchangeSupport::FilesOnly << false << true;
+    QTest::newRow("neither") << ExchangeSupport::None << false << false;
+    const bool real = exchangeWorksIn(QDir::tempPath());
+    QTest::newRow("this file system") << ExchangeSupport::Probe << real << real;
+}
+
+void tst_SafeSave::volumeParametersAnswerWhatVolumeOffers()
+{
+    QFETCH(ExchangeSupport, support);
+    QFETCH(bool, objects);
+    QFETCH(bool, files);
+    const QString f = path(QStringLiteral("f.rlt"));
+    writeFile(f, "x");
+    const FilePlatform::ScopedExchangeSupport forced(support);
+
+    GetVolParmsInfoBuffer reply;
+    HIOParam pb;
+    pb.ioNamePtr = m_dir->path();
+    pb.ioVRefNum = FSRef(f).device;
+    pb.ioBuffer = &reply;
+    pb.ioReqCount = sizeof reply;
+    QCOMPARE(MacFileManager::PBHGetVolParmsSync(&pb), MacFileManager::noErr);
+    QCOMPARE((reply.vMExtendedAttributes & 8) != 0, objects);
+    QCOMPARE((reply.vMAttrib & 64) != 0, files);
+    QCOMPARE(FileManager::VolumeSupportsFSExchangeObjects(f), objects);
+    QCOMPARE(FileManager::VolumeSupportsFSpExchangeFiles(f), files);
+    // The trial leaves nothing behind.
+    QCOMPARE(entries(), QStringList{QStringLiteral("f.rlt")});
+
+    pb.ioVRefNum += 1;
+    QVERIFY(MacFileManager::PBHGetVolParmsSync(&pb) != MacFileManager::noErr);
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, FileManager::VolumeSupportsFSExchangeObjects(QString()));
+}
+
+void tst_SafeSave::tempFileName()
+{
+    QCOMPARE(FileManager::GetTempFile(QString()), QString());
+    writeFile(path(QStringLiteral("plain")), "x");
+    QCOMPARE(FileManager::GetTempFile(path(QStringLiteral("plain"))), QString());
+    QCOMPARE(FileManager::GetTempFile(path(QStringLiteral("missing"))), QString());
+    const QString a = FileManager::GetTempFile(m_dir->path());
+    const QString b = FileManager::GetTempFile(m_dir->path());
+    QCOMPARE(QFileInfo(a).path(), m_dir->path());
+    QVERIFY(QFileInfo(a).fileName().contains(QRegularExpression(QStringLiteral("^Temp\\d{12}$"))));
+    QVERIFY(a != b);
+    QCOMPARE(entries(), QStringList{QStringLiteral("plain")});
+    const FilePlatform::ScopedTempNumbers numbers({0, 999999999999});
+    QCOMPARE(FileManager::GetTempFile(m_dir->path()), path(QStringLiteral("Temp000000000000")));
+    QCOMPARE(FileManager::GetTempFile(m_dir->path()), path(QStringLiteral("Temp999999999999")));
+}
+
+void tst_SafeSave::referencesNameObjects()
+{
+    const QString name = QStringLiteral("Ergebnisse Klasse 7ä ✓.rlt");
+    const QString file = path(name);
+    writeFile(file, "x");
+    const FSRef ref(file);
+    QVERIFY(ref.IsValid());
+    QCOMPARE(ref.Path(), file);
+    QCOMPARE(ref.Name(), name);
+    QCOMPARE(QString(ref), file);
+    QCOMPARE(QString(FSRef(FSSpec(file))), file);
+    QVERIFY(FSRef::AlternateConstructor(file).IsValid());
+    QCOMPARE(FSRef::AlternateConstructor(file).path, file);
+
+    // A reference names the object, not the name: once another file holds
+    // the name, the reference is no longer valid and no call acts on it.
+    QVERIFY(QFile::rename(file, path(QStringLiteral("moved"))));
+    writeFile(file, "another file");
+    QVERIFY(!ref.IsValid());
+    const FSRef other(path(QStringLiteral("moved")));
+    QCOMPARE(MacFileManager::FSExchangeObjects(&ref, &other), OSErr(ENOENT));
+    QCOMPARE(readFile(file), QByteArray("another file"));
+
+    // A file that does not exist gives an unfilled reference, without raising.
+    const FSRef missing(path(QStringLiteral("missing/deeper/file")));
+    QVERIFY(!missing.filled);
+    QVERIFY(!missing.IsValid());
+    QCOMPARE(missing.Name(), QString());
+    QVERIFY(!FSRef::AlternateConstructor(path(QStringLiteral("missing"))).filled);
+    QCOMPARE(MacFileManager::FSExchangeObjects(&missing, &other), OSErr(ENOENT));
+
+    // Without the calls that make references, nothing is filled and nothing raises.
+    const FunctionRegistry::ScopedOverride noRefs(MacFileManager::kCarbon, QStringLiteral("FSMakeFSRefUnicode"),
+                                                  nullptr);
+    QVERIFY(!FSRef(file).filled);
+    QCOMPARE(FSRef(file).Path(), QString());
+}
+
+void tst_SafeSave::specificationOfFileYetToBeMade()
+{
+    const QString file = path(QStringLiteral("new.rlt"));
+    const FSSpec spec(file);
+    QVERIFY(spec.filled);
+    QCOMPARE(spec.Name(), QStringLiteral("new.rlt"));
+    QCOMPARE(QString(spec), file);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(m_dir->path()).constData(), &st), 0);
+    QCOMPARE(spec.vRefNum(), FSVolumeRefNum(st.st_dev));
+    QCOMPARE(spec.parID(), FSDirID(st.st_ino));
+
+    // A folder that is no folder is an error of its own.
+    writeFile(path(QStringLiteral("plain")), "x");
+    try {
+        const FSSpec bad(path(QStringLiteral("plain/new.rlt")));
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.FunctionName(), QStringLiteral("FSMakeFSSpec"));
+        QCOMPARE(e.ErrorCode(), ENOTDIR);
+    }
+    // An exchange with a specification of a missing file reports the system's error.
+    writeFile(path(QStringLiteral("a")), "A");
+    const FSSpec a(path(QStringLiteral("a")));
+    QCOMPARE(MacFileManager::FSpExchangeFiles(&a, &spec), OSErr(ENOENT));
+}
+
+void tst_SafeSave::osErrorMessageNamesCallAndText()
+{
+    const MacOSException e(QStringLiteral("FSExchangeObjects"), EIO,
+                           MacOSException::StandardMessage(QStringLiteral("FSExchangeObjects"), EIO));
+    QCOMPARE(e.Message(), QStringLiteral("FSExchangeObjects failed: Input/output error (error 5)"));
+    QCOMPARE(MacOSException::StandardMessage(QStringLiteral("FSGetCatalogInfo"), -43),
+             QStringLiteral("FSGetCatalogInfo failed (error -43)"));
+    QCOMPARE(MacOSException(QStringLiteral("rename"), ENOSPC).Describe(),
+             QStringLiteral("rename failed: No space left on device (error 28)"));
+}
+
+QTEST_GUILESS_MAIN(tst_SafeSave)
+#include "tst_safesave.moc"
