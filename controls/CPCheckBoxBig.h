@@ -5,8 +5,8 @@
 #include <QCheckBox>
 
 // A check box that takes the platform's standard text size when it opens on a
-// system older than Mac OS X. Otherwise (General::IsMacOSX()) it
-// keeps the font its holder gave it. Then it raises Open for its holder.
+// system older than Mac OS X. Otherwise (General::IsMacOSX()) it keeps the font
+// its holder gave it. Then it raises Open for its holder.
 class CPCheckBoxBig : public OpensOnFirstShow<QCheckBox>
 {
     Q_OBJECT

@@ -4,8 +4,8 @@
 
 // A cell-events list box that takes the font "Geneva" at 10 pixels when it
 // opens on a system older than Mac OS X. Otherwise (General::IsMacOSX()) it
-// keeps the font its holder gave it. The CellEventsListbox's own opening work comes first;
-// after the preset the control raises Open for its holder.
+// keeps the font its holder gave it. The CellEventsListbox's own opening work
+// comes first; after the preset the control raises Open for its holder.
 class CPListboxSmall : public CellEventsListbox
 {
     Q_OBJECT

@@ -5,8 +5,8 @@
 #include <QComboBox>
 
 // A pop-up menu that takes the font "Geneva" at 10 pixels when it opens on a
-// system older than Mac OS X. Otherwise (General::IsMacOSX()) it
-// keeps the font its holder gave it. Then it raises Open for its holder.
+// system older than Mac OS X. Otherwise (General::IsMacOSX()) it keeps the font
+// its holder gave it. Then it raises Open for its holder.
 class CPPopupMenuSmall : public OpensOnFirstShow<QComboBox>
 {
     Q_OBJECT

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 // A push button that takes the platform's standard text size when it opens on a
-// system older than Mac OS X. Otherwise (General::IsMacOSX()) it
-// keeps the font its holder gave it. Then it raises Open for its holder.
+// system older than Mac OS X. Otherwise (General::IsMacOSX()) it keeps the font
+// its holder gave it. Then it raises Open for its holder.
 class CPPushButton : public OpensOnFirstShow<QPushButton>
 {
     Q_OBJECT

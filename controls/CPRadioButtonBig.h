@@ -5,8 +5,8 @@
 #include <QRadioButton>
 
 // A radio button that takes the platform's standard text size when it opens on
-// a system older than Mac OS X. Otherwise (General::IsMacOSX()) it
-// keeps the font its holder gave it. Then it raises Open for its holder.
+// a system older than Mac OS X. Otherwise (General::IsMacOSX()) it keeps the
+// font its holder gave it. Then it raises Open for its holder.
 class CPRadioButtonBig : public OpensOnFirstShow<QRadioButton>
 {
     Q_OBJECT

@@ -5,8 +5,8 @@
 #include <QLabel>
 
 // A label of plain text that takes the font "Geneva" at 10 pixels when it opens
-// on a system older than Mac OS X. Otherwise (General::IsMacOSX()) it
-// keeps the font its holder gave it. Then it raises Open for its holder.
+// on a system older than Mac OS X. Otherwise (General::IsMacOSX()) it keeps the
+// font its holder gave it. Then it raises Open for its holder.
 class CPStaticTextSmall : public OpensOnFirstShow<QLabel>
 {
     Q_OBJECT

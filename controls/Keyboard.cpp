@@ -44,7 +44,7 @@ QString Keyboard::KeyText(const QKeyEvent &event)
     if ((event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && event.key() >= Qt::Key_A
         && event.key() <= Qt::Key_Z) {
         const QChar letter(u'a' + (event.key() - Qt::Key_A));
-        return (event.modifiers() & Qt::ShiftModifier) ? QString(letter.toUpper()) : QString(letter);
+        return QString((event.modifiers() & Qt::ShiftModifier) ? letter.toUpper() : letter);
     }
     return event.text();
 }

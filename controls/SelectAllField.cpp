@@ -67,8 +67,10 @@ SelectAllField::SelectAllField(bool multiLine, QWidget *parent)
 
     EditMenuRegistry::AddHandler(this, QStringLiteral("EditSelectAll"),
                                  [this] { return _EditSelectAll_Action(); });
-    EditMenuRegistry::AddHandler(this, QStringLiteral("EditCut"), [this] { return _EditCut_Action(); });
-    EditMenuRegistry::AddHandler(this, QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
+    EditMenuRegistry::AddHandler(this, QStringLiteral("EditCut"),
+                                 [this] { return _EditCut_Action(); });
+    EditMenuRegistry::AddHandler(this, QStringLiteral("EditCopy"),
+                                 [this] { return _EditCopy_Action(); });
     EditMenuRegistry::AddHandler(this, QStringLiteral("EditPaste"),
                                  [this] { return _EditPaste_Action(); });
     EditMenuRegistry::AddHandler(this, QStringLiteral("EditClear"),
