@@ -1,0 +1,25 @@
+#pragma once
+
+#include "controls/OpensOnFirstShow.h"
+
+#include <QLabel>
+
+// A label of plain text that takes the platform's standard text size when it
+// opens on a system older than Mac OS X. Otherwise (General::IsMacOSX()) it
+// keeps the font its holder gave it. Then it raises Open for its holder.
+class CPStaticTextBig : public OpensOnFirstShow<QLabel>
+{
+    Q_OBJECT
+
+public:
+    explicit CPStaticTextBig(QWidget *parent = nullptr);
+
+signals:
+    void Open();
+
+protected:
+    void Event_Open() override;
+    // Raises Open for the holder; a subclass that handles the control's Open
+    // does its own work here and then raises Open itself.
+    virtual void RaiseOpen();
+};
