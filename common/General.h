@@ -29,6 +29,10 @@ QColor StringToColor(const QString &text);
 void MessageBox(const QString &message, const QString &explanation, bool flag, QObject *parent);
 bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,
                  const QString &cancelCaption, bool flag, QObject *parent);
+// s when it fits width pixels; else a prefix of at least two characters with
+// "..." after it that fits, found by halving, growing by half and stepping
+// back one character; or "..." alone. Measured with the current TextMeasurer
+// in the font given (name and pixel size) or the font of g.
 QString TrunctuateString(const QString &s, int width, const QString &fontName, int fontSize);
 QString TrunctuateString(QPainter *g, const QString &s, int width);
 // The system's double-click interval in ticks (sixtieths of a second).
@@ -36,21 +40,32 @@ int GetDoubleClickTime();
 
 // --- Values
 QString booleanToString(bool b);
+// 1 to 26 give A to Z, then AA … ZZ (702), AAA (703) and on; below 1 the empty text.
 QString NumberToLetter(qint64 n);
+// Position from 1 (in UTF-16 units, like QString indexes) of the last match
+// of find in s, scanning from the left without overlaps and ignoring letter
+// case; 0 when there is none or find is empty.
 int InStrLast(const QString &s, const QString &find);
 QString Base36Str(quint64 n);
+// A whole number without a separator ("3", "-2", "0"); otherwise one to ten
+// decimals after a "." whatever the locale ("0.5", "1.3333333333").
 QString MyCStr(double x);
 double StandardDeviation(const QList<double> &values);
 void RemoveDuplicates(QStringList &items);
 int CurrentLanguage();
 
 // --- Temporary files and pictures
-// A fresh path that does not exist, in the private temporary folder; the
-// caller creates the file exclusively. name is reduced to a plain base name.
+// A fresh path that does not exist, in the private temporary folder: a
+// random number from 0 to 998, then name reduced to a plain base name. The
+// caller creates the file exclusively. Raises NilObjectException when no
+// private folder can be made.
 QString GetTempFile(const QString &name);
-// JPEG bytes of the picture; quality on the scale 0 to 1023.
+// JPEG bytes of the picture; quality on the scale 0 to 1023 (1023 the best),
+// clamped to it. Encoded in memory: no file is written. Raises
+// NilObjectException for a null picture or when it cannot be encoded.
 QByteArray PictureToString(const QImage &picture, int quality);
-// The picture the bytes hold; a null image when they hold none.
+// The picture the bytes hold, its format recognised from the bytes; a null
+// image when they hold none. Decoded in memory; name is not used.
 QImage StringToPicture(const QByteArray &data, const QString &name);
 
 // --- System-version flags, false until SetSystemVersion runs at start-up
@@ -60,8 +75,13 @@ bool IsPanther();
 bool DontUseWordGuise();
 // Sets the four flags from a binary-coded version (0x1039 is 10.3.9).
 void SetSystemVersion(quint32 version);
-// The version our stand-in for the system's version query reports.
+// The system version as the Gestalt query (selector "sysv", looked up as
+// "CarbonLib" "Gestalt" in the FunctionRegistry) reports it; 0 when the
+// query is not there or fails.
 quint32 SystemVersion();
+// What the application's Open event does with the flags: reads SystemVersion
+// once and sets the four flags from it.
+void InitSystemVersion();
 
 QString kCurrentLanguageCode();
 

@@ -1,0 +1,371 @@
+#include "common/General.h"
+#include "common/GeneralWidgets.h"
+#include "common/ReaderHooks.h"
+#include "common/RuntimeException.h"
+#include "common/TextMeasurer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Ten pixels a character unless a width is given for the text; lines of 15
+// pixels, wrapped by width alone.
+class FakeMeasurer final : public TextMeasurer
+{
+public:
+    QHash<QString, double> widths;
+    mutable int lastWrapWidth = 0;
+
+    double StringWidth(const QFont &, const QString &text) const override
+    {
+        if (text == QLatin1String("boom"))
+            throw RuntimeException(QStringLiteral("measuring failed"));
+        return widths.value(text, 10.0 * text.size());
+    }
+    int TextHeight(const QFont &) const override { return 15; }
+    int TextAscent(const QFont &) const override { return 12; }
+    int WrappedHeight(const QFont &font, const QString &text, int width) const override
+    {
+        lastWrapWidth = width;
+        if (text.isEmpty())
+            return 0;
+        const int lines = int(std::ceil(StringWidth(font, text) / std::max(width, 1)));
+        return std::max(lines, 1) * TextHeight(font);
+    }
+};
+
+// What a dialog showed, seen by the test's dialog runner.
+struct Shown
+{
+    QString text;
+    QString informativeText;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
+    bool plainText = false;
+};
+
+Shown capture(QMessageBox &box)
+{
+    Shown shown;
+    shown.text = box.text();
+    shown.informativeText = box.informativeText();
+    for (QAbstractButton *b : box.buttons())
+        shown.buttons.append(b->text());
+    shown.icon = box.icon();
+    shown.modality = box.windowModality();
+    shown.parent = box.parentWidget();
+    const auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    shown.plainText = box.textFormat() == Qt::PlainText
+        && (!informative || informative->textFormat() == Qt::PlainText);
+    return shown;
+}
+
+QAbstractButton *buttonCaptioned(QMessageBox &box, const QString &caption)
+{
+    for (QAbstractButton *b : box.buttons())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+class tst_GeneralWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void buttonWidth_data();
+    void buttonWidth();
+    void labelWidth();
+    void labelHeight_data();
+    void labelHeight();
+    void sizesOfNothingAreZero();
+    void sizesSwallowErrors();
+
+    void collapseWidget();
+    void collapseWidgetKeepsWindowShown();
+    void collapseWidgetWithoutWindowRaises();
+
+    void message_data();
+    void message();
+    void question_data();
+    void question();
+    void dialogsThroughTheCoreHooks();
+    void dialogRunsModallyUntilAnswered();
+
+private:
+    FakeMeasurer m_measurer;
+};
+
+void tst_GeneralWidgets::initTestCase()
+{
+    TextMeasurer::SetCurrent(&m_measurer);
+}
+
+void tst_GeneralWidgets::cleanupTestCase()
+{
+    TextMeasurer::SetCurrent(nullptr);
+}
+
+void tst_GeneralWidgets::cleanup()
+{
+    m_measurer.widths.clear();
+    General::SetDialogRunner(nullptr);
+    ReaderHooks::SetMessageHandler(nullptr);
+    ReaderHooks::SetQuestionHandler(nullptr);
+}
+
+void tst_GeneralWidgets::buttonWidth_data()
+{
+    QTest::addColumn<double>("ownWidth");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("captionWidth");
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow caption") << 20.0 << "" << 0.0 << 68;
+    QTest::newRow("wide caption") << 100.0 << "" << 0.0 << 124;
+    QTest::newRow("wide caption, shorter one given") << 100.0 << "Go" << 20.0 << 124;
+    QTest::newRow("wider caption given") << 20.0 << "Start Quiz Now" << 150.0 << 174;
+    QTest::newRow("44 is the edge") << 44.0 << "" << 0.0 << 68;
+    QTest::newRow("45 passes it") << 45.0 << "" << 0.0 << 69;
+    QTest::newRow("fraction dropped") << 100.75 << "" << 0.0 << 124;
+    QTest::newRow("given fraction dropped") << 20.0 << "Longer" << 100.9 << 124;
+}
+
+void tst_GeneralWidgets::buttonWidth()
+{
+    QFETCH(double, ownWidth);
+    QFETCH(QString, caption);
+    QFETCH(double, captionWidth);
+    QPushButton button(QStringLiteral("Own"));
+    m_measurer.widths.insert(QStringLiteral("Own"), ownWidth);
+    if (!caption.isEmpty())
+        m_measurer.widths.insert(caption, captionWidth);
+    QTEST(General::IdealWidth(&button, caption), "width");
+}
+
+void tst_GeneralWidgets::labelWidth()
+{
+    QLabel label(QStringLiteral("Quiz file"));
+    m_measurer.widths.insert(QStringLiteral("Quiz file"), 50);
+    QCOMPARE(General::IdealWidth(&label), 56);
+    m_measurer.widths.insert(QStringLiteral("Quiz file"), 50.9);
+    QCOMPARE(General::IdealWidth(&label), 56);
+}
+
+void tst_GeneralWidgets::labelHeight_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("labelWidth");
+    QTest::addColumn<int>("height");
+    QTest::newRow("one short line") << "short" << 104 << 21;
+    QTest::newRow("empty") << "" << 104 << 21;
+    QTest::newRow("three lines") << QString(25, QLatin1Char('x')) << 104 << 51;
+    QTest::newRow("exactly one line") << QString(10, QLatin1Char('x')) << 104 << 21;
+    QTest::newRow("one over") << QString(11, QLatin1Char('x')) << 104 << 36;
+}
+
+void tst_GeneralWidgets::labelHeight()
+{
+    QFETCH(QString, text);
+    QFETCH(int, labelWidth);
+    QLabel label(text);
+    label.resize(labelWidth, 10);
+    QTEST(General::IdealHeight(&label), "height");
+    QCOMPARE(m_measurer.lastWrapWidth, labelWidth - 4);
+}
+
+void tst_GeneralWidgets::sizesOfNothingAreZero()
+{
+    QCOMPARE(General::IdealWidth(static_cast<QPushButton *>(nullptr), QStringLiteral("OK")), 0);
+    QCOMPARE(General::IdealWidth(static_cast<QLabel *>(nullptr)), 0);
+    QCOMPARE(General::IdealHeight(nullptr), 0);
+}
+
+void tst_GeneralWidgets::sizesSwallowErrors()
+{
+    QPushButton button(QStringLiteral("boom"));
+    QLabel label(QStringLiteral("boom"));
+    QCOMPARE(General::IdealWidth(&button, QString()), 0);
+    QCOMPARE(General::IdealWidth(&label), 0);
+    QCOMPARE(General::IdealHeight(&label), 0);
+}
+
+void tst_GeneralWidgets::collapseWidget()
+{
+    QDialog about;
+    General::SetWindowCollapseWidget(&about, false);
+    QVERIFY(!(about.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(about.windowFlags() & Qt::WindowTitleHint);
+    QVERIFY(about.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(about.windowType(), Qt::Dialog);
+    General::SetWindowCollapseWidget(&about, true);
+    QVERIFY(about.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QWidget window;
+    QWidget *child = new QWidget(&window);
+    General::SetWindowCollapseWidget(child, false);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(window.windowType(), Qt::Window);
+}
+
+void tst_GeneralWidgets::collapseWidgetKeepsWindowShown()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    General::SetWindowCollapseWidget(&window, false);
+    QVERIFY(window.isVisible());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+}
+
+void tst_GeneralWidgets::collapseWidgetWithoutWindowRaises()
+{
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, General::SetWindowCollapseWidget(nullptr, false));
+}
+
+void tst_GeneralWidgets::message_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("explanation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("informativeText");
+    QTest::newRow("in a window") << true << "Time is up" << "Your answers are saved." << "Time is up"
+                                 << "Your answers are saved.";
+    QTest::newRow("no window, both texts") << false << "Unable to Open Quiz" << "Bad header."
+                                           << "Unable to Open Quiz\n\nBad header." << "";
+    QTest::newRow("no window, no explanation") << false << "Unable to Open Quiz" << "" << "Unable to Open Quiz" << "";
+    QTest::newRow("no window, no message") << false << "" << "Bad header." << "Bad header." << "";
+    QTest::newRow("markup stays text") << true << "<b>Quiz</b>" << "<a href=\"x\">link</a>" << "<b>Quiz</b>"
+                                       << "<a href=\"x\">link</a>";
+}
+
+void tst_GeneralWidgets::message()
+{
+    QFETCH(bool, withParent);
+    QFETCH(QString, message);
+    QFETCH(QString, explanation);
+    QWidget window;
+    QWidget *inside = new QWidget(&window);
+    std::optional<Shown> shown;
+    General::SetDialogRunner([&](QMessageBox &box) { shown = capture(box); });
+    General::ShowMessageDialog(message, explanation, withParent ? inside : nullptr);
+    QVERIFY(shown);
+    QTEST(shown->text, "text");
+    QTEST(shown->informativeText, "informativeText");
+    QCOMPARE(shown->buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(shown->plainText);
+    QCOMPARE(shown->parent, withParent ? &window : nullptr);
+    QCOMPARE(shown->modality, withParent ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+void tst_GeneralWidgets::question_data()
+{
+    QTest::addColumn<int>("parentKind"); // 0 none, 1 widget, 2 an object that is no widget
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("action in a window") << 1 << "End Quiz Anyway" << true;
+    QTest::newRow("cancel in a window") << 1 << "Go Back" << false;
+    QTest::newRow("action, no window") << 0 << "End Quiz Anyway" << true;
+    QTest::newRow("cancel, no window") << 0 << "Go Back" << false;
+    QTest::newRow("closed another way") << 1 << "" << false;
+    QTest::newRow("parent that is no widget") << 2 << "End Quiz Anyway" << true;
+}
+
+void tst_GeneralWidgets::question()
+{
+    QFETCH(int, parentKind);
+    QFETCH(QString, press);
+    QWidget window;
+    QObject notAWidget;
+    QObject *parent = parentKind == 1 ? static_cast<QObject *>(&window)
+        : parentKind == 2             ? &notAWidget
+                                      : nullptr;
+    std::optional<Shown> shown;
+    General::SetDialogRunner([&](QMessageBox &box) {
+        shown = capture(box);
+        if (QAbstractButton *b = buttonCaptioned(box, press))
+            b->click();
+    });
+    const bool answer = General::ShowQuestionDialog(QStringLiteral("3 questions are unanswered"),
+                                                    QStringLiteral("End the quiz anyway?"),
+                                                    QStringLiteral("End Quiz Anyway"),
+                                                    QStringLiteral("Go Back"), parent);
+    QTEST(answer, "answer");
+    QVERIFY(shown);
+    QCOMPARE(shown->text, QStringLiteral("3 questions are unanswered"));
+    QCOMPARE(shown->informativeText, QStringLiteral("End the quiz anyway?"));
+    QCOMPARE(shown->icon, QMessageBox::Question);
+    QCOMPARE(shown->buttons.size(), 2);
+    QVERIFY(shown->buttons.contains(QStringLiteral("End Quiz Anyway")));
+    QVERIFY(shown->buttons.contains(QStringLiteral("Go Back")));
+    QVERIFY(shown->plainText);
+    QCOMPARE(shown->parent, parentKind == 1 ? &window : nullptr);
+    QCOMPARE(shown->modality, parentKind == 1 ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+void tst_GeneralWidgets::dialogsThroughTheCoreHooks()
+{
+    General::InstallDialogHandlers();
+    QStringList texts;
+    General::SetDialogRunner([&](QMessageBox &box) {
+        texts.append(box.text());
+        if (QAbstractButton *b = buttonCaptioned(box, QStringLiteral("Append")))
+            b->click();
+    });
+    General::MessageBox(QStringLiteral("Error Saving Results"), QStringLiteral("Disk full"), true, nullptr);
+    QVERIFY(General::AskQuestion(QStringLiteral("Results file exists"), QString(), QStringLiteral("Append"),
+                                 QStringLiteral("Cancel"), false, nullptr));
+    QCOMPARE(texts, (QStringList{QStringLiteral("Error Saving Results\n\nDisk full"),
+                                 QStringLiteral("Results file exists")}));
+}
+
+void tst_GeneralWidgets::dialogRunsModallyUntilAnswered()
+{
+    // The real runner: exec() waits until a button is pressed.
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++polls;
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box) {
+            if (QAbstractButton *b = buttonCaptioned(*box, QStringLiteral("Go Back")))
+                b->click();
+        } else if (polls > 500) {
+            // Never shown: leave the test instead of hanging.
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<QMessageBox *>(w))
+                    m->reject();
+        }
+    });
+    poll.start(10);
+    const bool answer = General::ShowQuestionDialog(QStringLiteral("Stop Taking Quiz?"), QString(),
+                                                    QStringLiteral("Stop"), QStringLiteral("Go Back"), &window);
+    poll.stop();
+    QVERIFY(!answer);
+    QVERIFY(polls <= 500);
+}
+
+QTEST_MAIN(tst_GeneralWidgets)
+#include "tst_generalwidgets.moc"
