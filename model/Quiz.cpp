@@ -98,7 +98,7 @@ void Quiz::CheckForDuplicateStudents()
     // students are kept in buckets by the key under which equal names are
     // identical, so each pass looks only at the students it renames.
     const qsizetype count = Students.size();
-    std::vector<std::u32string> keys(size_t(count));
+    std::vector<std::u32string> keys(static_cast<size_t>(count));
     std::map<std::u32string, std::set<qsizetype>> buckets;
     for (qsizetype i = 1; i < count; ++i) {
         keys[size_t(i)] = TextKeys::Key(recordAt(Students, i, "CheckForDuplicateStudents").Name);

@@ -1,6 +1,6 @@
 #include "model/StudentList.h"
 
-#include "common/LangConstants.h"
+#include "common/Localizable.h"
 #include "common/RuntimeException.h"
 #include "common/Values.h"
 
@@ -39,8 +39,4 @@ void StudentList::SetServerID(qint32 id, qint32 /*kind*/)
     mServerID = id;
 }
 
-QString StudentList::kStudentList_Loading()
-{
-    return LangConstants::Localised("StudentList.kStudentList_Loading",
-                                    QStringLiteral("Loading Students from Server..."));
-}
+READER_LOCALIZABLE_TEXT(StudentList, kStudentList_Loading, "Loading Students from Server...")
