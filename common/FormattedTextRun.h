@@ -24,11 +24,14 @@ public:
     FormattedTextRun();
     explicit FormattedTextRun(const QString &text);
     // Text, bold, italic, underline, font, size and colour of the style run;
-    // superscript, subscript and strike-through false.
+    // superscript, subscript and strike-through false. The format's pixel
+    // size (or point size, one pixel per point) is the size; a format without
+    // a size keeps the size of a new run, one without a foreground black.
     explicit FormattedTextRun(const StyleRun &run);
 
     std::shared_ptr<FormattedTextRun> MakeCopy() const;
-    // Superscript, subscript and strike-through are lost.
+    // Superscript, subscript and strike-through are lost; the size becomes
+    // the format's pixel size and an empty font name sets no family.
     StyleRun ToStyleRun() const;
     // Flags pairwise equal, texts and fonts equal ignoring case, colours equal
     // in red, green and blue, sizes at most 1 point apart. nullptr raises

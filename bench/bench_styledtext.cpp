@@ -1,0 +1,136 @@
+// Line breaking of styled text: FormattedTextHeight of one long paragraph
+// against Qt's own QTextLayout laying out the same text in the same font and
+// width, and 10 KB against 100 KB to show the cost grows linearly.
+//
+// Run by hand: ./bench_styledtext (the offscreen platform is used when no
+// other is set). The ratios are printed after the table.
+
+#include "common/FormattedText.h"
+#include "common/StyledTextDrawing.h"
+#include "common/TextMeasurer.h"
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTextLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 500;
+constexpr int kSize = 13;
+
+// One paragraph of about `bytes` characters of word-like text: words of 1 to
+// 12 letters from a fixed vocabulary, the odd comma and full stop.
+QString paragraph(qsizetype bytes)
+{
+    QRandomGenerator random(20240611);
+    QStringList vocabulary;
+    for (int i = 0; i < 400; ++i) {
+        QString word;
+        const int length = 1 + random.bounded(12);
+        for (int j = 0; j < length; ++j)
+            word += QChar(u'a' + random.bounded(26));
+        vocabulary << word;
+    }
+    QString text;
+    text.reserve(bytes + 16);
+    while (text.size() < bytes) {
+        text += vocabulary.at(random.bounded(int(vocabulary.size())));
+        const int mark = random.bounded(20);
+        text += mark == 0 ? QStringLiteral(", ") : mark == 1 ? QStringLiteral(". ") : QStringLiteral(" ");
+    }
+    return text;
+}
+
+FormattedText styled(qsizetype bytes)
+{
+    FormattedText text;
+    auto run = std::make_shared<FormattedTextRun>(paragraph(bytes));
+    run->TextSize = kSize;
+    text.StyleRuns.append(run);
+    return text;
+}
+
+void FormattedTextHeight(benchmark::State &state)
+{
+    const FormattedText text = styled(state.range(0));
+    int height = 0;
+    for (auto _ : state) {
+        height = StyledTextDrawing::FormattedTextHeight(&text, kWidth);
+        benchmark::DoNotOptimize(height);
+    }
+    state.counters["height"] = height;
+}
+
+void QTextLayoutHeight(benchmark::State &state)
+{
+    const QString text = paragraph(state.range(0));
+    const QFont font = ReaderFont(QString(), kSize);
+    qreal height = 0;
+    for (auto _ : state) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        height = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(kWidth);
+            height += line.height();
+        }
+        layout.endLayout();
+        benchmark::DoNotOptimize(height);
+    }
+    state.counters["height"] = height;
+}
+
+BENCHMARK(FormattedTextHeight)->Arg(10 * 1000)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QTextLayoutHeight)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of every benchmark run for the ratios.
+class KeepingReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto &t = reporter.times;
+    auto time = [&](const char *name) {
+        const auto it = t.find(name);
+        return it == t.end() ? 0.0 : it->second;
+    };
+    const double ours100 = time("FormattedTextHeight/100000");
+    const double ours10 = time("FormattedTextHeight/10000");
+    const double qt100 = time("QTextLayoutHeight/100000");
+    if (ours100 > 0 && qt100 > 0)
+        std::printf("FormattedTextHeight / QTextLayout, 100 KB at width %d: %.2fx\n", kWidth,
+                    ours100 / qt100);
+    if (ours100 > 0 && ours10 > 0)
+        std::printf("FormattedTextHeight 100 KB / 10 KB: %.2fx\n", ours100 / ours10);
+    return 0;
+}

@@ -1,0 +1,578 @@
+#include "common/StyledTextLineBreaker.h"
+
+#include "common/LineEnds.h"
+#include "common/ReaderHooks.h"
+#include "common/RuntimeException.h"
+#include "common/TextMeasurer.h"
+#include "common/Values.h"
+
+#include <algorithm>
+#include <optional>
+
+// How a line is made (the decisions every caller sees):
+//
+// Each step takes the first run. Its first line (up to the first LF) is the
+// next piece. When the used width x plus the piece's width is less than the
+// room, the piece fits: the run loses that line (and is removed when nothing
+// follows it), and an LF ends the line, otherwise the next run continues it.
+// An empty first line always fits.
+//
+// Otherwise the line wraps inside this run. The run's first line with its LF
+// is taken and split at every space into words; words are placed, each
+// followed by one space, as long as the next word still fits after them (at
+// least one is placed). When the one placed word with its space does not fit:
+// after earlier pieces it moves back to the run, space included, and the
+// piece stays empty; on an empty line it is cut after the longest front part
+// that fits (at least one character) and the rest moves back, space
+// included. Words not placed go back in front of the rest of the run.
+//
+// The words moved back with their space are why the text being broken is
+// "text[a, b) + spaces + text[b, end)": the spaces put back always stand at
+// one place, after the word that moved.
+
+namespace {
+
+// Texts up to this length keep their measured widths (words, mostly).
+constexpr qsizetype kCachedLength = 48;
+// Prefixes longer than this are measured in growing parts first.
+constexpr qsizetype kDirectLength = 2048;
+
+int truncated(double width)
+{
+    return Values::ToInt32(width);
+}
+
+} // namespace
+
+// --- The text being broken
+
+QChar StyledTextLineBreaker::Cursor::At(qsizetype i) const
+{
+    const qsizetype head = b - a;
+    if (i < head)
+        return text.at(a + i);
+    if (i < head + inserted)
+        return u' ';
+    return text.at(b + (i - head - inserted));
+}
+
+QString StyledTextLineBreaker::Cursor::Mid(qsizetype from, qsizetype to) const
+{
+    QString out;
+    if (to <= from)
+        return out;
+    out.reserve(to - from);
+    const qsizetype head = b - a;
+    if (from < head)
+        out += QStringView(text).mid(a + from, std::min(to, head) - from);
+    const qsizetype s0 = std::max(from, head);
+    const qsizetype s1 = std::min(to, head + inserted);
+    if (s1 > s0)
+        out += QString(s1 - s0, u' ');
+    const qsizetype t0 = std::max(from, head + inserted);
+    if (to > t0)
+        out += QStringView(text).mid(b + (t0 - head - inserted), to - t0);
+    return out;
+}
+
+qsizetype StyledTextLineBreaker::Cursor::FirstLf() const
+{
+    const auto it = std::lower_bound(lfs.begin(), lfs.end(), a);
+    if (it == lfs.end())
+        return -1;
+    if (*it < b)
+        return *it - a;
+    return (b - a) + inserted + (*it - b);
+}
+
+qsizetype StyledTextLineBreaker::Cursor::NextSpace(qsizetype from, qsizetype limit) const
+{
+    const qsizetype head = b - a;
+    if (from < head) {
+        const auto it = std::lower_bound(spaces.begin(), spaces.end(), a + from);
+        if (it != spaces.end() && *it < b)
+            return std::min(*it - a, limit);
+        from = head;
+    }
+    if (from < head + inserted)
+        return std::min(from, limit);
+    const auto it = std::lower_bound(spaces.begin(), spaces.end(), b + (from - head - inserted));
+    if (it == spaces.end())
+        return limit;
+    return std::min(head + inserted + (*it - b), limit);
+}
+
+qsizetype StyledTextLineBreaker::Cursor::NextBoundary(qsizetype pos) const
+{
+    if (pos + 1 < Length() && At(pos).isHighSurrogate() && At(pos + 1).isLowSurrogate())
+        return pos + 2;
+    return pos + 1;
+}
+
+qsizetype StyledTextLineBreaker::Cursor::Boundary(qsizetype pos) const
+{
+    if (pos > 0 && pos < Length() && At(pos).isLowSurrogate() && At(pos - 1).isHighSurrogate())
+        return pos + 1;
+    return pos;
+}
+
+void StyledTextLineBreaker::Cursor::ConsumeFront(qsizetype n)
+{
+    const qsizetype head = b - a;
+    if (n <= head) {
+        a += n;
+        return;
+    }
+    n -= head;
+    a = b;
+    if (n <= inserted) {
+        inserted -= n;
+        return;
+    }
+    n -= inserted;
+    inserted = 0;
+    a = b = b + n;
+}
+
+void StyledTextLineBreaker::Cursor::InsertSpaceAt(qsizetype pos)
+{
+    if (inserted == 0) {
+        b = a + pos;
+        inserted = 1;
+        return;
+    }
+    if (pos == b - a) {
+        ++inserted;
+        return;
+    }
+    // The rules never put spaces back at two places; should they, the text
+    // is simply copied.
+    Reset(Mid(0, Length()));
+    b = pos;
+    inserted = 1;
+}
+
+void StyledTextLineBreaker::Cursor::Reset(const QString &newText)
+{
+    text = newText;
+    a = b = inserted = 0;
+    spaces.clear();
+    lfs.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u' ')
+            spaces.push_back(i);
+        else if (text.at(i) == u'\n')
+            lfs.push_back(i);
+    }
+}
+
+// --- One step: what the breaker knows about the first run while it decides
+
+class StyledTextLineBreaker::Step
+{
+public:
+    struct Word
+    {
+        qsizetype start = 0;
+        qsizetype end = 0; // the last word of the taken line ends after its LF
+    };
+
+    Step(StyledTextLineBreaker &breaker, Cursor &cursor, Style &style, qint64 room,
+         qsizetype takenEnd)
+        : m_breaker(breaker), m_cursor(cursor), m_style(style), m_room(room), m_takenEnd(takenEnd)
+    {
+    }
+
+    qint64 Room() const { return m_room; }
+
+    const Word &WordAt(qsizetype k)
+    {
+        while (qsizetype(m_words.size()) <= k) {
+            const qsizetype start = m_words.empty() ? 0 : m_words.back().end + 1;
+            m_words.push_back({start, m_cursor.NextSpace(start, m_takenEnd)});
+        }
+        return m_words[size_t(k)];
+    }
+    // Whether another word follows word k in the taken line.
+    bool HasNext(qsizetype k) { return WordAt(k).end < m_takenEnd; }
+
+    // Width of the first n characters of the run's text, the fraction dropped.
+    int PrefixWidth(qsizetype n)
+    {
+        for (const auto &[length, width] : m_known) {
+            if (length == n)
+                return width;
+        }
+        const int width = truncated(m_breaker.width(m_style, m_cursor.Mid(0, n)));
+        m_known.push_back({n, width});
+        return width;
+    }
+
+    // Whether the first n characters are at least threshold wide. Bounds from
+    // the prefixes measured so far settle most questions; otherwise prefixes
+    // from guess on are measured, growing, until one reaches the threshold.
+    bool PrefixReaches(qsizetype n, qint64 threshold, qsizetype guess)
+    {
+        if (threshold <= 0 || lower(n) >= threshold)
+            return true;
+        if (const auto up = upper(n); up && *up < threshold)
+            return false;
+        qsizetype q = std::min(guess, n);
+        if (q >= n && n > kDirectLength)
+            q = std::max<qsizetype>(2 * knownBelow(n), 1024);
+        while (q < n) {
+            q = m_cursor.Boundary(q);
+            if (q >= n)
+                break;
+            const auto up = upper(q);
+            if (!(up && *up < threshold) && PrefixWidth(q) >= threshold)
+                return true;
+            q += std::max<qsizetype>(q, 64);
+        }
+        return PrefixWidth(n) >= threshold;
+    }
+
+    // Whether the first line (length characters, more than none) is at least
+    // as wide as the room. Word widths estimate where the line fills up, and
+    // the prefix there is measured first.
+    bool FirstLineReaches(qsizetype length)
+    {
+        if (m_room <= 0)
+            return true;
+        return PrefixReaches(length, m_room, estimate(length));
+    }
+
+    // Whether word k with its space, followed by the next word, reaches the
+    // room: the fill's test.
+    bool NextWordReaches(qsizetype k)
+    {
+        const qsizetype placed = WordAt(k).end + 1;
+        const int lo = lower(placed);
+        if (lo >= m_room)
+            return true;
+        const Word next = WordAt(k + 1);
+        int nextWidth = 0;
+        if (next.end - next.start <= kCachedLength) {
+            nextWidth = truncated(m_breaker.cachedWidth(m_style, m_cursor.Mid(next.start, next.end)));
+        } else {
+            std::optional<int> exact;
+            if (textReaches(next.start, next.end, m_room - lo, exact))
+                return true;
+            nextWidth = *exact;
+        }
+        return PrefixReaches(placed, m_room - nextWidth, placed);
+    }
+
+    // Whether the first word with its space alone reaches the room.
+    bool FirstWordReaches()
+    {
+        const Word first = WordAt(0);
+        if (HasNext(0))
+            return PrefixReaches(first.end + 1, m_room, first.end + 1);
+        // The first word is the whole taken line, which its space extends.
+        if (m_room <= 0 || lower(first.end) >= m_room)
+            return true;
+        if (first.end > kDirectLength && PrefixReaches(first.end, m_room, first.end))
+            return true;
+        return truncated(m_breaker.width(m_style, m_cursor.Mid(0, first.end) + u' ')) >= m_room;
+    }
+
+    // Where a first word too wide for an empty line is cut: after the
+    // shortest front part (one character at least) such that one character
+    // more reaches the room, or before its space.
+    qsizetype CutPosition()
+    {
+        const qsizetype end = WordAt(0).end;
+        auto reachesAfterNext = [&](qsizetype pos) {
+            if (pos >= end)
+                return true;
+            const qsizetype next = m_cursor.NextBoundary(pos);
+            return PrefixReaches(next, m_room, next);
+        };
+        qsizetype lo = m_cursor.NextBoundary(0);
+        if (reachesAfterNext(lo))
+            return std::min(lo, end);
+        qsizetype hi = end;
+        while (m_cursor.NextBoundary(lo) < hi) {
+            qsizetype mid = m_cursor.Boundary(lo + (hi - lo) / 2);
+            if (mid <= lo)
+                mid = m_cursor.NextBoundary(lo);
+            if (mid >= hi)
+                break;
+            if (reachesAfterNext(mid))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        return hi;
+    }
+
+    // Measures the prefixes around the estimated end of the fill, so that
+    // the fill's tests are mostly settled by bounds.
+    void MeasureAroundEstimate()
+    {
+        if (m_fillEstimate < 0)
+            return;
+        for (qsizetype k = std::max<qsizetype>(m_fillEstimate - 1, 0); k <= m_fillEstimate; ++k) {
+            if (HasNext(k) && WordAt(k).end + 1 <= kDirectLength)
+                PrefixWidth(WordAt(k).end + 1);
+        }
+    }
+
+private:
+    // The widest prefix known not to be longer than n (widths never go down
+    // as a text grows, and are never negative).
+    int lower(qsizetype n) const
+    {
+        int best = 0;
+        for (const auto &[length, width] : m_known) {
+            if (length <= n)
+                best = std::max(best, width);
+        }
+        return best;
+    }
+    std::optional<int> upper(qsizetype n) const
+    {
+        std::optional<int> best;
+        for (const auto &[length, width] : m_known) {
+            if (length >= n && (!best || width < *best))
+                best = width;
+        }
+        return best;
+    }
+    qsizetype knownBelow(qsizetype n) const
+    {
+        qsizetype best = 0;
+        for (const auto &[length, width] : m_known) {
+            if (length <= n)
+                best = std::max(best, length);
+        }
+        return best;
+    }
+
+    // Whether the text from..to is at least threshold wide, measured in
+    // growing parts; exact is set when the whole was measured.
+    bool textReaches(qsizetype from, qsizetype to, qint64 threshold, std::optional<int> &exact)
+    {
+        if (threshold <= 0)
+            return true;
+        for (qsizetype q = from + 256; q < to; q = from + 2 * (q - from)) {
+            q = m_cursor.Boundary(q);
+            if (q >= to)
+                break;
+            if (truncated(m_breaker.width(m_style, m_cursor.Mid(from, q))) >= threshold)
+                return true;
+        }
+        exact = truncated(m_breaker.width(m_style, m_cursor.Mid(from, to)));
+        return *exact >= threshold;
+    }
+
+    double averageCharWidth() const
+    {
+        if (m_style.measuredChars > 0 && m_style.measuredWidth > 0)
+            return m_style.measuredWidth / double(m_style.measuredChars);
+        return std::max(1.0, m_style.font.pixelSize() / 2.0);
+    }
+
+    // A prefix of the first line at which the line is expected to reach the
+    // room, from the widths of its words; the whole line when it is expected
+    // to fit. Also notes the word after which the fill is expected to stop.
+    qsizetype estimate(qsizetype length)
+    {
+        const double space = m_breaker.cachedWidth(m_style, QStringLiteral(" "));
+        const double room = double(m_room);
+        double placed = 0; // estimated width of the words so far, each with its space
+        for (qsizetype k = 0;; ++k) {
+            const Word word = WordAt(k);
+            const qsizetype chars = word.end - word.start;
+            if (chars > kCachedLength) {
+                const double average = averageCharWidth();
+                if (placed + average * double(chars) >= room) {
+                    if (m_fillEstimate < 0 && k > 0)
+                        m_fillEstimate = k - 1;
+                    const auto guess = qsizetype((room - placed) / average * 1.25) + 8;
+                    return std::min(length, m_cursor.Boundary(word.start + std::min(chars, guess)));
+                }
+                placed += average * double(chars) + space;
+            } else {
+                const double width =
+                    m_breaker.cachedWidth(m_style, m_cursor.Mid(word.start, word.end));
+                if (m_fillEstimate < 0 && k > 0 && placed + width >= room)
+                    m_fillEstimate = k - 1;
+                placed += width + space;
+            }
+            if (placed >= room)
+                return std::min(length, HasNext(k) ? word.end + 1 : word.end);
+            if (!HasNext(k))
+                return length;
+        }
+    }
+
+    StyledTextLineBreaker &m_breaker;
+    Cursor &m_cursor;
+    Style &m_style;
+    const qint64 m_room;
+    const qsizetype m_takenEnd;
+    std::vector<Word> m_words;
+    std::vector<std::pair<qsizetype, int>> m_known; // prefix length, width
+    qsizetype m_fillEstimate = -1;
+};
+
+// --- The breaker
+
+StyledTextLineBreaker::StyledTextLineBreaker(const QList<FormattedTextRunPtr> &runs)
+    : m_runs(runs)
+{
+    for (qsizetype i = 0; i < m_runs.size(); ++i) {
+        if (!m_runs.at(i))
+            throw NilObjectException(
+                QStringLiteral("StyledTextDrawing: run %1 of the text is nil.").arg(i));
+    }
+}
+
+StyledTextLineBreaker::~StyledTextLineBreaker() = default;
+
+StyledTextLineBreaker::Cursor &StyledTextLineBreaker::current()
+{
+    if (m_cursorIndex != m_index) {
+        m_cursor = Cursor();
+        m_cursor.run = m_runs.at(m_index);
+        m_cursor.Reset(LineEnds::ToLf(m_cursor.run->Text));
+        m_cursor.style = styleFor(*m_cursor.run);
+        m_cursorIndex = m_index;
+    }
+    return m_cursor;
+}
+
+int StyledTextLineBreaker::styleFor(const FormattedTextRun &run)
+{
+    const bool reduced = run.Superscript || run.Subscript;
+    for (size_t i = 0; i < m_styles.size(); ++i) {
+        const Style &s = m_styles[i];
+        if (s.textSize == run.TextSize && s.bold == run.Bold && s.italic == run.Italic
+            && s.underline == run.Underline && s.reduced == reduced && s.textFont == run.TextFont)
+            return int(i);
+    }
+    DrawnSection piece;
+    piece.SetFrom(&run);
+    Style style;
+    style.textFont = run.TextFont;
+    style.textSize = run.TextSize;
+    style.bold = run.Bold;
+    style.italic = run.Italic;
+    style.underline = run.Underline;
+    style.reduced = reduced;
+    style.font = piece.Font();
+    m_styles.push_back(std::move(style));
+    return int(m_styles.size() - 1);
+}
+
+double StyledTextLineBreaker::width(Style &style, const QString &text)
+{
+    const double w = TextMeasurer::Current().StringWidth(style.font, text);
+    style.measuredWidth += w;
+    style.measuredChars += text.size();
+    return w;
+}
+
+double StyledTextLineBreaker::cachedWidth(Style &style, const QString &text)
+{
+    if (text.size() > kCachedLength)
+        return width(style, text);
+    const auto it = style.widths.constFind(text);
+    if (it != style.widths.constEnd())
+        return *it;
+    const double w = width(style, text);
+    style.widths.insert(text, w);
+    return w;
+}
+
+DrawnLine StyledTextLineBreaker::NextLine(int width)
+{
+    DrawnLine line;
+    int x = 0; // width of the pieces placed so far
+    bool firstStep = true;
+    while (m_index < m_runs.size()) {
+        // A cancel request may cut a line short but never leaves it empty.
+        if (!firstStep && ReaderHooks::UserCancelled())
+            break;
+        firstStep = false;
+
+        Cursor &c = current();
+        Style &style = m_styles[size_t(c.style)];
+        auto piece = std::make_shared<DrawnSection>();
+        piece->SetFrom(c.run.get());
+        piece->m_font = style.font;
+        line.Sections.append(piece);
+
+        const qsizetype length = c.Length();
+        const qsizetype lf = c.FirstLf();
+        const qsizetype firstLength = lf < 0 ? length : lf;
+        Step step(*this, c, style, qint64(width) - x, lf < 0 ? length : lf + 1);
+
+        int firstWidth = 0;
+        if (firstLength == 0) {
+            // An empty first line fits even where there is no room at all.
+            firstWidth = truncated(cachedWidth(style, QString()));
+        } else if (step.FirstLineReaches(firstLength)) {
+            wrap(step, c, *piece, x);
+            break;
+        } else {
+            firstWidth = step.PrefixWidth(firstLength);
+        }
+
+        piece->SectionText = c.Mid(0, firstLength);
+        const qsizetype afterLf = lf + 1; // 0 when there is no LF
+        if (afterLf == 0 || afterLf == length)
+            ++m_index;
+        else
+            c.ConsumeFront(afterLf);
+        if (afterLf > 0)
+            break;
+        x += firstWidth;
+    }
+    return line;
+}
+
+void StyledTextLineBreaker::wrap(Step &step, Cursor &c, DrawnSection &piece, int x)
+{
+    step.MeasureAroundEstimate();
+    qsizetype count = 0;
+    for (qsizetype k = 0;; ++k) {
+        count = k + 1;
+        if (!step.HasNext(k) || step.NextWordReaches(k))
+            break;
+    }
+
+    const Step::Word first = step.WordAt(0);
+    if (count == 1 && step.FirstWordReaches()) {
+        if (x > 0) {
+            // The word goes to the next line, its space with it.
+            piece.SectionText.clear();
+            c.InsertSpaceAt(first.end);
+        } else if (first.end == 0) {
+            // An empty word (the line starts with a space): the piece is
+            // that space, which the line takes, so that every line takes
+            // something however narrow the room.
+            piece.SectionText = QStringLiteral(" ");
+            c.ConsumeFront(step.HasNext(0) ? 1 : 0);
+        } else {
+            const qsizetype cut = step.CutPosition();
+            piece.SectionText = c.Mid(0, cut);
+            c.InsertSpaceAt(first.end);
+            c.ConsumeFront(cut);
+        }
+        return;
+    }
+
+    const Step::Word last = step.WordAt(count - 1);
+    piece.SectionText = c.Mid(0, last.end) + u' ';
+    c.ConsumeFront(step.HasNext(count - 1) ? last.end + 1 : last.end);
+}
+
+void StyledTextLineBreaker::ApplyTo(QList<FormattedTextRunPtr> &runs) const
+{
+    runs.remove(0, std::min(m_index, runs.size()));
+    if (m_cursorIndex == m_index && m_index < m_runs.size() && !runs.isEmpty())
+        runs.first()->Text = m_cursor.Mid(0, m_cursor.Length());
+}

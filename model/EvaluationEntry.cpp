@@ -1,0 +1,6 @@
+#include "model/EvaluationEntry.h"
+
+EvaluationEntry::EvaluationEntry(double minScore, const QString &message)
+    : MinScore(minScore), Message(message)
+{
+}

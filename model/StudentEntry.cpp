@@ -1,0 +1,35 @@
+#include "model/StudentEntry.h"
+
+std::shared_ptr<StudentEntry> StudentEntry::MakeCopy() const
+{
+    auto copy = std::make_shared<StudentEntry>();
+    copy->Name = Name;
+    copy->Password = Password;
+    copy->ID = ID;
+    copy->Email = Email;
+    return copy;
+}
+
+qint32 StudentEntry::GetServerID() const
+{
+    return ServerID;
+}
+
+void StudentEntry::SetServerID(qint32 id, qint32 /*kind*/)
+{
+    ServerID = id;
+}
+
+QString StudentEntry::GetPassword(qint32 option) const
+{
+    switch (option) {
+    case 0:
+        return Password;
+    case 1:
+        return ID;
+    case 2:
+        return Email;
+    default:
+        return QString();
+    }
+}

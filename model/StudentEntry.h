@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/IDable.h"
+
+#include <QString>
+
+#include <memory>
+
+class DatabaseInsertAction;
+class pgSQLRecordSet;
+class QDataStream;
+class SmartStream;
+class StudentList;
+class studentRecord;
+
+// One student of a class roster.
+class StudentEntry : public IDable
+{
+public:
+    // File layer (files/StudentEntryFiles.cpp): the header-less binary form.
+    void WriteTo(QDataStream *stream) const;
+    void ReadFrom(QDataStream *stream);
+    // Name, password, ID and e-mail copied; the rest as in a new entry.
+    std::shared_ptr<StudentEntry> MakeCopy() const;
+    // File layer (files/StudentEntryFiles.cpp): rosters travel in no packet.
+    void WriteToStream(SmartStream *stream) const;
+    qint32 GetServerID() const override;
+    void SetServerID(qint32 id, qint32 kind) override;
+    // Server rows (server/StudentEntryServer.cpp).
+    void readFromRecordSet(pgSQLRecordSet &records);
+    std::shared_ptr<DatabaseInsertAction> WriteToDatabase(const std::shared_ptr<StudentList> &list) const;
+    std::shared_ptr<DatabaseInsertAction> WriteToDatabase(qint32 listServerID) const;
+    // The text that serves as the entry's password: 0 Password, 1 ID,
+    // 2 Email, any other option the empty text.
+    QString GetPassword(qint32 option) const;
+
+    QString Name;
+    QString Password;
+    QString ID;
+    QString Email;
+    qint32 quizUseStatus = 0;
+    std::shared_ptr<studentRecord> quizUsePrevStudent;
+    qint32 ServerID = 0;
+};
+
+using StudentEntryPtr = std::shared_ptr<StudentEntry>;

@@ -1,0 +1,377 @@
+#include "FakeMeasurers.h"
+#include "LiteralLineBreaker.h"
+
+#include "common/FormattedText.h"
+#include "common/RuntimeException.h"
+#include "common/StyledTextDrawing.h"
+#include "common/StyledTextLineBreaker.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// A text of 10-pixel runs: "|" separates runs.
+FormattedText runsOf(const QString &spec, int size = 10)
+{
+    FormattedText text;
+    for (const QString &piece : spec.split(u'|')) {
+        auto run = std::make_shared<FormattedTextRun>(piece);
+        run->TextSize = size;
+        text.StyleRuns.append(run);
+    }
+    return text;
+}
+
+// A line as its pieces' texts joined by "|".
+QString lineText(const DrawnLine &line)
+{
+    QStringList pieces;
+    for (const DrawnSectionPtr &piece : line.Sections)
+        pieces << piece->SectionText;
+    return pieces.join(u'|');
+}
+
+QStringList allLines(FormattedText text, int width, int maxLines = 10000)
+{
+    QStringList lines;
+    while (!text.StyleRuns.isEmpty() && lines.size() < maxLines)
+        lines << lineText(StyledTextDrawing::PrepareLine(&text, width));
+    return lines;
+}
+
+// Everything about a piece that drawing uses.
+QString pieceKey(const DrawnSection &piece)
+{
+    const QChar flags[] = {QChar(u'0' + piece.Bold), QChar(u'0' + piece.Italic),
+                           QChar(u'0' + piece.Underline), QChar(u'0' + piece.Superscript),
+                           QChar(u'0' + piece.Subscript), QChar(u'0' + piece.StrikeThrough)};
+    return u'[' + piece.SectionText + u']' + piece.TextFont + u'/' + QString::number(piece.TextSize)
+           + u'/' + QString(flags, 6) + u'/' + QString::number(piece.TextColor.rgb(), 16);
+}
+
+QString lineKey(const DrawnLine &line)
+{
+    QStringList pieces;
+    for (const DrawnSectionPtr &piece : line.Sections)
+        pieces << pieceKey(*piece);
+    return pieces.join(u' ');
+}
+
+QStringList runTexts(const FormattedText &text)
+{
+    QStringList texts;
+    for (const FormattedTextRunPtr &run : text.StyleRuns)
+        texts << run->Text;
+    return texts;
+}
+
+// A random styled text: words of several lengths (some longer than a line),
+// single and double spaces, line ends of all three kinds, empty runs, runs of
+// only a line end, characters beyond 16 bits, several sizes and scripts.
+FormattedText randomText(QRandomGenerator &random)
+{
+    static const QStringList pieces = {
+        QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc"), QStringLiteral("dddd"),
+        QStringLiteral("eeeee"), QStringLiteral("fghijk"), QStringLiteral("lmnopqrstu"),
+        QStringLiteral("vwxyzabcdefghijklmnopqrstuvw"), QStringLiteral("\U0001F600"),
+        QStringLiteral("x\U0001F600y"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+        QStringLiteral("  "), QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+        QStringLiteral("\n\n")};
+    FormattedText text;
+    const int runs = 1 + random.bounded(4);
+    for (int r = 0; r < runs; ++r) {
+        auto run = std::make_shared<FormattedTextRun>();
+        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(40);
+        for (int i = 0; i < length; ++i)
+            run->Text += pieces.at(random.bounded(int(pieces.size())));
+        run->TextSize = 6 + random.bounded(12);
+        run->Bold = random.bounded(3) == 0;
+        run->Superscript = random.bounded(6) == 0;
+        run->Subscript = random.bounded(6) == 0;
+        run->StrikeThrough = random.bounded(5) == 0;
+        run->TextColor = QColor(random.bounded(256), 0, 0);
+        text.StyleRuns.append(run);
+    }
+    return text;
+}
+
+} // namespace
+
+class tst_StyledTextLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { TextMeasurer::SetCurrent(&m_fixed); }
+    void cleanup() { TextMeasurer::SetCurrent(nullptr); }
+
+    void lines_data();
+    void lines();
+    void tinyWidthsTerminate_data();
+    void tinyWidthsTerminate();
+    void fastBreakerMatchesTheRules_data();
+    void fastBreakerMatchesTheRules();
+    void longParagraphMatchesTheRules();
+    void lineMetrics();
+    void emptyTextAndEmptyLine();
+    void heightIsTheSumOfLines();
+    void measuringLeavesTheTextAlone();
+    void nilTextsRaise();
+
+private:
+    FixedWidthMeasurer m_fixed;
+    ProportionalMeasurer m_proportional;
+};
+
+void tst_StyledTextLayout::lines_data()
+{
+    // Runs are 10 pixels a character.
+    QTest::addColumn<QString>("runs");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("fits") << QStringLiteral("abc def") << 71 << QStringList{QStringLiteral("abc def")};
+    QTest::newRow("exact fit wraps")
+        << QStringLiteral("abc def") << 70 << QStringList{QStringLiteral("abc "), QStringLiteral("def")};
+    QTest::newRow("words fill the line")
+        << QStringLiteral("aa bb cc dd ee") << 75
+        << QStringList{QStringLiteral("aa bb "), QStringLiteral("cc dd "), QStringLiteral("ee")};
+    QTest::newRow("LF ends a line") << QStringLiteral("a\nb") << 100
+                                    << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("two LF give an empty line")
+        << QStringLiteral("a\n\nb") << 100
+        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("a final LF adds no line") << QStringLiteral("a\n") << 100
+                                             << QStringList{QStringLiteral("a")};
+    QTest::newRow("two final LF add one empty line")
+        << QStringLiteral("a\n\n") << 100 << QStringList{QStringLiteral("a"), QString()};
+    QTest::newRow("CR LF and CR end lines like LF")
+        << QStringLiteral("a\r\nb\rc") << 100
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::newRow("runs share a line")
+        << QStringLiteral("ab |cd\nef") << 100
+        << QStringList{QStringLiteral("ab |cd"), QStringLiteral("ef")};
+    QTest::newRow("an empty run is an empty piece")
+        << QStringLiteral("ab||cd") << 100 << QStringList{QStringLiteral("ab||cd")};
+    QTest::newRow("a run of only a line end ends the line")
+        << QStringLiteral("ab|\n|cd") << 100
+        << QStringList{QStringLiteral("ab|"), QStringLiteral("cd")};
+    QTest::newRow("the next paragraph starts on the next line")
+        << QStringLiteral("aaa bbb ccc\nddd") << 75
+        << QStringList{QStringLiteral("aaa bbb "), QStringLiteral("ccc"), QStringLiteral("ddd")};
+    QTest::newRow("a word that does not fit after a run moves on with its space")
+        << QStringLiteral("abcd |efghij klm") << 80
+        << QStringList{QStringLiteral("abcd |"), QStringLiteral("efghij  "), QStringLiteral("klm")};
+    QTest::newRow("an over-long word is cut")
+        << QStringLiteral("abcdefghij") << 35
+        << QStringList{QStringLiteral("abc"), QStringLiteral("def"), QStringLiteral("ghi"),
+                       QStringLiteral("j   "), QString()};
+    QTest::newRow("a character wider than the line makes a line")
+        << QStringLiteral("ab") << 5
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" "),
+                       QStringLiteral(" "), QString()};
+}
+
+void tst_StyledTextLayout::lines()
+{
+    QFETCH(QString, runs);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QCOMPARE(allLines(runsOf(runs), width), lines);
+}
+
+void tst_StyledTextLayout::tinyWidthsTerminate_data()
+{
+    QTest::addColumn<QString>("runs");
+    QTest::addColumn<int>("width");
+    const QStringList texts = {QStringLiteral("ab cd"), QStringLiteral("  x  "), QString(),
+                               QStringLiteral(" "), QStringLiteral("\n\n"),
+                               QStringLiteral("abcdefghijklmnop qr"), QStringLiteral("a||b|  |\n")};
+    for (const int width : {0, 1, 5, -7, INT_MIN}) {
+        for (const QString &text : texts)
+            QTest::addRow("%d: \"%s\"", width, qPrintable(QString(text).replace(u'\n', QStringLiteral("\\n"))))
+                << text << width;
+    }
+}
+
+void tst_StyledTextLayout::tinyWidthsTerminate()
+{
+    QFETCH(QString, runs);
+    QFETCH(int, width);
+    const FormattedText text = runsOf(runs);
+    const int limit = 10 * int(text.Text().size()) + 10;
+    const QStringList lines = allLines(text, width, limit);
+    QVERIFY2(lines.size() < limit, qPrintable(lines.join(u'/')));
+    for (const QString &line : lines)
+        QVERIFY2(QString(line).remove(u'|').size() <= 1, qPrintable(line));
+}
+
+void tst_StyledTextLayout::fastBreakerMatchesTheRules_data()
+{
+    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        QTest::addRow("fixed %u", seed) << false << seed;
+        QTest::addRow("proportional %u", seed) << true << seed;
+    }
+}
+
+void tst_StyledTextLayout::fastBreakerMatchesTheRules()
+{
+    QFETCH(bool, proportional);
+    QFETCH(quint32, seed);
+    MeasurerGuard guard(proportional ? static_cast<const TextMeasurer *>(&m_proportional)
+                                     : static_cast<const TextMeasurer *>(&m_fixed));
+    QRandomGenerator random(seed);
+    const QList<int> widths = {-3, 0, 7, 10, 13, 20, 31, 50, 77, 100, 160, 333};
+    for (int sample = 0; sample < 10; ++sample) {
+        const FormattedText original = randomText(random);
+        for (const int width : widths) {
+            const FormattedTextPtr literal = original.MakeCopy();
+            const FormattedTextPtr stepwise = original.MakeCopy();
+            StyledTextLineBreaker breaker(original.StyleRuns);
+            for (int n = 0; !literal->StyleRuns.isEmpty(); ++n) {
+                QVERIFY2(n < 5000, "the rules did not end");
+                const QString expected = lineKey(Literal::PrepareLine(*literal, width));
+                const QString context = QStringLiteral("width %1, line %2, text \"%3\"")
+                                            .arg(width)
+                                            .arg(n)
+                                            .arg(original.Text());
+                // One line at a time on a working copy, as PrepareLine is called.
+                QCOMPARE(lineKey(StyledTextDrawing::PrepareLine(stepwise.get(), width)), expected);
+                QVERIFY2(runTexts(*stepwise) == runTexts(*literal), qPrintable(context));
+                // All lines in one go, as drawing and measuring take them.
+                QVERIFY2(!breaker.AtEnd(), qPrintable(context));
+                QCOMPARE(lineKey(breaker.NextLine(width)), expected);
+            }
+            QVERIFY(stepwise->StyleRuns.isEmpty());
+            QVERIFY(breaker.AtEnd());
+        }
+    }
+}
+
+void tst_StyledTextLayout::longParagraphMatchesTheRules()
+{
+    // One long paragraph with the odd very long word, as a text attachment
+    // might be, in two styles.
+    MeasurerGuard guard(&m_proportional);
+    QRandomGenerator random(42);
+    QString paragraph;
+    while (paragraph.size() < 3000) {
+        const int length = random.bounded(20) == 0 ? 60 + random.bounded(200) : 1 + random.bounded(9);
+        for (int i = 0; i < length; ++i)
+            paragraph += QChar(u'a' + random.bounded(26));
+        paragraph += random.bounded(10) == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+    }
+    FormattedText original;
+    original.StyleRuns = {std::make_shared<FormattedTextRun>(paragraph),
+                          std::make_shared<FormattedTextRun>(paragraph)};
+    original.StyleRuns.last()->TextSize = 17;
+    original.StyleRuns.last()->Superscript = true;
+    for (const int width : {3, 100, 499, 1200}) {
+        FormattedText literal = *original.MakeCopy();
+        StyledTextLineBreaker breaker(original.StyleRuns);
+        int lines = 0;
+        while (!literal.StyleRuns.isEmpty()) {
+            QCOMPARE(lineKey(breaker.NextLine(width)), lineKey(Literal::PrepareLine(literal, width)));
+            ++lines;
+        }
+        QVERIFY(breaker.AtEnd());
+        QVERIFY(lines > 1);
+    }
+}
+
+void tst_StyledTextLayout::lineMetrics()
+{
+    // Fixed measurer: height size + 2, ascent size - 2.
+    FormattedText text = runsOf(QStringLiteral("plain|sup|sub"), 12);
+    text.StyleRuns.at(1)->Superscript = true;
+    text.StyleRuns.at(2)->Subscript = true;
+    const DrawnLine line = StyledTextDrawing::PrepareLine(&text, 1000);
+    QCOMPARE(line.Sections.size(), 3);
+    const DrawnSection &plain = *line.Sections.at(0);
+    const DrawnSection &sup = *line.Sections.at(1);
+    const DrawnSection &sub = *line.Sections.at(2);
+    // Three quarters of 12 is 9: 9 pixels a character, height 11 + 4, ascent 7 + 4.
+    QCOMPARE(sup.SectionWidth(), 27);
+    QCOMPARE(sup.SectionTextHeight(), 15);
+    QCOMPARE(sup.SectionTextAscent(), 11);
+    QCOMPARE(plain.SectionTextHeight(), 14);
+    QCOMPARE(line.LineTextHeight(), 15);
+    QCOMPARE(line.LineTextAscent(), 11);
+    QCOMPARE(line.LineWidth(), 60 + 27 + 27);
+    QCOMPARE(plain.SectionLineOffset(11), 0);
+    QCOMPARE(sup.SectionLineOffset(11), 7 - 11); // its top at the line's top
+    QCOMPARE(sub.SectionLineOffset(11), 1);      // a quarter of 7, fraction dropped
+
+    // 13 points become 9 and 10 become 7; a piece with both flags is a superscript.
+    DrawnSection both;
+    auto run = std::make_shared<FormattedTextRun>();
+    run->TextSize = 10;
+    run->Superscript = true;
+    run->Subscript = true;
+    both.SetFrom(run.get());
+    QCOMPARE(both.WidthOf(QStringLiteral("ab")), 14);
+    QCOMPARE(both.SectionLineOffset(20), 5 - 20);
+    run->TextSize = 13;
+    both.SetFrom(run.get());
+    QCOMPARE(both.WidthOf(QStringLiteral("a")), 9);
+
+    DrawnSection unmeasured;
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, unmeasured.SectionLineOffset(10));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, unmeasured.SetFrom(nullptr));
+}
+
+void tst_StyledTextLayout::emptyTextAndEmptyLine()
+{
+    FormattedText empty;
+    const DrawnLine none = StyledTextDrawing::PrepareLine(&empty, 100);
+    QVERIFY(none.Sections.isEmpty());
+    QCOMPARE(none.LineTextHeight(), 0);
+    QCOMPARE(none.LineTextAscent(), 0);
+    QCOMPARE(none.LineWidth(), 0);
+
+    // An empty line is as tall as the font of its empty piece.
+    FormattedText text = runsOf(QStringLiteral("a|\n\n|b"), 10);
+    text.StyleRuns.at(1)->TextSize = 30;
+    QCOMPARE(StyledTextDrawing::PrepareLine(&text, 100).LineTextHeight(), 32);
+    QCOMPARE(StyledTextDrawing::PrepareLine(&text, 100).LineTextHeight(), 32);
+    QCOMPARE(StyledTextDrawing::PrepareLine(&text, 100).LineTextHeight(), 12);
+    QVERIFY(text.StyleRuns.isEmpty());
+}
+
+void tst_StyledTextLayout::heightIsTheSumOfLines()
+{
+    const FormattedText empty;
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&empty, 100), 0);
+    const FormattedText three = runsOf(QStringLiteral("a\n\nb"));
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&three, 100), 36);
+    const FormattedText wrapped = runsOf(QStringLiteral("aa bb cc dd ee"));
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&wrapped, 75), 36);
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&wrapped, 1000), 12);
+}
+
+void tst_StyledTextLayout::measuringLeavesTheTextAlone()
+{
+    const FormattedText text = runsOf(QStringLiteral("one two\r\nthree|four five six"));
+    const QStringList before = runTexts(text);
+    const auto firstRun = text.StyleRuns.first();
+    QVERIFY(StyledTextDrawing::FormattedTextHeight(&text, 30) > 0);
+    QCOMPARE(runTexts(text), before);
+    QCOMPARE(text.StyleRuns.first(), firstRun);
+}
+
+void tst_StyledTextLayout::nilTextsRaise()
+{
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, StyledTextDrawing::PrepareLine(nullptr, 10));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, StyledTextDrawing::FormattedTextHeight(nullptr, 10));
+    FormattedText withNil = runsOf(QStringLiteral("a"));
+    withNil.StyleRuns.append(nullptr);
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, StyledTextDrawing::FormattedTextHeight(&withNil, 10));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, StyledTextDrawing::PrepareLine(&withNil, 10));
+}
+
+// A GUI application only because fonts are made; every width comes from a fake.
+QTEST_MAIN(tst_StyledTextLayout)
+#include "tst_styledtextlayout.moc"
