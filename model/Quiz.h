@@ -220,6 +220,13 @@ private:
     bool HandlePacket(BSpacket &packet, qint32 &questionNumber, qint32 &studentNumber, bool append,
                       bool resultsAppend, AppendDialog *dialog);
     void GetBinaryDataLoaded();
+    // The branches of HandlePacket for the student packets (200 to 229) and for
+    // the roster, directory-login and score-band packets (36 to 40, 56, 57, 70
+    // to 77) (files/QuizStudentPackets.cpp). HandlePacket chooses the reading
+    // mode and catches what they raise.
+    void HandleStudentPacket(const BSpacket &packet, qint32 &questionNumber, qint32 &studentNumber,
+                             bool resultsAppend);
+    void HandleRosterPacket(const BSpacket &packet);
 
     // Quiz server rows and addresses (server/QuizServer.cpp).
     std::optional<QList<std::shared_ptr<DatabaseInsertAction>>> WriteToDatabase(qint32, bool, bool);
