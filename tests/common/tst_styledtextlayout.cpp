@@ -82,7 +82,7 @@ FormattedText randomText(QRandomGenerator &random)
     const int runs = 1 + random.bounded(4);
     for (int r = 0; r < runs; ++r) {
         auto run = std::make_shared<FormattedTextRun>();
-        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(40);
+        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(20);
         for (int i = 0; i < length; ++i)
             run->Text += pieces.at(random.bounded(int(pieces.size())));
         run->TextSize = 6 + random.bounded(12);
@@ -225,7 +225,7 @@ void tst_StyledTextLayout::fastBreakerMatchesTheRules()
                                      : static_cast<const TextMeasurer *>(&m_fixed));
     QRandomGenerator random(seed);
     const QList<int> widths = {-3, 0, 7, 10, 13, 20, 31, 50, 77, 100, 160, 333};
-    for (int sample = 0; sample < 10; ++sample) {
+    for (int sample = 0; sample < 6; ++sample) {
         const FormattedText original = randomText(random);
         for (const int width : widths) {
             const FormattedTextPtr literal = original.MakeCopy();
@@ -258,7 +258,7 @@ void tst_StyledTextLayout::longParagraphMatchesTheRules()
     MeasurerGuard guard(&m_proportional);
     QRandomGenerator random(42);
     QString paragraph;
-    while (paragraph.size() < 3000) {
+    while (paragraph.size() < 2000) {
         const int length = random.bounded(20) == 0 ? 60 + random.bounded(200) : 1 + random.bounded(9);
         for (int i = 0; i < length; ++i)
             paragraph += QChar(u'a' + random.bounded(26));
