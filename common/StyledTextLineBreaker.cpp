@@ -274,15 +274,12 @@ public:
     // Whether the first word with its space alone reaches the room.
     bool FirstWordReaches()
     {
-        const Word first = WordAt(0);
-        if (HasNext(0))
-            return PrefixReaches(first.end + 1, m_room, first.end + 1);
-        // The first word is the whole taken line, which its space extends.
-        if (m_room <= 0 || lower(first.end) >= m_room)
+        // Without another word, the first word is the whole taken line: it
+        // begins with the first line, which reaches the room.
+        if (!HasNext(0))
             return true;
-        if (first.end > kDirectLength && PrefixReaches(first.end, m_room, first.end))
-            return true;
-        return truncated(m_breaker.width(m_style, m_cursor.Mid(0, first.end) + u' ')) >= m_room;
+        const qsizetype placed = WordAt(0).end + 1;
+        return PrefixReaches(placed, m_room, placed);
     }
 
     // Where a first word too wide for an empty line is cut: after the
