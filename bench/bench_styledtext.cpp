@@ -2,8 +2,9 @@
 // against Qt's own QTextLayout laying out the same text in the same font and
 // width, and 10 KB against 100 KB to show the cost grows linearly.
 //
-// Run by hand: ./bench_styledtext (the offscreen platform is used when no
-// other is set). The ratios are printed after the table.
+// Run by hand: ./bench_styledtext --benchmark_repetitions=5 (the offscreen
+// platform is used when no other is set). The ratios are printed after the
+// table.
 
 #include "common/FormattedText.h"
 #include "common/StyledTextDrawing.h"
@@ -92,15 +93,22 @@ void QTextLayoutHeight(benchmark::State &state)
 BENCHMARK(FormattedTextHeight)->Arg(10 * 1000)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(QTextLayoutHeight)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every benchmark run for the ratios.
+// Keeps the time per iteration of every benchmark for the ratios: the
+// fastest of its repetitions (--benchmark_repetitions), the least disturbed
+// by other work on the machine.
 class KeepingReporter final : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.str();
+            const double time = run.GetAdjustedRealTime();
+            const auto it = times.find(name);
+            if (it == times.end() || time < it->second)
+                times[name] = time;
         }
         ConsoleReporter::ReportRuns(runs);
     }

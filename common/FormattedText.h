@@ -21,7 +21,9 @@ public:
     // One or more runs per run of the document, split at line ends (CR LF).
     explicit FormattedText(const QTextDocument &styled);
     // 0 plain text (one run), 1 the XML form, 2 RTF, 3 HTML; any other code
-    // gives no runs. Bad XML gives no runs; RTF and HTML readers may raise.
+    // gives no runs. Bad XML, and XML with a document type declaration, gives
+    // no runs; characters XML cannot carry are dropped before parsing. RTF
+    // and HTML readers may raise.
     FormattedText(const QString &text, int formatCode);
 
     std::shared_ptr<FormattedText> MakeCopy() const;
@@ -31,6 +33,9 @@ public:
     void MultiplySize(double factor);
     void ReplaceAllFonts(const QString &oldFont, const QString &newFont);
     QString ToHTML() const;
+    // The XML form; empty for no runs or one empty run. Characters XML cannot
+    // carry are dropped; a text holding "]]>" is written as escaped
+    // character data instead of a CDATA section.
     QString ToXML() const;
     QString ToRTF(const QList<qint32> &tabStops) const;
     QString ToRTF() const;

@@ -12,19 +12,21 @@
 // How a line is made (the decisions every caller sees):
 //
 // Each step takes the first run. Its first line (up to the first LF) is the
-// next piece. When the used width x plus the piece's width is less than the
-// room, the piece fits: the run loses that line (and is removed when nothing
-// follows it), and an LF ends the line, otherwise the next run continues it.
-// An empty first line always fits.
+// next piece. When the width of the pieces before it plus its own width is
+// less than the line's width, the piece fits: the run loses that line (and
+// is removed when nothing follows it); an LF ends the line, otherwise the
+// next run continues it. An empty first line always fits.
 //
 // Otherwise the line wraps inside this run. The run's first line with its LF
 // is taken and split at every space into words; words are placed, each
-// followed by one space, as long as the next word still fits after them (at
-// least one is placed). When the one placed word with its space does not fit:
-// after earlier pieces it moves back to the run, space included, and the
-// piece stays empty; on an empty line it is cut after the longest front part
-// that fits (at least one character) and the rest moves back, space
-// included. Words not placed go back in front of the rest of the run.
+// followed by one space, as long as the next word would still fit after them
+// (at least one is placed). When the one placed word with its space does not
+// fit: after earlier pieces it moves back to the run, space included, and
+// the piece stays empty; on an empty line it is cut after the longest front
+// part (one character at least) that one more character would make too
+// wide, and the rest moves back, space included; an empty word there (the
+// line starts with a space) makes the piece that space. Words not placed go
+// back in front of the rest of the run.
 //
 // The words moved back with their space are why the text being broken is
 // "text[a, b) + spaces + text[b, end)": the spaces put back always stand at
@@ -183,8 +185,6 @@ public:
     {
     }
 
-    qint64 Room() const { return m_room; }
-
     const Word &WordAt(qsizetype k)
     {
         while (qsizetype(m_words.size()) <= k) {
@@ -260,21 +260,26 @@ public:
                 return true;
             nextWidth = *exact;
         }
-        return PrefixReaches(placed, m_room - nextWidth, placed);
+        const qint64 threshold = m_room - nextWidth;
+        if (!settled(placed, threshold)) {
+            // A longer prefix expected to stay just below the threshold
+            // settles this test and most of the following ones at once.
+            const qsizetype j = lastEstimatedBelow(double(threshold) - 2);
+            if (j > k && HasNext(j))
+                PrefixWidth(WordAt(j).end + 1);
+        }
+        return PrefixReaches(placed, threshold, placed);
     }
 
     // Whether the first word with its space alone reaches the room.
     bool FirstWordReaches()
     {
-        const Word first = WordAt(0);
-        if (HasNext(0))
-            return PrefixReaches(first.end + 1, m_room, first.end + 1);
-        // The first word is the whole taken line, which its space extends.
-        if (m_room <= 0 || lower(first.end) >= m_room)
+        // Without another word, the first word is the whole taken line: it
+        // begins with the first line, which reaches the room.
+        if (!HasNext(0))
             return true;
-        if (first.end > kDirectLength && PrefixReaches(first.end, m_room, first.end))
-            return true;
-        return truncated(m_breaker.width(m_style, m_cursor.Mid(0, first.end) + u' ')) >= m_room;
+        const qsizetype placed = WordAt(0).end + 1;
+        return PrefixReaches(placed, m_room, placed);
     }
 
     // Where a first word too wide for an empty line is cut: after the
@@ -307,16 +312,14 @@ public:
         return hi;
     }
 
-    // Measures the prefixes around the estimated end of the fill, so that
-    // the fill's tests are mostly settled by bounds.
-    void MeasureAroundEstimate()
+    // Measures the prefix up to the last word expected to be followed by
+    // one more: its width bounds every earlier test of the fill from above
+    // and the next one from below, so that most tests need no measuring.
+    void MeasureBeforeEstimate()
     {
-        if (m_fillEstimate < 0)
-            return;
-        for (qsizetype k = std::max<qsizetype>(m_fillEstimate - 1, 0); k <= m_fillEstimate; ++k) {
-            if (HasNext(k) && WordAt(k).end + 1 <= kDirectLength)
-                PrefixWidth(WordAt(k).end + 1);
-        }
+        const qsizetype k = m_fillEstimate - 1;
+        if (k >= 0 && HasNext(k) && WordAt(k).end + 1 <= kDirectLength)
+            PrefixWidth(WordAt(k).end + 1);
     }
 
 private:
@@ -339,6 +342,22 @@ private:
                 best = width;
         }
         return best;
+    }
+    bool settled(qsizetype n, qint64 threshold) const
+    {
+        if (threshold <= 0 || lower(n) >= threshold)
+            return true;
+        const auto up = upper(n);
+        return up && *up < threshold;
+    }
+    // The last word whose estimated width with everything before it stays
+    // below width; -1 when there is none.
+    qsizetype lastEstimatedBelow(double width) const
+    {
+        qsizetype last = -1;
+        for (size_t k = 0; k < m_estimated.size() && m_estimated[k] < width; ++k)
+            last = qsizetype(k);
+        return last;
     }
     qsizetype knownBelow(qsizetype n) const
     {
@@ -394,15 +413,22 @@ private:
                     return std::min(length, m_cursor.Boundary(word.start + std::min(chars, guess)));
                 }
                 placed += average * double(chars) + space;
+                m_estimated.push_back(placed);
             } else {
                 const double width =
                     m_breaker.cachedWidth(m_style, m_cursor.Mid(word.start, word.end));
                 if (m_fillEstimate < 0 && k > 0 && placed + width >= room)
                     m_fillEstimate = k - 1;
                 placed += width + space;
+                m_estimated.push_back(placed);
             }
-            if (placed >= room)
+            if (placed >= room) {
+                // Word k with its space already fills the room, so the next
+                // word cannot follow it.
+                if (m_fillEstimate < 0)
+                    m_fillEstimate = k;
                 return std::min(length, HasNext(k) ? word.end + 1 : word.end);
+            }
             if (!HasNext(k))
                 return length;
         }
@@ -415,6 +441,7 @@ private:
     const qsizetype m_takenEnd;
     std::vector<Word> m_words;
     std::vector<std::pair<qsizetype, int>> m_known; // prefix length, width
+    std::vector<double> m_estimated; // estimated width up to each word and its space
     qsizetype m_fillEstimate = -1;
 };
 
@@ -447,24 +474,20 @@ StyledTextLineBreaker::Cursor &StyledTextLineBreaker::current()
 int StyledTextLineBreaker::styleFor(const FormattedTextRun &run)
 {
     const bool reduced = run.Superscript || run.Subscript;
-    for (size_t i = 0; i < m_styles.size(); ++i) {
-        const Style &s = m_styles[i];
-        if (s.textSize == run.TextSize && s.bold == run.Bold && s.italic == run.Italic
-            && s.underline == run.Underline && s.reduced == reduced && s.textFont == run.TextFont)
-            return int(i);
-    }
+    const QString key = QString::number(run.TextSize) + u'/' + QChar(u'0' + run.Bold)
+                        + QChar(u'0' + run.Italic) + QChar(u'0' + run.Underline)
+                        + QChar(u'0' + reduced) + u'/' + run.TextFont;
+    const auto found = m_styleIndex.constFind(key);
+    if (found != m_styleIndex.constEnd())
+        return *found;
     DrawnSection piece;
     piece.SetFrom(&run);
     Style style;
-    style.textFont = run.TextFont;
-    style.textSize = run.TextSize;
-    style.bold = run.Bold;
-    style.italic = run.Italic;
-    style.underline = run.Underline;
-    style.reduced = reduced;
     style.font = piece.Font();
     m_styles.push_back(std::move(style));
-    return int(m_styles.size() - 1);
+    const int index = int(m_styles.size() - 1);
+    m_styleIndex.insert(key, index);
+    return index;
 }
 
 double StyledTextLineBreaker::width(Style &style, const QString &text)
@@ -536,7 +559,7 @@ DrawnLine StyledTextLineBreaker::NextLine(int width)
 
 void StyledTextLineBreaker::wrap(Step &step, Cursor &c, DrawnSection &piece, int x)
 {
-    step.MeasureAroundEstimate();
+    step.MeasureBeforeEstimate();
     qsizetype count = 0;
     for (qsizetype k = 0;; ++k) {
         count = k + 1;

@@ -38,9 +38,6 @@ private:
     // One font of the text with the widths measured in it.
     struct Style
     {
-        QString textFont;
-        qint32 textSize = 0;
-        bool bold = false, italic = false, underline = false, reduced = false;
         QFont font;
         QHash<QString, double> widths; // short texts only
         double measuredWidth = 0;      // totals of what was measured, for estimates
@@ -87,4 +84,5 @@ private:
     Cursor m_cursor;
     qsizetype m_cursorIndex = -1;
     std::vector<Style> m_styles;
+    QHash<QString, int> m_styleIndex; // size, flags and font name to style
 };

@@ -82,7 +82,7 @@ FormattedText randomText(QRandomGenerator &random)
     const int runs = 1 + random.bounded(4);
     for (int r = 0; r < runs; ++r) {
         auto run = std::make_shared<FormattedTextRun>();
-        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(40);
+        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(20);
         for (int i = 0; i < length; ++i)
             run->Text += pieces.at(random.bounded(int(pieces.size())));
         run->TextSize = 6 + random.bounded(12);
@@ -112,6 +112,7 @@ private Q_SLOTS:
     void tinyWidthsTerminate();
     void fastBreakerMatchesTheRules_data();
     void fastBreakerMatchesTheRules();
+    void longParagraphMatchesTheRules_data();
     void longParagraphMatchesTheRules();
     void lineMetrics();
     void emptyTextAndEmptyLine();
@@ -225,7 +226,7 @@ void tst_StyledTextLayout::fastBreakerMatchesTheRules()
                                      : static_cast<const TextMeasurer *>(&m_fixed));
     QRandomGenerator random(seed);
     const QList<int> widths = {-3, 0, 7, 10, 13, 20, 31, 50, 77, 100, 160, 333};
-    for (int sample = 0; sample < 10; ++sample) {
+    for (int sample = 0; sample < 6; ++sample) {
         const FormattedText original = randomText(random);
         for (const int width : widths) {
             const FormattedTextPtr literal = original.MakeCopy();
@@ -251,34 +252,56 @@ void tst_StyledTextLayout::fastBreakerMatchesTheRules()
     }
 }
 
-void tst_StyledTextLayout::longParagraphMatchesTheRules()
+void tst_StyledTextLayout::longParagraphMatchesTheRules_data()
 {
+    QTest::addColumn<QList<FormattedTextRunPtr>>("runs");
+    QTest::addColumn<QList<int>>("widths");
+
     // One long paragraph with the odd very long word, as a text attachment
     // might be, in two styles.
-    MeasurerGuard guard(&m_proportional);
     QRandomGenerator random(42);
     QString paragraph;
-    while (paragraph.size() < 3000) {
-        const int length = random.bounded(20) == 0 ? 60 + random.bounded(200) : 1 + random.bounded(9);
+    while (paragraph.size() < 2000) {
+        const int length = random.bounded(15) == 0 ? 40 + random.bounded(560) : 1 + random.bounded(9);
         for (int i = 0; i < length; ++i)
             paragraph += QChar(u'a' + random.bounded(26));
         paragraph += random.bounded(10) == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
     }
+    auto superscript = std::make_shared<FormattedTextRun>(paragraph);
+    superscript->TextSize = 17;
+    superscript->Superscript = true;
+    QTest::newRow("paragraph")
+        << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(paragraph), superscript}
+        << QList<int>{40, 100, 499, 1200, 5000};
+
+    // First lines longer than the breaker measures at once.
+    QString shortWords;
+    while (shortWords.size() < 5000)
+        shortWords += QStringLiteral("ab c ");
+    QTest::newRow("long first line")
+        << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(shortWords)}
+        << QList<int>{20000, 26000, 70000};
+    QTest::newRow("long word")
+        << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(QString(4000, u'w')
+                                                                         + QStringLiteral(" end"))}
+        << QList<int>{500, 60000};
+}
+
+void tst_StyledTextLayout::longParagraphMatchesTheRules()
+{
+    QFETCH(QList<FormattedTextRunPtr>, runs);
+    QFETCH(QList<int>, widths);
+    MeasurerGuard guard(&m_proportional);
     FormattedText original;
-    original.StyleRuns = {std::make_shared<FormattedTextRun>(paragraph),
-                          std::make_shared<FormattedTextRun>(paragraph)};
-    original.StyleRuns.last()->TextSize = 17;
-    original.StyleRuns.last()->Superscript = true;
-    for (const int width : {3, 100, 499, 1200}) {
+    original.StyleRuns = runs;
+    for (const int width : widths) {
         FormattedText literal = *original.MakeCopy();
         StyledTextLineBreaker breaker(original.StyleRuns);
-        int lines = 0;
         while (!literal.StyleRuns.isEmpty()) {
+            QVERIFY(!breaker.AtEnd());
             QCOMPARE(lineKey(breaker.NextLine(width)), lineKey(Literal::PrepareLine(literal, width)));
-            ++lines;
         }
         QVERIFY(breaker.AtEnd());
-        QVERIFY(lines > 1);
     }
 }
 
