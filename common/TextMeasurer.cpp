@@ -56,8 +56,10 @@ QFont ReaderFont(const QString &name, int pixelSize, bool bold, bool italic, boo
     if (!name.isEmpty() && !Values::TextEqual(name, QStringLiteral("System"))
         && qGuiApp && QFontDatabase::hasFamily(name))
         font.setFamily(name);
-    // A size of 0 or less cannot be set; such runs measure in a 1-pixel font.
-    font.setPixelSize(std::max(pixelSize, 1));
+    // A size of 0 (or less) means the default size, as it did on the original
+    // platform: the application font keeps its own.
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);

@@ -29,6 +29,6 @@ public:
 
 // The font of a run or control: a name ("System", empty, or a family that is
 // not installed mean the application's default font), a size in pixels (one
-// point is one pixel) and the three flags.
+// point is one pixel; 0 means the default size) and the three flags.
 QFont ReaderFont(const QString &name, int pixelSize, bool bold = false, bool italic = false,
                  bool underline = false);
