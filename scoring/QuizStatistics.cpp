@@ -1,6 +1,7 @@
 #include "model/Quiz.h"
 
 #include "common/RuntimeException.h"
+#include "scoring/ScoringRecords.h"
 
 // Points possible, class statistics and cheating detection: operations of Quiz.
 // Until they are written, each of them raises UnsupportedFormatException.
@@ -24,9 +25,16 @@ qint32 Quiz::NumberOfCorrectStudents(qint32)
     notWritten("Quiz.NumberOfCorrectStudents");
 }
 
-double Quiz::PointsPossible(bool)
+double Quiz::PointsPossible(bool includeEssays)
 {
-    notWritten("Quiz.PointsPossible");
+    // Surveys count, whatever they can earn.
+    double total = 0.0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        const questionRecord &question = ScoringRecords::QuestionAt(*this, q, "Quiz.PointsPossible");
+        if (includeEssays || question.questionType != questionRecord::Essay)
+            total += question.pointValue;
+    }
+    return total;
 }
 
 double Quiz::AveragePointsEarned(qint32)
@@ -36,7 +44,12 @@ double Quiz::AveragePointsEarned(qint32)
 
 qint32 Quiz::NumberOfTG()
 {
-    notWritten("Quiz.NumberOfTG");
+    qint32 count = 0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        if (ScoringRecords::QuestionAt(*this, q, "Quiz.NumberOfTG").questionType == questionRecord::Essay)
+            ++count;
+    }
+    return count;
 }
 
 double Quiz::AverageMatchesCorrect(qint32)
@@ -71,7 +84,12 @@ double Quiz::MedianPointsEarned(qint32)
 
 QList<studentRecordPtr> Quiz::GetFinishedStudents()
 {
-    notWritten("Quiz.GetFinishedStudents");
+    QList<studentRecordPtr> finished;
+    for (qsizetype i = 1; i < Students.size(); ++i) {
+        if (ScoringRecords::StudentAt(*this, i, "Quiz.GetFinishedStudents").CurrentStatus == 0)
+            finished.append(Students[i]);
+    }
+    return finished;
 }
 
 void Quiz::CalculateCheatingMatches()
@@ -84,9 +102,17 @@ qint32 Quiz::CheatingProbabilityLevel()
     notWritten("Quiz.CheatingProbabilityLevel");
 }
 
-double Quiz::PointsPossible(qint32)
+double Quiz::PointsPossible(qint32 studentNumber)
 {
-    notWritten("Quiz.PointsPossible");
+    // An essay counts for this student once a grade is stored for it.
+    studentRecord &student = ScoringRecords::StudentAt(*this, studentNumber, "Quiz.PointsPossible");
+    double total = 0.0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        const questionRecord &question = ScoringRecords::QuestionAt(*this, q, "Quiz.PointsPossible");
+        if (student.TGPoints(qint32(q)) > -1.0 || question.questionType != questionRecord::Essay)
+            total += question.pointValue;
+    }
+    return total;
 }
 
 qint32 Quiz::NumOfStudentsAnsweringChoice(qint32, qint32)
@@ -96,7 +122,10 @@ qint32 Quiz::NumOfStudentsAnsweringChoice(qint32, qint32)
 
 qint32 Quiz::UngradedTG()
 {
-    notWritten("Quiz.UngradedTG");
+    qint32 count = 0;
+    for (const studentRecordPtr &student : GetFinishedStudents())
+        count += student->UngradedTG();
+    return count;
 }
 
 double Quiz::AverageSurveyAnswer(qint32)
@@ -106,7 +135,12 @@ double Quiz::AverageSurveyAnswer(qint32)
 
 qint32 Quiz::NumberOfSurvey()
 {
-    notWritten("Quiz.NumberOfSurvey");
+    qint32 count = 0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        if (ScoringRecords::QuestionAt(*this, q, "Quiz.NumberOfSurvey").questionType == questionRecord::Survey)
+            ++count;
+    }
+    return count;
 }
 
 void Quiz::evaluatePossibleCheating(studentArray &)
