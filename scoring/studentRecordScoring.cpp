@@ -39,11 +39,6 @@ qint32 studentRecord::MatchesAnswered(qint32) const
     notWritten("studentRecord.MatchesAnswered");
 }
 
-QString studentRecord::Contains(const QString &)
-{
-    notWritten("studentRecord.Contains");
-}
-
 qint32 studentRecord::NumUnanswered()
 {
     notWritten("studentRecord.NumUnanswered");
@@ -52,11 +47,6 @@ qint32 studentRecord::NumUnanswered()
 bool studentRecord::DidAnswer(qint32)
 {
     notWritten("studentRecord.DidAnswer");
-}
-
-QString studentRecord::GetAnswerGiven(qint32, bool)
-{
-    notWritten("studentRecord.GetAnswerGiven");
 }
 
 bool studentRecord::QuestionIsCorrect(qint32, bool)
@@ -82,54 +72,4 @@ qint32 studentRecord::UngradedTG()
 qint32 studentRecord::QuestionsIncorrect()
 {
     notWritten("studentRecord.QuestionsIncorrect");
-}
-
-QString studentRecord::GetAnswerSummary()
-{
-    notWritten("studentRecord.GetAnswerSummary");
-}
-
-QString studentRecord::GetPointSummary()
-{
-    notWritten("studentRecord.GetPointSummary");
-}
-
-QString studentRecord::kStudentRecord_MatchesCorrect()
-{
-    notWritten("studentRecord.kStudentRecord_MatchesCorrect");
-}
-
-QString studentRecord::kStudentRecord_WasMatchedTo()
-{
-    notWritten("studentRecord.kStudentRecord_WasMatchedTo");
-}
-
-QString studentRecord::kStudentRecord_WasNotMatched()
-{
-    notWritten("studentRecord.kStudentRecord_WasNotMatched");
-}
-
-QString studentRecord::kStudentRecord_SummaryIncorrect()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryIncorrect");
-}
-
-QString studentRecord::kStudentRecord_SummaryCorrect()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryCorrect");
-}
-
-QString studentRecord::kStudentRecord_SummaryEssays()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryEssays");
-}
-
-QString studentRecord::kStudentRecord_SummarySurveys()
-{
-    notWritten("studentRecord.kStudentRecord_SummarySurveys");
-}
-
-QString studentRecord::kStudentRecord_SummaryPointsEarned()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryPointsEarned");
 }
