@@ -7,6 +7,7 @@
 #include "common/LineEnds.h"
 #include "common/Localizable.h"
 #include "scoring/ScoringLookup.h"
+#include "scoring/ScoringRecords.h"
 
 #include <algorithm>
 
@@ -69,8 +70,8 @@ QString trueFalseWord(qint32 answer)
 
 QString studentRecord::GetAnswerGiven(qint32 q, bool shortForm)
 {
-    const Quiz &quiz = ScoringLookup::ParentOf(*this, "studentRecord.GetAnswerGiven");
-    const questionRecord &question = ScoringLookup::QuestionAt(quiz, q, "studentRecord.GetAnswerGiven");
+    const Quiz &quiz = ScoringRecords::QuizOf(parent, "studentRecord.GetAnswerGiven");
+    const questionRecord &question = ScoringRecords::QuestionAt(quiz, q, "studentRecord.GetAnswerGiven");
 
     switch (question.questionType) {
     case questionRecord::MultipleChoice:
@@ -216,7 +217,7 @@ QString questionRecord::GetCorrectAnswer(const std::shared_ptr<studentRecord> &s
 
 QString studentRecord::GetAnswerSummary()
 {
-    Quiz &quiz = ScoringLookup::ParentOf(*this, "studentRecord.GetAnswerSummary");
+    Quiz &quiz = ScoringRecords::QuizOf(parent, "studentRecord.GetAnswerSummary");
     const qint32 correct = QuestionsCorrect();
     const qint32 incorrect = QuestionsIncorrect();
     const qint32 essays = quiz.NumberOfTG();
@@ -241,7 +242,7 @@ QString studentRecord::GetAnswerSummary()
 
 QString studentRecord::GetPointSummary()
 {
-    Quiz &quiz = ScoringLookup::ParentOf(*this, "studentRecord.GetPointSummary");
+    Quiz &quiz = ScoringRecords::QuizOf(parent, "studentRecord.GetPointSummary");
     const double possible = quiz.PointsPossible(qint32(index));
     const double earned = PointsEarned();
     const double percentage = Percentage();

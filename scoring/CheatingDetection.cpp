@@ -1,7 +1,7 @@
 #include "model/Quiz.h"
 
 #include "common/RuntimeException.h"
-#include "scoring/ScoringLookup.h"
+#include "scoring/ScoringRecords.h"
 
 #include <QHash>
 
@@ -20,7 +20,8 @@ void Quiz::CalculateCheatingMatches()
     QList<studentArray> groups;
     QHash<QString, qsizetype> groupOfBrowser;
     for (qsizetype i = 1; i < Students.size(); ++i) {
-        const studentRecordPtr &student = ScoringLookup::StudentAt(*this, i, "Quiz.CalculateCheatingMatches");
+        ScoringRecords::StudentAt(*this, i, "Quiz.CalculateCheatingMatches");
+        const studentRecordPtr &student = Students.at(i);
         if (student->BrowserID.isEmpty())
             continue;
         const QString key = student->BrowserID.toCaseFolded();
@@ -68,7 +69,7 @@ void Quiz::evaluatePossibleCheating(studentArray &group)
 
     const studentRecordPtr &first = arranged.at(0);
     const studentRecordPtr &second = arranged.at(1);
-    const double possible = ScoringLookup::ParentOf(*first, "Quiz.evaluatePossibleCheating").PointsPossible(true);
+    const double possible = ScoringRecords::QuizOf(first->parent, "Quiz.evaluatePossibleCheating").PointsPossible(true);
     if (first->PointsEarned() < possible / 25 && second->PointsEarned() > possible / 75) {
         auto match = std::make_shared<CheatMatch>();
         match->PrototypeStudent = first;

@@ -2,7 +2,7 @@
 
 #include "common/General.h"
 #include "common/RuntimeException.h"
-#include "scoring/ScoringLookup.h"
+#include "scoring/ScoringRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +12,6 @@
 // on every call; nothing is cached.
 
 namespace {
-
-[[noreturn]] void notWritten(const char *method)
-{
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
-}
 
 // The order of the medians: ascending, with every value that is not a number
 // after all the others (a strict weak order, unlike operator<).
@@ -60,7 +55,7 @@ QList<double> percentValues(const Quiz &quiz, const QList<studentRecordPtr> &stu
             values.append(finished(student, method).Percentage());
         return values;
     }
-    const double pointValue = ScoringLookup::QuestionAt(quiz, q, method).pointValue;
+    const double pointValue = ScoringRecords::QuestionAt(quiz, q, method).pointValue;
     for (const studentRecordPtr &student : students)
         values.append(finished(student, method).PointsEarned(q, false) / pointValue * 100);
     return values;
@@ -102,7 +97,7 @@ qint32 Quiz::NumberOfCorrectStudents(qint32 q)
 {
     if (q > Questions.size() - 1)
         return 0;
-    const questionRecord &question = ScoringLookup::QuestionAt(*this, q, "Quiz.NumberOfCorrectStudents");
+    const questionRecord &question = ScoringRecords::QuestionAt(*this, q, "Quiz.NumberOfCorrectStudents");
     if (question.questionType == questionRecord::Survey)
         return 0;
     const QList<studentRecordPtr> students = GetFinishedStudents();
@@ -180,13 +175,13 @@ double Quiz::MedianPointsEarned(qint32 q)
 
 qint32 Quiz::NumOfStudentsAnsweringChoice(qint32 q, qint32 choice)
 {
-    const qint32 type = ScoringLookup::QuestionAt(*this, q, "Quiz.NumOfStudentsAnsweringChoice").questionType;
+    const qint32 type = ScoringRecords::QuestionAt(*this, q, "Quiz.NumOfStudentsAnsweringChoice").questionType;
     if (type != questionRecord::MultipleChoice && type != questionRecord::TrueOrFalse
         && type != questionRecord::MultipleSelect && type != questionRecord::Survey)
         return 0;
     qint32 count = 0;
     for (qsizetype i = 1; i < Students.size(); ++i) {
-        studentRecord &student = *ScoringLookup::StudentAt(*this, i, "Quiz.NumOfStudentsAnsweringChoice");
+        studentRecord &student = ScoringRecords::StudentAt(*this, i, "Quiz.NumOfStudentsAnsweringChoice");
         bool chose = false;
         switch (type) {
         case questionRecord::MultipleChoice:
@@ -215,7 +210,7 @@ double Quiz::AverageSurveyAnswer(qint32 q)
     qint64 sum = 0;
     qint64 answered = 0;
     for (qsizetype i = 1; i < Students.size(); ++i) {
-        studentRecord &student = *ScoringLookup::StudentAt(*this, i, "Quiz.AverageSurveyAnswer");
+        studentRecord &student = ScoringRecords::StudentAt(*this, i, "Quiz.AverageSurveyAnswer");
         if (!student.DidAnswer(q))
             continue;
         sum += qint64(student.SVAnswerGiven(q)) + 1;
@@ -224,35 +219,67 @@ double Quiz::AverageSurveyAnswer(qint32 q)
     return double(sum) / double(answered);
 }
 
-// Points possible and the counts of the whole quiz, written with the student
-// totals.
+// Points possible, the counts of the whole quiz and the finished students.
 
-double Quiz::PointsPossible(bool)
+double Quiz::PointsPossible(bool includeEssays)
 {
-    notWritten("Quiz.PointsPossible");
+    // Surveys count, whatever they can earn.
+    double total = 0.0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        const questionRecord &question = ScoringRecords::QuestionAt(*this, q, "Quiz.PointsPossible");
+        if (includeEssays || question.questionType != questionRecord::Essay)
+            total += question.pointValue;
+    }
+    return total;
 }
 
 qint32 Quiz::NumberOfTG()
 {
-    notWritten("Quiz.NumberOfTG");
+    qint32 count = 0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        if (ScoringRecords::QuestionAt(*this, q, "Quiz.NumberOfTG").questionType == questionRecord::Essay)
+            ++count;
+    }
+    return count;
 }
 
 QList<studentRecordPtr> Quiz::GetFinishedStudents()
 {
-    notWritten("Quiz.GetFinishedStudents");
+    QList<studentRecordPtr> finished;
+    for (qsizetype i = 1; i < Students.size(); ++i) {
+        if (ScoringRecords::StudentAt(*this, i, "Quiz.GetFinishedStudents").CurrentStatus == 0)
+            finished.append(Students[i]);
+    }
+    return finished;
 }
 
-double Quiz::PointsPossible(qint32)
+double Quiz::PointsPossible(qint32 studentNumber)
 {
-    notWritten("Quiz.PointsPossible");
+    // An essay counts for this student once a grade is stored for it.
+    studentRecord &student = ScoringRecords::StudentAt(*this, studentNumber, "Quiz.PointsPossible");
+    double total = 0.0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        const questionRecord &question = ScoringRecords::QuestionAt(*this, q, "Quiz.PointsPossible");
+        if (student.TGPoints(qint32(q)) > -1.0 || question.questionType != questionRecord::Essay)
+            total += question.pointValue;
+    }
+    return total;
 }
 
 qint32 Quiz::UngradedTG()
 {
-    notWritten("Quiz.UngradedTG");
+    qint32 count = 0;
+    for (const studentRecordPtr &student : GetFinishedStudents())
+        count += student->UngradedTG();
+    return count;
 }
 
 qint32 Quiz::NumberOfSurvey()
 {
-    notWritten("Quiz.NumberOfSurvey");
+    qint32 count = 0;
+    for (qsizetype q = 1; q < Questions.size(); ++q) {
+        if (ScoringRecords::QuestionAt(*this, q, "Quiz.NumberOfSurvey").questionType == questionRecord::Survey)
+            ++count;
+    }
+    return count;
 }

@@ -1,51 +1,11 @@
 #include "scoring/ScoringLookup.h"
 
-#include "model/Quiz.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
 namespace ScoringLookup {
-
-Quiz &ParentOf(const studentRecord &student, const char *method)
-{
-    if (!student.parent)
-        throw NilObjectException(QLatin1String(method) + QStringLiteral(": the student record has no quiz."));
-    return *student.parent;
-}
-
-namespace {
-
-template<typename Record>
-const std::shared_ptr<Record> &checkedAt(const QList<std::shared_ptr<Record>> &records, qint64 i,
-                                         const char *method, const char *what)
-{
-    if (i < 0 || i >= records.size())
-        throw OutOfBoundsException(QStringLiteral("%1: %2 %3 is outside 1 to %4.")
-                                       .arg(QLatin1String(method), QLatin1String(what))
-                                       .arg(i)
-                                       .arg(records.size() - 1));
-    const std::shared_ptr<Record> &record = records.at(qsizetype(i));
-    if (!record)
-        throw NilObjectException(QStringLiteral("%1: %2 %3 is nil.")
-                                     .arg(QLatin1String(method), QLatin1String(what))
-                                     .arg(i));
-    return record;
-}
-
-} // namespace
-
-questionRecord &QuestionAt(const Quiz &quiz, qint64 q, const char *method)
-{
-    return *checkedAt(quiz.Questions, q, method, "question");
-}
-
-const std::shared_ptr<studentRecord> &StudentAt(const Quiz &quiz, qint64 i, const char *method)
-{
-    return checkedAt(quiz.Students, i, method, "student");
-}
 
 QString ReplaceFirst(const QString &text, QStringView placeholder, const QString &value)
 {

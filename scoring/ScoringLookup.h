@@ -1,33 +1,13 @@
 #pragma once
 
-#include "common/RuntimeException.h"
-
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-#include <memory>
-
-class Quiz;
-class questionRecord;
-class studentRecord;
-
-// Small pieces shared by the answer texts, the class statistics, the cheating
-// detection and the search: checked reads of the quiz's records and of the
-// lists a stored number points into, the substitution of a placeholder and
-// the points pattern of the summaries.
+// Small pieces shared by the answer texts and the search: checked reads of
+// the lists a stored number points into, the substitution of a placeholder,
+// the search for a text and the points pattern of the summaries.
 namespace ScoringLookup {
-
-// The quiz a record belongs to; NilObjectException when it has none.
-Quiz &ParentOf(const studentRecord &student, const char *method);
-
-// Question number q of the quiz: OutOfBoundsException outside the list,
-// NilObjectException for an empty element (such as element 0).
-questionRecord &QuestionAt(const Quiz &quiz, qint64 q, const char *method);
-
-// Student number i of the quiz, with the same checks as QuestionAt.
-const std::shared_ptr<studentRecord> &StudentAt(const Quiz &quiz, qint64 i, const char *method);
 
 // Element i of a list of texts, or the empty text when i lies outside it.
 // Stored numbers (chosen choices, partners, survey labels) come from files

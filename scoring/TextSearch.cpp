@@ -6,6 +6,7 @@
 #include "common/LangConstants.h"
 #include "common/Localizable.h"
 #include "scoring/ScoringLookup.h"
+#include "scoring/ScoringRecords.h"
 
 // Text search in one question or one student's record: the fields are tried
 // in a fixed order and the first that contains the text (letter case
@@ -129,9 +130,9 @@ QString studentRecord::Contains(const QString &text)
         if (FindIn(*field, text))
             return *field;
 
-    const Quiz &quiz = ScoringLookup::ParentOf(*this, "studentRecord.Contains");
+    const Quiz &quiz = ScoringRecords::QuizOf(parent, "studentRecord.Contains");
     for (qsizetype q = 1; q < quiz.Questions.size(); ++q) {
-        const questionRecord &question = ScoringLookup::QuestionAt(quiz, q, "studentRecord.Contains");
+        const questionRecord &question = ScoringRecords::QuestionAt(quiz, q, "studentRecord.Contains");
         const qint32 number = qint32(q);
         qsizetype position = -1;
         switch (question.questionType) {
