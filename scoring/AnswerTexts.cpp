@@ -6,7 +6,7 @@
 #include "common/LangConstants.h"
 #include "common/LineEnds.h"
 #include "common/Localizable.h"
-#include "scoring/ScoringLookup.h"
+#include "scoring/ScoringTexts.h"
 #include "scoring/ScoringRecords.h"
 
 #include <algorithm>
@@ -14,8 +14,8 @@
 // The display texts of answers: the answer a student gave, the correct answer
 // of a question, and a student's answer and point summaries.
 
-using ScoringLookup::ReplaceFirst;
-using ScoringLookup::TextAt;
+using ScoringTexts::ReplaceFirst;
+using ScoringTexts::TextAt;
 
 READER_LOCALIZABLE_TEXT(studentRecord, kStudentRecord_MatchesCorrect, "%x matches correct")
 READER_LOCALIZABLE_TEXT(studentRecord, kStudentRecord_WasMatchedTo, "was matched to")
@@ -249,7 +249,7 @@ QString studentRecord::GetPointSummary()
     if (!(possible > 0))
         return QString();
     QString text = kStudentRecord_SummaryPointsEarned();
-    text = ReplaceFirst(text, kX, ScoringLookup::FormatPoints(earned));
-    text = ReplaceFirst(text, kY, ScoringLookup::FormatPoints(possible));
-    return ReplaceFirst(text, kZ, ScoringLookup::FormatPoints(percentage));
+    text = ReplaceFirst(text, kX, ScoringTexts::FormatPoints(earned));
+    text = ReplaceFirst(text, kY, ScoringTexts::FormatPoints(possible));
+    return ReplaceFirst(text, kZ, ScoringTexts::FormatPoints(percentage));
 }

@@ -20,7 +20,7 @@ void Quiz::CalculateCheatingMatches()
     QList<studentArray> groups;
     QHash<QString, qsizetype> groupOfBrowser;
     for (qsizetype i = 1; i < Students.size(); ++i) {
-        ScoringRecords::StudentAt(*this, i, "Quiz.CalculateCheatingMatches");
+        ScoringRecords::StudentAt(*this, i, "Quiz.CalculateCheatingMatches"); // raises for an empty element
         const studentRecordPtr &student = Students.at(i);
         if (student->BrowserID.isEmpty())
             continue;

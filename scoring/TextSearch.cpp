@@ -5,16 +5,16 @@
 #include "common/General.h"
 #include "common/LangConstants.h"
 #include "common/Localizable.h"
-#include "scoring/ScoringLookup.h"
+#include "scoring/ScoringTexts.h"
 #include "scoring/ScoringRecords.h"
 
 // Text search in one question or one student's record: the fields are tried
 // in a fixed order and the first that contains the text (letter case
 // ignored) is described. An empty search text is contained nowhere.
 
-using ScoringLookup::FindIn;
-using ScoringLookup::ReplaceFirst;
-using ScoringLookup::TextAt;
+using ScoringTexts::FindIn;
+using ScoringTexts::ReplaceFirst;
+using ScoringTexts::TextAt;
 
 READER_LOCALIZABLE_TEXT(questionRecord, kQuestionSearch_Match, "\"%x\" matches to \"%y\"")
 

@@ -1,6 +1,6 @@
 #include "common/RuntimeException.h"
 #include "model/Quiz.h"
-#include "scoring/ScoringLookup.h"
+#include "scoring/ScoringTexts.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -573,7 +573,7 @@ void tst_AnswerTexts::pointsPattern()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    QCOMPARE(ScoringLookup::FormatPoints(value), expected);
+    QCOMPARE(ScoringTexts::FormatPoints(value), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_AnswerTexts)

@@ -7,7 +7,7 @@
 // Small pieces shared by the answer texts and the search: checked reads of
 // the lists a stored number points into, the substitution of a placeholder,
 // the search for a text and the points pattern of the summaries.
-namespace ScoringLookup {
+namespace ScoringTexts {
 
 // Element i of a list of texts, or the empty text when i lies outside it.
 // Stored numbers (chosen choices, partners, survey labels) come from files
@@ -33,4 +33,4 @@ QString FormatPoints(double x);
 // first occurrence (from 0) in *position. An empty text is contained nowhere.
 bool FindIn(const QString &field, const QString &text, qsizetype *position = nullptr);
 
-} // namespace ScoringLookup
+} // namespace ScoringTexts

@@ -1,11 +1,11 @@
-#include "scoring/ScoringLookup.h"
+#include "scoring/ScoringTexts.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
-namespace ScoringLookup {
+namespace ScoringTexts {
 
 QString ReplaceFirst(const QString &text, QStringView placeholder, const QString &value)
 {
@@ -80,4 +80,4 @@ bool FindIn(const QString &field, const QString &text, qsizetype *position)
     return at >= 0;
 }
 
-} // namespace ScoringLookup
+} // namespace ScoringTexts
