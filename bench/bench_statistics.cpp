@@ -160,19 +160,24 @@ BENCHMARK(StandardDeviationPercent)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnsweringEveryChoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassStatistics)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every benchmark run for the ratio.
+// Keeps the time per iteration of every benchmark for the ratio: the median
+// when the runs are repeated (--benchmark_repetitions), else the one run.
 class KeepingReporter final : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                times[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
 } // namespace
@@ -184,10 +189,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto &t = reporter.times;
     auto time = [&](const char *name) {
-        const auto it = t.find(name);
-        return it == t.end() ? 0.0 : it->second;
+        if (const auto it = reporter.medians.find(name); it != reporter.medians.end())
+            return it->second;
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
     };
     const double baseline = time("SumPointsEarned");
     const double statistics = time("ClassStatistics");
