@@ -55,6 +55,7 @@ void tst_TypedAnswer::judging_data()
     QTest::newRow("exact: inner full stop needed") << "St. Louis" << none << 0 << "St Louis" << false;
     QTest::newRow("exact: inner spaces count") << "New York" << none << 0 << "New  York" << false;
     QTest::newRow("exact: one letter off") << "Paris" << none << 0 << "Pariss" << false;
+    QTest::newRow("exact: accents count") << QStringLiteral("Müller") << none << 0 << "Muller" << false;
     QTest::newRow("exact: empty key, empty answer") << "" << none << 0 << "" << true;
     QTest::newRow("exact: empty key, blank answer") << "" << none << 0 << "   " << true;
     QTest::newRow("exact: empty key, full stop only") << "" << none << 0 << " . " << true;
@@ -86,8 +87,6 @@ void tst_TypedAnswer::judging_data()
     QTest::newRow("near 1: sharp s is one character") << QStringLiteral("Straße") << none << 1 << "strasse" << false;
     QTest::newRow("near 2: sharp s against ss") << QStringLiteral("Straße") << none << 2 << "strasse" << true;
     QTest::newRow("near 1: accents count") << QStringLiteral("Müller") << none << 1 << "Muller" << true;
-    QTest::newRow("exact: accents count") << QStringLiteral("Müller") << none << 0
-                                                                         << "Muller" << false;
     QTest::newRow("near 3: empty answer never") << "" << none << 3 << "" << false;
     QTest::newRow("near 3: blank answer never") << "" << none << 3 << "  .  " << false;
     QTest::newRow("near 3: empty key, three characters") << "" << none << 3 << "abc" << true;
