@@ -71,7 +71,7 @@ public:
 
     // Scoring (scoring/questionRecordScoring.cpp): search, answer texts, judging.
     QString Contains(const QString &text) const;
-    QString GetCorrectAnswer(const std::shared_ptr<studentRecord> &student, bool shortForm) const;
+    QString GetCorrectAnswer(const std::shared_ptr<studentRecord> &student, bool shortForm);
     void GetNumericAcceptableRanges(double &fullHigh, double &fullLow, double &partialHigh,
                                     double &partialLow) const;
     double GetIncorrectPointValue(bool answered) const;

@@ -8,16 +8,6 @@
 #include <cmath>
 
 // Correctness, points, totals, answer texts and search of a student's attempt: operations of studentRecord.
-// Until they are written, each of them raises UnsupportedFormatException.
-
-namespace {
-
-[[noreturn]] void notWritten(const char *method)
-{
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
-}
-
-} // namespace
 
 namespace {
 
@@ -93,11 +83,6 @@ qint32 studentRecord::MatchesAnswered(qint32 q) const
             ++count;
     }
     return count;
-}
-
-QString studentRecord::Contains(const QString &)
-{
-    notWritten("studentRecord.Contains");
 }
 
 qint32 studentRecord::NumUnanswered()
@@ -180,11 +165,6 @@ bool studentRecord::DidAnswer(qint32 q)
     default:
         return false;
     }
-}
-
-QString studentRecord::GetAnswerGiven(qint32, bool)
-{
-    notWritten("studentRecord.GetAnswerGiven");
 }
 
 bool studentRecord::QuestionIsCorrect(qint32 q, bool ignoreOverride)
@@ -387,54 +367,4 @@ qint32 studentRecord::QuestionsIncorrect()
             ++count;
     }
     return count;
-}
-
-QString studentRecord::GetAnswerSummary()
-{
-    notWritten("studentRecord.GetAnswerSummary");
-}
-
-QString studentRecord::GetPointSummary()
-{
-    notWritten("studentRecord.GetPointSummary");
-}
-
-QString studentRecord::kStudentRecord_MatchesCorrect()
-{
-    notWritten("studentRecord.kStudentRecord_MatchesCorrect");
-}
-
-QString studentRecord::kStudentRecord_WasMatchedTo()
-{
-    notWritten("studentRecord.kStudentRecord_WasMatchedTo");
-}
-
-QString studentRecord::kStudentRecord_WasNotMatched()
-{
-    notWritten("studentRecord.kStudentRecord_WasNotMatched");
-}
-
-QString studentRecord::kStudentRecord_SummaryIncorrect()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryIncorrect");
-}
-
-QString studentRecord::kStudentRecord_SummaryCorrect()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryCorrect");
-}
-
-QString studentRecord::kStudentRecord_SummaryEssays()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryEssays");
-}
-
-QString studentRecord::kStudentRecord_SummarySurveys()
-{
-    notWritten("studentRecord.kStudentRecord_SummarySurveys");
-}
-
-QString studentRecord::kStudentRecord_SummaryPointsEarned()
-{
-    notWritten("studentRecord.kStudentRecord_SummaryPointsEarned");
 }
