@@ -60,7 +60,9 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
     switch (p.code) {
     case 200: {
         advance(studentNumber, "student");
-        if (studentNumber > Students.size() - 1)
+        // The number one past the last student adds a student; a number
+        // further on finds none (and adds none).
+        if (studentNumber == Students.size())
             AddStudent();
         current().Name = text(p.bString);
         questionNumber = 1;

@@ -1,4 +1,5 @@
 #include "MemoryStream.h"
+#include "QuizFileHelpers.h"
 #include "WireBytes.h"
 
 #include "common/FormattedText.h"
@@ -8,6 +9,7 @@
 #include "files/SmartBS.h"
 #include "model/Quiz.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -127,6 +129,9 @@ private Q_SLOTS:
     // Reading.
     void twoStudentsRoundTrip_data();
     void twoStudentsRoundTrip();
+    void wholeResultsFileRoundTrip_data();
+    void wholeResultsFileRoundTrip();
+    void mergedStudentsComeAfterTheLoadedOnes();
     void readerFixtures_data();
     void readerFixtures();
     void secondStudentStartsAtQuestionOne();
@@ -135,6 +140,7 @@ private Q_SLOTS:
     void unknownTypeKeepsLaterAnswersInPlace();
     void answerCodeIsNotCheckedAgainstType();
     void bufferReadingRefreshesAStudent();
+    void bufferReadingBeyondTheStudents();
 };
 
 void tst_StudentPackets::initTestCase()
@@ -689,6 +695,69 @@ void tst_StudentPackets::twoStudentsRoundTrip()
     QCOMPARE(back->Students.at(2)->index, 2);
 }
 
+void tst_StudentPackets::wholeResultsFileRoundTrip_data()
+{
+    QTest::addColumn<bool>("enciphered");
+    QTest::newRow("plain") << false;
+    QTest::newRow("enciphered") << true;
+}
+
+void tst_StudentPackets::wholeResultsFileRoundTrip()
+{
+    QFETCH(bool, enciphered);
+
+    const QuizPtr quiz = quizOf(everyType());
+    quiz->name = QStringLiteral("Biology");
+    quiz->NameOption = 4;
+    quiz->LDAPInformation->ServerAddress = QStringLiteral("ldap.school.example");
+    quiz->LDAPInformation->SearchScope = 1;
+    quiz->EvaluationEntries = {std::make_shared<EvaluationEntry>(85, QStringLiteral("Excellent")),
+                               std::make_shared<EvaluationEntry>(0.5, QStringLiteral("Keep going"))};
+    fillFirst(*quiz->AddStudent());
+    fillSecond(*quiz->AddStudent());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Quiz back;
+    back.QuizResultsFile = QuizFileHelpers::writeFile(dir, QStringLiteral("class.rlt"),
+                                                      QuizFileHelpers::writeQuiz(*quiz, true, enciphered));
+    back.OpenResults(nullptr);
+
+    QCOMPARE(back.Students.size(), qsizetype(3));
+    compareStudents(*back.Students.at(1), *quiz->Students.at(1));
+    compareStudents(*back.Students.at(2), *quiz->Students.at(2));
+    QCOMPARE(back.LDAPInformation->ServerAddress, QStringLiteral("ldap.school.example"));
+    QCOMPARE(back.LDAPInformation->SearchScope, 1);
+    QCOMPARE(back.EvaluationEntries.size(), qsizetype(2));
+    QCOMPARE(back.EvaluationEntries.at(0)->MinScore, 85.0);
+    QCOMPARE(back.EvaluationEntries.at(0)->Message, QStringLiteral("Excellent"));
+    QCOMPARE(back.EvaluationEntries.at(1)->MinScore, 0.5);
+}
+
+void tst_StudentPackets::mergedStudentsComeAfterTheLoadedOnes()
+{
+    const QuizPtr file = quizOf(everyType());
+    fillFirst(*file->AddStudent());
+    fillSecond(*file->AddStudent());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path =
+        QuizFileHelpers::writeFile(dir, QStringLiteral("merge.rlt"), QuizFileHelpers::writeQuiz(*file, true));
+
+    const QuizPtr loaded = quizOf(everyType());
+    const studentRecordPtr current = loaded->AddStudent();
+    current->Name = QStringLiteral("Just finished");
+    current->SetMCAnswerGiven(1, 5);
+    QVERIFY(loaded->AppendFile(path, nullptr, nullptr));
+    QCOMPARE(loaded->Students.size(), qsizetype(4));
+    QCOMPARE(loaded->Students.at(1)->Name, QStringLiteral("Just finished"));
+    QCOMPARE(loaded->Students.at(1)->MCAnswerGiven(1), 5);
+    QCOMPARE(loaded->Students.at(1)->SVAnswerGiven(8), -1);
+    compareStudents(*loaded->Students.at(2), *file->Students.at(1));
+    compareStudents(*loaded->Students.at(3), *file->Students.at(2));
+    QCOMPARE(loaded->Students.at(3)->index, 3);
+}
+
 void tst_StudentPackets::readerFixtures_data()
 {
     QTest::addColumn<int>("type");
@@ -745,6 +814,17 @@ void tst_StudentPackets::readerFixtures_data()
         [](studentRecord &s) {
             QCOMPARE(s.ServerID, 12);
             QCOMPARE(s.TimeLimitAlreadyUsed, 0);
+        });
+    row("absurd time count", MC,
+        WireBytes().packetRecord(223, "", "", "1e300", "").packetByte(201, 1),
+        [](studentRecord &s) { QCOMPARE(s.MCAnswerGiven(1), 1); });
+    row("absurd negative time count", MC,
+        WireBytes().packetRecord(223, "", "", "-9223372036854775808", "").packetByte(201, 1),
+        [](studentRecord &s) { QCOMPARE(s.MCAnswerGiven(1), 1); });
+    row("time count without a number", MC,
+        WireBytes().packetRecord(223, "", "", "yesterday", "").packetByte(201, 1),
+        [](studentRecord &s) {
+            QCOMPARE(s.TimeTaken, QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::LocalTime));
         });
     row("override sign flag other than 1 keeps the sign", MC,
         WireBytes().packetByte(210, 0).packetRecord(211, "7", "0", "", "").packetByte(201, 1),
@@ -882,6 +962,26 @@ void tst_StudentPackets::bufferReadingRefreshesAStudent()
     QCOMPARE(s.MCAnswerGiven(1), 4);
     QCOMPARE(s.Email, QStringLiteral("kept@example.org"));
     QCOMPARE(quiz->Students.at(4)->Name, QStringLiteral("S4"));
+}
+
+void tst_StudentPackets::bufferReadingBeyondTheStudents()
+{
+    // A run started past the student after the last finds no student: the
+    // read stops and no empty student is left behind.
+    const QuizPtr quiz = quizOf({MC});
+    quiz->AddStudent()->Name = QStringLiteral("S1");
+    WireBytes run;
+    run.packetString(200, "Far").packetByte(201, 1);
+    MemoryStream in(run);
+    QVERIFY(!quiz->ReadFromBuffer(&in.stream, 5, 1, nullptr));
+    QCOMPARE(quiz->Students.size(), qsizetype(2));
+
+    // The student after the last is added.
+    MemoryStream next(run);
+    QVERIFY(quiz->ReadFromBuffer(&next.stream, 2, 1, nullptr));
+    QCOMPARE(quiz->Students.size(), qsizetype(3));
+    QCOMPARE(quiz->Students.at(2)->Name, QStringLiteral("Far"));
+    QCOMPARE(quiz->Students.at(2)->MCAnswerGiven(1), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_StudentPackets)
