@@ -24,11 +24,6 @@ void Quiz::writeResultsToStream(SmartStream *, ProgressHook *)
     notWritten("Quiz.writeResultsToStream");
 }
 
-void Quiz::SaveResults(ProgressHook *)
-{
-    notWritten("Quiz.SaveResults");
-}
-
 void Quiz::OpenQuiz(ProgressHook *)
 {
     notWritten("Quiz.OpenQuiz");
@@ -37,11 +32,6 @@ void Quiz::OpenQuiz(ProgressHook *)
 void Quiz::OpenResults(ProgressHook *)
 {
     notWritten("Quiz.OpenResults");
-}
-
-void Quiz::SaveQuiz(ProgressHook *)
-{
-    notWritten("Quiz.SaveQuiz");
 }
 
 bool Quiz::AppendFile(const QString &, ProgressHook *, AppendDialog *)
