@@ -1,0 +1,7 @@
+#include "files/ReaderAppendDialog.h"
+
+bool ReaderAppendDialog::DisplayDialog()
+{
+    DidExperienceError = true;
+    return false;
+}
