@@ -1,30 +1,53 @@
 #include "model/EvaluationEntry.h"
 
 #include "common/RuntimeException.h"
+#include "files/BSpacket.h"
+#include "files/BinaryStream.h"
+#include "files/GeneralFiles.h"
+#include "files/PacketValues.h"
+#include "files/SmartStream.h"
 
 // Packets and binary form of a score band: operations of EvaluationEntry.
-// Until they are written, each of them raises UnsupportedFormatException.
 
-namespace {
-
-[[noreturn]] void notWritten(const char *method)
+// Packet 56 carries the minimum score in thousandths as text, packet 57 the
+// message; a reader gives each 57 to the band of the 56 before it.
+void EvaluationEntry::WriteToStream(SmartStream *stream) const
 {
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
+    if (!stream)
+        throw NilObjectException(QStringLiteral("EvaluationEntry.WriteToStream: the stream is nil."));
+    BSpacket score(56, BSpacket::StringRecord);
+    score.bString3 = PacketValues::NumberText(MinScore * 1000);
+    stream->writePacket(score);
+    BSpacket message(57, BSpacket::StringRecord);
+    message.bString3 = Message.toUtf8();
+    stream->writePacket(message);
 }
 
-} // namespace
-
-void EvaluationEntry::WriteToStream(SmartStream *) const
+// The binary form: the minimum score itself as a Double, then the message as
+// a long string (never enciphered).
+void EvaluationEntry::WriteTo(BinaryStream *stream) const
 {
-    notWritten("EvaluationEntry.WriteToStream");
+    if (!stream)
+        throw NilObjectException(QStringLiteral("EvaluationEntry.WriteTo: the stream is nil."));
+    stream->WriteDouble(MinScore);
+    General::WriteSuperPString(*stream, Message.toUtf8(), false);
 }
 
-void EvaluationEntry::WriteTo(QDataStream *) const
+void EvaluationEntry::ReadFrom(BinaryStream *stream)
 {
-    notWritten("EvaluationEntry.WriteTo");
-}
-
-void EvaluationEntry::ReadFrom(QDataStream *)
-{
-    notWritten("EvaluationEntry.ReadFrom");
+    if (!stream)
+        throw NilObjectException(QStringLiteral("EvaluationEntry.ReadFrom: the stream is nil."));
+    const qint64 start = stream->Position();
+    double minScore = 0.0;
+    QByteArray message;
+    try {
+        minScore = stream->ReadDouble();
+        message = General::ReadSuperPString(*stream, false);
+    } catch (const UnsupportedFormatException &e) {
+        stream->SetPosition(start);
+        throw UnsupportedFormatException(
+            QStringLiteral("The score band at byte %1 is cut short or damaged. ").arg(start) + e.Message());
+    }
+    MinScore = minScore;
+    Message = QString::fromUtf8(message);
 }

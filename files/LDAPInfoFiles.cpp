@@ -1,30 +1,106 @@
 #include "model/LDAPInfo.h"
 
 #include "common/RuntimeException.h"
+#include "files/BSpacket.h"
+#include "files/BinaryStream.h"
+#include "files/PacketValues.h"
+#include "files/SmartStream.h"
 
-// Packets and binary form of the directory-login settings: operations of LDAPInfo.
-// Until they are written, each of them raises UnsupportedFormatException.
+// Packets and binary form of the directory-login settings: operations of
+// LDAPInfo.
 
 namespace {
 
-[[noreturn]] void notWritten(const char *method)
+BSpacket stringPacket(qint32 code, const QString &value)
 {
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
+    BSpacket p(code, BSpacket::StringRecord);
+    p.bString = value.toUtf8();
+    return p;
+}
+
+BSpacket flagPacket(qint32 code, bool value)
+{
+    BSpacket p(code, BSpacket::Boolean);
+    p.bBoolean = value;
+    return p;
+}
+
+BSpacket bytePacket(qint32 code, qint32 value)
+{
+    BSpacket p(code, BSpacket::SmallInteger);
+    p.bByte = value;
+    return p;
 }
 
 } // namespace
 
-void LDAPInfo::WriteToStream(SmartStream *) const
+// Packets 70 to 77: the strings and the port in the first short string of
+// a string record, the flags as Booleans, scope and name option as bytes.
+void LDAPInfo::WriteToStream(SmartStream *stream) const
 {
-    notWritten("LDAPInfo.WriteToStream");
+    if (!stream)
+        throw NilObjectException(QStringLiteral("LDAPInfo.WriteToStream: the stream is nil."));
+    stream->writePacket(stringPacket(70, ServerAddress));
+    BSpacket port(71, BSpacket::StringRecord);
+    port.bString = PacketValues::IntegerText(ServerPort);
+    stream->writePacket(port);
+    stream->writePacket(stringPacket(72, SearchBase));
+    stream->writePacket(flagPacket(73, UseSSL));
+    stream->writePacket(bytePacket(74, SearchScope));
+    stream->writePacket(bytePacket(75, NameOption));
+    stream->writePacket(stringPacket(76, UserIDAttribute));
+    stream->writePacket(flagPacket(77, RequireAuthentication));
 }
 
-void LDAPInfo::WriteTo(QDataStream *) const
+// The binary form: server address, port (UInt32), scope (Int8), search base,
+// name option (Int8), user-ID attribute, SSL flag, authentication flag; the
+// strings length-prefixed UTF-8.
+void LDAPInfo::WriteTo(BinaryStream *stream) const
 {
-    notWritten("LDAPInfo.WriteTo");
+    if (!stream)
+        throw NilObjectException(QStringLiteral("LDAPInfo.WriteTo: the stream is nil."));
+    stream->WritePString(ServerAddress.toUtf8());
+    stream->WriteUInt32(static_cast<quint32>(ServerPort));
+    stream->WriteInt8(SearchScope);
+    stream->WritePString(SearchBase.toUtf8());
+    stream->WriteInt8(NameOption);
+    stream->WritePString(UserIDAttribute.toUtf8());
+    stream->WriteBoolean(UseSSL);
+    stream->WriteBoolean(RequireAuthentication);
 }
 
-void LDAPInfo::ReadFrom(QDataStream *)
+void LDAPInfo::ReadFrom(BinaryStream *stream)
 {
-    notWritten("LDAPInfo.ReadFrom");
+    if (!stream)
+        throw NilObjectException(QStringLiteral("LDAPInfo.ReadFrom: the stream is nil."));
+    // Every item is read before any field changes, so that a form the data
+    // cuts short leaves the settings as they were and the stream at its
+    // start.
+    const qint64 start = stream->Position();
+    QByteArray address, base, attribute;
+    quint32 port = 0;
+    qint8 scope = 0, nameOption = 0;
+    bool ssl = false, authentication = false;
+    try {
+        address = stream->ReadPString();
+        port = stream->ReadUInt32();
+        scope = stream->ReadInt8();
+        base = stream->ReadPString();
+        nameOption = stream->ReadInt8();
+        attribute = stream->ReadPString();
+        ssl = stream->ReadBoolean();
+        authentication = stream->ReadBoolean();
+    } catch (const UnsupportedFormatException &e) {
+        stream->SetPosition(start);
+        throw UnsupportedFormatException(
+            QStringLiteral("The directory settings at byte %1 are cut short. ").arg(start) + e.Message());
+    }
+    ServerAddress = QString::fromUtf8(address);
+    ServerPort = static_cast<qint32>(port); // the 32 bits as they are
+    SearchScope = scope;
+    SearchBase = QString::fromUtf8(base);
+    NameOption = nameOption;
+    UserIDAttribute = QString::fromUtf8(attribute);
+    UseSSL = ssl;
+    RequireAuthentication = authentication;
 }

@@ -1,30 +1,52 @@
 #include "model/StudentEntry.h"
 
 #include "common/RuntimeException.h"
+#include "files/BinaryStream.h"
+#include "files/Encryption.h"
+#include "files/GeneralFiles.h"
 
 // Binary form and packets of a roster entry: operations of StudentEntry.
-// Until they are written, each of them raises UnsupportedFormatException.
+//
+// The binary form is four length-prefixed strings: the name, the password
+// enciphered (Encryption), the ID and the e-mail address, each as UTF-8.
 
-namespace {
-
-[[noreturn]] void notWritten(const char *method)
+void StudentEntry::WriteTo(BinaryStream *stream) const
 {
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
+    if (!stream)
+        return;
+    stream->WritePString(Name.toUtf8());
+    // The password is cut (at a character boundary) so that its enciphered
+    // form fits its string and deciphers to what was kept.
+    stream->WritePString(Encryption::Encrypt(General::FitPString(Password.toUtf8(), true)));
+    stream->WritePString(ID.toUtf8());
+    stream->WritePString(Email.toUtf8());
 }
 
-} // namespace
-
-void StudentEntry::WriteTo(QDataStream *) const
+void StudentEntry::ReadFrom(BinaryStream *stream)
 {
-    notWritten("StudentEntry.WriteTo");
-}
-
-void StudentEntry::ReadFrom(QDataStream *)
-{
-    notWritten("StudentEntry.ReadFrom");
+    if (!stream)
+        return;
+    // All four strings are read before any field changes, so that a form the
+    // data cuts short leaves the entry as it was and the stream at its start.
+    const qint64 start = stream->Position();
+    QByteArray name, password, id, email;
+    try {
+        name = stream->ReadPString();
+        password = stream->ReadPString();
+        id = stream->ReadPString();
+        email = stream->ReadPString();
+    } catch (const UnsupportedFormatException &e) {
+        stream->SetPosition(start);
+        throw UnsupportedFormatException(
+            QStringLiteral("The roster entry at byte %1 is cut short. ").arg(start) + e.Message());
+    }
+    Name = QString::fromUtf8(name);
+    Password = QString::fromUtf8(Encryption::Decrypt(password));
+    ID = QString::fromUtf8(id);
+    Email = QString::fromUtf8(email);
 }
 
 void StudentEntry::WriteToStream(SmartStream *) const
 {
-    notWritten("StudentEntry.WriteToStream");
+    // Rosters travel in no packet: a file keeps none of them.
 }

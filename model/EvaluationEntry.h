@@ -4,8 +4,8 @@
 
 #include <memory>
 
+class BinaryStream;
 class DatabaseInsertAction;
-class QDataStream;
 class Quiz;
 class SmartStream;
 
@@ -19,8 +19,8 @@ public:
     // Server rows (server/EvaluationEntryServer.cpp).
     std::shared_ptr<DatabaseInsertAction> WriteToDatabase(const std::shared_ptr<Quiz> &quiz) const;
     // File layer (files/EvaluationEntryFiles.cpp): the header-less binary form.
-    void WriteTo(QDataStream *stream) const;
-    void ReadFrom(QDataStream *stream);
+    void WriteTo(BinaryStream *stream) const;
+    void ReadFrom(BinaryStream *stream);
 
     EvaluationEntry() = default;
     EvaluationEntry(double minScore, const QString &message);

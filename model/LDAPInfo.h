@@ -5,8 +5,8 @@
 
 #include <memory>
 
+class BinaryStream;
 class DatabaseInsertAction;
-class QDataStream;
 class Quiz;
 class SmartStream;
 
@@ -27,8 +27,8 @@ public:
     // The eight settings copied; the copy's CachedStudents is empty.
     std::shared_ptr<LDAPInfo> MakeCopy() const;
     // File layer (files/LDAPInfoFiles.cpp): the header-less binary form.
-    void WriteTo(QDataStream *stream) const;
-    void ReadFrom(QDataStream *stream);
+    void WriteTo(BinaryStream *stream) const;
+    void ReadFrom(BinaryStream *stream);
     // Sets the eight settings from the text form of ToString; a text of fewer
     // than eight parts changes nothing, parts after the eighth are ignored.
     void FromString(const QString &text);

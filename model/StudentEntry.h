@@ -6,9 +6,9 @@
 
 #include <memory>
 
+class BinaryStream;
 class DatabaseInsertAction;
 class pgSQLRecordSet;
-class QDataStream;
 class SmartStream;
 class StudentList;
 class studentRecord;
@@ -18,8 +18,8 @@ class StudentEntry : public IDable
 {
 public:
     // File layer (files/StudentEntryFiles.cpp): the header-less binary form.
-    void WriteTo(QDataStream *stream) const;
-    void ReadFrom(QDataStream *stream);
+    void WriteTo(BinaryStream *stream) const;
+    void ReadFrom(BinaryStream *stream);
     // Name, password, ID and e-mail copied; the rest as in a new entry.
     std::shared_ptr<StudentEntry> MakeCopy() const;
     // File layer (files/StudentEntryFiles.cpp): rosters travel in no packet.

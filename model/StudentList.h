@@ -8,8 +8,8 @@
 
 #include <memory>
 
+class BinaryStream;
 class DatabaseInsertAction;
-class QDataStream;
 class Quiz;
 class SmartStream;
 
@@ -18,8 +18,9 @@ class StudentList : public IDable
 {
 public:
     // File layer (files/StudentListFiles.cpp): the header-less binary form.
-    void ReadFrom(QDataStream *stream);
-    void WriteTo(QDataStream *stream) const;
+    // WriteTo first removes the empty elements of Students.
+    void ReadFrom(BinaryStream *stream);
+    void WriteTo(BinaryStream *stream);
     // Index in Students of the first entry whose Name equals name (letter
     // case ignored); -1 when there is none.
     qint32 IndexOf(const QString &name) const;
