@@ -41,7 +41,7 @@ inline studentRecordPtr addStudent(Quiz &quiz, const QString &name, int essayByt
     const studentRecordPtr student = quiz.AddStudent();
     student->Name = name;
     student->Email = name.toLower().remove(QLatin1Char(' ')) + QStringLiteral("@school.example");
-    student->TimeTaken = QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0), QTimeZone::UTC);
+    student->TimeTaken = QDateTime(QDate(2024, 5, 17), QTime(10, 30, 0), QTimeZone::utc());
     QString essay = QStringLiteral("%1 wrote: ").arg(name);
     while (essay.size() < essayBytes)
         essay += QStringLiteral("the answer goes on and on; ");

@@ -1,5 +1,6 @@
 #include "QuizFixture.h"
 
+#include "common/GeneralWidgets.h"
 #include "common/LangConstants.h"
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,8 +66,10 @@ private Q_SLOTS:
     void badHeaderIsRaisedAgainInCaller();
     void failuresReachTheCaller_data();
     void failuresReachTheCaller();
+    void openErrorIsShownOverTheWindow();
     void mergeOfAnotherQuizAsksOnce_data();
     void mergeOfAnotherQuizAsksOnce();
+    void questionDialogComesAboveTheWindow();
 };
 
 void tst_FileProgress::init()
@@ -75,6 +80,7 @@ void tst_FileProgress::init()
 
 void tst_FileProgress::cleanup()
 {
+    General::SetDialogRunner(nullptr);
     ReaderHooks::SetQuestionHandler(nullptr);
     ReaderHooks::SetMessageHandler(nullptr);
     m_dir.reset();
@@ -271,6 +277,34 @@ void tst_FileProgress::failuresReachTheCaller()
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 
+void tst_FileProgress::openErrorIsShownOverTheWindow()
+{
+    // A quiz file that exists but cannot be opened: a folder.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("test.qiz")));
+    const QuizPtr quiz = std::make_shared<Quiz>();
+    quiz->QuizFile = path(QStringLiteral("test.qiz"));
+    winFileProgress w;
+
+    QStringList shown;
+    bool onUiThread = false;
+    bool overProgressWindow = false;
+    ReaderHooks::SetMessageHandler([&](const QString &message, const QString &, QObject *) {
+        shown << message;
+        onUiThread = QThread::currentThread() == qApp->thread();
+        overProgressWindow = QApplication::activeModalWidget() == &w;
+    });
+    try {
+        w.ShowFor(quiz, 0, QString());
+        QFAIL("no exception");
+    } catch (const NilObjectException &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Quiz.OpenQuiz: f is nil."));
+    }
+    QCOMPARE(shown, QStringList{LangConstants::kDialogs_OpenError()});
+    QVERIFY(onUiThread);
+    QVERIFY(overProgressWindow);
+    QVERIFY(!w.isVisible());
+}
+
 void tst_FileProgress::mergeOfAnotherQuizAsksOnce_data()
 {
     QTest::addColumn<bool>("answer");
@@ -329,6 +363,35 @@ void tst_FileProgress::mergeOfAnotherQuizAsksOnce()
     // The loaded quiz keeps its own settings and questions.
     QCOMPARE(quiz->name, QStringLiteral("Botany"));
     QVERIFY(quiz->Questions[1]->question.startsWith(QStringLiteral("Botany")));
+}
+
+void tst_FileProgress::questionDialogComesAboveTheWindow()
+{
+    const QuizPtr other = makeQuiz(QStringLiteral("Zoology"), 2);
+    addStudent(*other, QStringLiteral("Dee"));
+    other->QuizResultsFile = path(QStringLiteral("zoology.rlt"));
+    other->SaveResults(nullptr);
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 2);
+    winFileProgress w;
+
+    // The application's own question dialog, answered with its default
+    // button (Continue).
+    General::InstallDialogHandlers();
+    int shown = 0;
+    bool onTop = false;
+    bool windowUp = false;
+    General::SetDialogRunner([&](QMessageBox &box) {
+        ++shown;
+        box.show();
+        onTop = QApplication::activeModalWidget() == &box;
+        windowUp = w.isVisible();
+        box.defaultButton()->click();
+    });
+    QVERIFY(w.ShowFor(quiz, 4, other->QuizResultsFile));
+    QCOMPARE(shown, 1);
+    QVERIFY(onTop);
+    QVERIFY(windowUp);
+    QCOMPARE(studentNames(*quiz), QStringList{QStringLiteral("Dee")});
 }
 
 QTEST_MAIN(tst_FileProgress)

@@ -1,5 +1,6 @@
 #include "QuizFixture.h"
 
+#include "common/RuntimeException.h"
 #include "files/FilePlatform.h"
 #include "model/Quiz.h"
 
