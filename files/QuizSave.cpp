@@ -10,11 +10,11 @@
 #include "files/SafeSave.h"
 #include "files/SmartBS.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
-#include <cerrno>
 #include <sys/stat.h>
 
 // Saving the quiz and results files, and the lock of the results file:
