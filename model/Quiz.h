@@ -21,7 +21,7 @@
 #include <optional>
 
 class AppendDialog;
-class BSpacket;
+struct BSpacket;
 class DatabaseInsertAction;
 class EventNotifier;
 class pgSQLRecordSet;
