@@ -4,7 +4,7 @@
 #include "files/BSpacket.h"
 #include "files/BinaryStream.h"
 #include "files/GeneralFiles.h"
-#include "files/PacketValues.h"
+#include "files/PacketNumbers.h"
 #include "files/SmartStream.h"
 
 // Packets and binary form of a score band: operations of EvaluationEntry.
@@ -16,7 +16,7 @@ void EvaluationEntry::WriteToStream(SmartStream *stream) const
     if (!stream)
         throw NilObjectException(QStringLiteral("EvaluationEntry.WriteToStream: the stream is nil."));
     BSpacket score(56, BSpacket::StringRecord);
-    score.bString3 = PacketValues::NumberText(MinScore * 1000);
+    score.bString3 = PacketNumbers::DoubleText(MinScore * 1000);
     stream->writePacket(score);
     BSpacket message(57, BSpacket::StringRecord);
     message.bString3 = Message.toUtf8();

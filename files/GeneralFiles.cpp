@@ -37,6 +37,9 @@ QByteArray ReadSuperPString(BinaryStream &bs, bool decrypt)
 {
     const qint64 start = bs.Position();
     const double count = bs.ReadDouble();
+    // Most long strings of a file are the unused empty ones of a string record.
+    if (count == 0)
+        return QByteArray();
     QString fault;
     if (std::isnan(count))
         fault = QStringLiteral("is not a number");

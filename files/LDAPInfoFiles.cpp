@@ -3,7 +3,7 @@
 #include "common/RuntimeException.h"
 #include "files/BSpacket.h"
 #include "files/BinaryStream.h"
-#include "files/PacketValues.h"
+#include "files/PacketNumbers.h"
 #include "files/SmartStream.h"
 
 // Packets and binary form of the directory-login settings: operations of
@@ -42,7 +42,7 @@ void LDAPInfo::WriteToStream(SmartStream *stream) const
         throw NilObjectException(QStringLiteral("LDAPInfo.WriteToStream: the stream is nil."));
     stream->writePacket(stringPacket(70, ServerAddress));
     BSpacket port(71, BSpacket::StringRecord);
-    port.bString = PacketValues::IntegerText(ServerPort);
+    port.bString = PacketNumbers::IntegerText(ServerPort);
     stream->writePacket(port);
     stream->writePacket(stringPacket(72, SearchBase));
     stream->writePacket(flagPacket(73, UseSSL));

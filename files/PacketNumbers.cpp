@@ -81,7 +81,16 @@ double LeadingNumber(QByteArrayView text)
     }
     if (digits == 0)
         return 0.0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    const bool exponent = i < n && (text[i] == 'e' || text[i] == 'E');
+    // Whole numbers of up to 15 digits (every integer text of the files) are
+    // exact in a double: no general conversion needed.
+    if (!exponent && digits <= 15 && i - start == digits + (text[start] == '-' || text[start] == '+')) {
+        qint64 value = 0;
+        for (qsizetype j = i - digits; j < i; ++j)
+            value = value * 10 + (text[j] - '0');
+        return text[start] == '-' ? -double(value) : double(value);
+    }
+    if (exponent) {
         qsizetype j = i + 1;
         if (j < n && (text[j] == '-' || text[j] == '+'))
             ++j;

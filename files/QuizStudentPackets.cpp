@@ -5,7 +5,7 @@
 #include "common/Values.h"
 #include "files/BSpacket.h"
 #include "files/DateSeconds.h"
-#include "files/PacketValues.h"
+#include "files/PacketNumbers.h"
 
 #include <limits>
 
@@ -60,7 +60,9 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
     switch (p.code) {
     case 200: {
         advance(studentNumber, "student");
-        if (studentNumber > Students.size() - 1)
+        // The number one past the last student adds a student; a number
+        // further on finds none (and adds none).
+        if (studentNumber == Students.size())
             AddStudent();
         current().Name = text(p.bString);
         questionNumber = 1;
@@ -79,7 +81,7 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
         return;
     case 223:
         current().TimeTaken = DateSeconds::FromTotalSeconds(
-            Values::ToInt64(PacketValues::NumberFromText(p.bString3)));
+            Values::ToInt64(PacketNumbers::LeadingNumber(p.bString3)));
         return;
     case 224:
         // A grader's note that cannot be had is dropped; reading goes on.
@@ -90,7 +92,7 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
         }
         return;
     case 225:
-        current().ServerID = PacketValues::Int32FromText(p.bString3);
+        current().ServerID = PacketNumbers::IntegerValue(p.bString3);
         return;
     case 226:
         current().BrowserID = text(p.bString3);
@@ -99,7 +101,7 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
         current().CurrentStatus = p.bByte;
         return;
     case 228:
-        current().TimeLimitAlreadyUsed = PacketValues::Int32FromText(p.bString3);
+        current().TimeLimitAlreadyUsed = PacketNumbers::IntegerValue(p.bString3);
         return;
     case 229:
         current().LDAPDistinguishedName = text(p.bString3);
@@ -110,7 +112,7 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
         current().SetForceCorrect(q, p.bByte);
         return;
     case 211: {
-        const qint32 value = PacketValues::Int32FromText(p.bString);
+        const qint32 value = PacketNumbers::IntegerValue(p.bString);
         current().SetForceCorrect(q, p.bString2 == "1" ? -value : value);
         return;
     }
@@ -129,7 +131,7 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
         studentRecord &student = current();
         student.SetTGAnswerGiven(q, text(p.bString + p.bString4));
         if (!p.bString3.isEmpty())
-            student.SetTGPoints(q, PacketValues::NumberFromText(p.bString3));
+            student.SetTGPoints(q, PacketNumbers::LeadingNumber(p.bString3));
         else if (p.bString2 == "0")
             student.SetTGPoints(q, -1.0);
         else if (p.bString2 == "1")
@@ -146,8 +148,8 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
         // "item,partner" fields separated by ";".
         for (const QByteArray &field : fields(p.bString2, ';')) {
             const QList<QByteArray> parts = field.split(',');
-            const qint32 item = PacketValues::Int32FromText(parts.at(0));
-            const qint32 partner = parts.size() > 1 ? PacketValues::Int32FromText(parts.at(1)) : 0;
+            const qint32 item = PacketNumbers::IntegerValue(parts.at(0));
+            const qint32 partner = parts.size() > 1 ? PacketNumbers::IntegerValue(parts.at(1)) : 0;
             student.SetMTAnswerGiven(q, item, partner);
         }
         break;
@@ -156,7 +158,7 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
         studentRecord &student = current();
         auto chosen = std::make_shared<integerArray>();
         for (const QByteArray &part : fields(p.bString3, ',')) {
-            const qint32 choice = PacketValues::Int32FromText(part);
+            const qint32 choice = PacketNumbers::IntegerValue(part);
             if (!chosen->integers.contains(choice))
                 chosen->integers.append(choice);
         }
@@ -212,7 +214,7 @@ void Quiz::HandleRosterPacket(const BSpacket &p)
     // Score bands: 56 appends one, 57 gives the last one its message.
     case 56: {
         auto band = std::make_shared<EvaluationEntry>();
-        band->MinScore = PacketValues::NumberFromText(p.bString3) / 1000;
+        band->MinScore = PacketNumbers::LeadingNumber(p.bString3) / 1000;
         EvaluationEntries.append(band);
         return;
     }
@@ -238,7 +240,7 @@ void Quiz::HandleRosterPacket(const BSpacket &p)
         directory.ServerAddress = text(p.bString);
         break;
     case 71:
-        directory.ServerPort = PacketValues::Int32FromText(p.bString);
+        directory.ServerPort = PacketNumbers::IntegerValue(p.bString);
         break;
     case 72:
         directory.SearchBase = text(p.bString);

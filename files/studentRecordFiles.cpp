@@ -4,7 +4,7 @@
 #include "files/BSpacket.h"
 #include "files/DateSeconds.h"
 #include "files/GeneralFiles.h"
-#include "files/PacketValues.h"
+#include "files/PacketNumbers.h"
 #include "files/SmartStream.h"
 #include "model/Quiz.h"
 
@@ -55,9 +55,9 @@ QByteArray matchingText(const studentRecord &student, qint32 q, qint32 items, bo
     for (qint32 item = 0; item < items; ++item) {
         if (item > 0)
             text += ';';
-        text += PacketValues::IntegerText(item);
+        text += PacketNumbers::IntegerText(item);
         text += ',';
-        text += PacketValues::IntegerText(student.MTAnswerGiven(q, item));
+        text += PacketNumbers::IntegerText(student.MTAnswerGiven(q, item));
     }
     const QByteArray fitted = General::FitPString(text, enciphered);
     if (fitted.size() == text.size() || text.at(fitted.size()) == ';')
@@ -72,7 +72,7 @@ QByteArray choiceListText(const integerArray &chosen)
     for (qsizetype i = 0; i < chosen.integers.size(); ++i) {
         if (i > 0)
             text += ',';
-        text += PacketValues::IntegerText(chosen.integers.at(i));
+        text += PacketNumbers::IntegerText(chosen.integers.at(i));
     }
     return text;
 }
@@ -102,15 +102,15 @@ void studentRecord::WriteToStream(SmartStream *stream)
         stream->writePacket(longPacket(229, LDAPDistinguishedName.toUtf8()));
     if (TimeTaken.isValid())
         stream->writePacket(
-            longPacket(223, PacketValues::IntegerText(DateSeconds::TotalSeconds(TimeTaken))));
+            longPacket(223, PacketNumbers::IntegerText(DateSeconds::TotalSeconds(TimeTaken))));
     if (GraderNotes && !GraderNotes->Text().isEmpty())
         stream->writePacket(longPacket(224, GraderNotes->ToXML().toUtf8()));
     if (ServerID > 0)
-        stream->writePacket(longPacket(225, PacketValues::IntegerText(ServerID)));
+        stream->writePacket(longPacket(225, PacketNumbers::IntegerText(ServerID)));
     if (!BrowserID.isEmpty())
         stream->writePacket(longPacket(226, BrowserID.toUtf8()));
     stream->writePacket(bytePacket(227, CurrentStatus));
-    stream->writePacket(longPacket(228, PacketValues::IntegerText(TimeLimitAlreadyUsed)));
+    stream->writePacket(longPacket(228, PacketNumbers::IntegerText(TimeLimitAlreadyUsed)));
 
     const QList<questionRecordPtr> &questions = parent->Questions;
     for (qint32 q = 1; q < questions.size(); ++q) {
@@ -122,7 +122,7 @@ void studentRecord::WriteToStream(SmartStream *stream)
         const qint32 code = ForceCorrect(q);
         stream->writePacket(bytePacket(210, code));
         BSpacket exact(211, BSpacket::StringRecord);
-        exact.bString = PacketValues::NumberText(qAbs(double(code)));
+        exact.bString = PacketNumbers::DoubleText(qAbs(double(code)));
         if (code < 0)
             exact.bString2 = QByteArrayLiteral("1");
         stream->writePacket(exact);
@@ -139,7 +139,7 @@ void studentRecord::WriteToStream(SmartStream *stream)
             const double points = TGPoints(q);
             BSpacket essay(203, BSpacket::StringRecord);
             essay.bString2 = pointsFlag(points);
-            essay.bString3 = PacketValues::NumberText(points);
+            essay.bString3 = PacketNumbers::DoubleText(points);
             essay.bString4 = TGAnswerGiven(q).toUtf8();
             stream->writePacket(essay);
             break;
