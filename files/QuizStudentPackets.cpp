@@ -50,9 +50,12 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
                     .arg(p.code)
                     .arg(studentNumber)
                     .arg(Students.size() - 1));
-        if (studentNumber < 1 || !Students.at(studentNumber))
+        if (studentNumber < 1)
             throw NilObjectException(
                 QStringLiteral("Quiz.HandlePacket: packet %1 comes before any student.").arg(p.code));
+        if (!Students.at(studentNumber))
+            throw NilObjectException(
+                QStringLiteral("Quiz.HandlePacket: student %1 is nil.").arg(studentNumber));
         return *Students.at(studentNumber);
     };
     const qint32 q = questionNumber;
