@@ -742,24 +742,3 @@ READER_LOCALIZABLE_TEXT(Quiz, kQuiz_OldFileFormatExplain,
                         "This quiz file is from an unsupported, older version of gladeOwl. It cannot be "
                         "opened. If you need it to be converted, contact brackenhue support for a "
                         "conversion tool.")
-
-// --- Saving: written with the safe replacement of files
-
-namespace {
-
-[[noreturn]] void notWritten(const char *method)
-{
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
-}
-
-} // namespace
-
-void Quiz::SaveResults(ProgressHook *)
-{
-    notWritten("Quiz.SaveResults");
-}
-
-void Quiz::SaveQuiz(ProgressHook *)
-{
-    notWritten("Quiz.SaveQuiz");
-}

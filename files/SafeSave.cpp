@@ -230,6 +230,11 @@ int SafeSave::Handle() const
     return d->fd;
 }
 
+int SafeSave::WriteError() const
+{
+    return d->file ? d->file->error : 0;
+}
+
 void SafeSave::Commit()
 {
     if (d->stage != Private::Stage::Writing)

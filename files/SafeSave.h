@@ -66,6 +66,9 @@ public:
     std::unique_ptr<QIODevice> Open();
     // The open temporary file's descriptor, -1 before Open() and after Commit().
     int Handle() const;
+    // The first error (an errno value) of a write into the temporary file, or
+    // 0: what a writer whose device refused a write reports.
+    int WriteError() const;
     void Commit();
 
     // The real target (links resolved); known after Open().

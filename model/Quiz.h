@@ -27,6 +27,7 @@ class EventNotifier;
 class pgSQLRecordSet;
 class ProgressHook;
 class QObject;
+class ResultsFileLock;
 class SmartStream;
 
 // The quiz document: its settings, its questions and the students' attempts,
@@ -112,6 +113,18 @@ public:
     bool ReadFromBuffer(SmartStream *stream, qint32 firstStudent, qint32 firstQuestion, ProgressHook *progress);
     static QString kQuiz_OldFileFormat();
     static QString kQuiz_OldFileFormatExplain();
+    // The lock of the results file, "<QuizResultsFile>.lock" beside it
+    // (files/QuizSave.cpp, with SaveResults and SaveQuiz). A reader holds it
+    // from before it looks whether the results file exists, through the
+    // merge, to the end of the save. LockResultsFile waits up to timeoutMs
+    // milliseconds (0: one try; negative: as long as it takes) and answers
+    // whether the quiz holds the lock; it raises NilObjectException without
+    // a results file. The quiz releases the lock when it goes.
+    bool LockResultsFile(int timeoutMs);
+    void UnlockResultsFile();
+    bool ResultsFileLocked() const;
+    // Why the last LockResultsFile failed, or an empty text.
+    QString ResultsFileLockError() const;
 
     // Quiz server rows and addresses (server/QuizServer.cpp).
     qint32 QuestionIndex(qint32 serverID) const;
@@ -220,6 +233,7 @@ private:
     bool HandlePacket(BSpacket &packet, qint32 &questionNumber, qint32 &studentNumber, bool append,
                       bool resultsAppend, AppendDialog *dialog);
     void GetBinaryDataLoaded();
+    std::shared_ptr<ResultsFileLock> mResultsFileLock;
     // The branches of HandlePacket for the student packets (200 to 229) and for
     // the roster, directory-login and score-band packets (36 to 40, 56, 57, 70
     // to 77) (files/QuizStudentPackets.cpp). HandlePacket chooses the reading

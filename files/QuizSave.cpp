@@ -1,0 +1,174 @@
+#include "model/Quiz.h"
+
+#include "common/InvalidParameterException.h"
+#include "common/MacOSException.h"
+#include "common/ProgressHook.h"
+#include "common/RuntimeException.h"
+#include "files/BinaryStream.h"
+#include "files/FileTypeCodes.h"
+#include "files/ResultsFileLock.h"
+#include "files/SafeSave.h"
+#include "files/SmartBS.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+// Saving the quiz and results files, and the lock of the results file:
+// operations of Quiz.
+//
+// A save never writes into the file it replaces. The whole new content goes
+// into a temporary file beside the target (SafeSave), which then trades
+// places with the target in one step, or replaces it with one atomic rename,
+// or, for a new target, takes its name without ever replacing a file. Any
+// failure raises; the target then keeps its old content.
+
+namespace {
+
+struct SaveKind
+{
+    QString method;     // "Quiz.SaveResults"
+    QString targetName; // "QuizResultsFile"
+    QByteArray header;
+    QByteArray typeCode;
+    bool withStudents;
+};
+
+const QByteArray kCreatorCode = QByteArrayLiteral("gOwl");
+
+qint64 lastNumber(qsizetype size)
+{
+    // Element 0 of the numbered arrays is left empty.
+    return std::max<qint64>(0, qint64(size) - 1);
+}
+
+// Whether a file (or anything else) carries the name; a dangling link counts.
+bool nameTaken(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook *progress)
+{
+    const QString prefix = kind.method + QStringLiteral(": ");
+    if (target.isEmpty())
+        throw NilObjectException(prefix + kind.targetName + QStringLiteral(" is nil."));
+
+    // The temporary file goes beside the real file (a link as target is
+    // followed), in a folder that must exist.
+    QString real;
+    try {
+        real = SafeSave::RealTarget(target);
+    } catch (const InvalidParameterException &) {
+        throw NilObjectException(prefix + QStringLiteral("f is nil."));
+    }
+    if (!QFileInfo(QFileInfo(real).path()).isDir())
+        throw NilObjectException(prefix + QStringLiteral("f is nil."));
+
+    SafeSave replacement(real);
+    std::unique_ptr<QIODevice> device;
+    try {
+        device = replacement.Open();
+    } catch (const InvalidParameterException &) {
+        throw; // the target is a folder or another item that is no file
+    } catch (const RuntimeException &) {
+        throw NilObjectException(prefix + QStringLiteral("b is nil."));
+    }
+    auto stream = std::make_unique<BinaryStream>(std::move(device));
+    if (!stream->IsOpen())
+        throw NilObjectException(prefix + QStringLiteral("b is nil."));
+    const auto b = std::make_unique<SmartBS>(std::move(stream));
+
+    if (progress) {
+        qint64 maximum = lastNumber(quiz.Questions.size());
+        if (kind.withStudents)
+            maximum += lastNumber(quiz.Students.size());
+        progress->SetMaximum(maximum);
+    }
+
+    try {
+        b->SetIsEncrypted(false);
+        b->writePString(kind.header);
+        quiz.writeQuizToStream(b.get(), true, progress);
+        if (kind.withStudents)
+            quiz.writeResultsToStream(b.get(), progress);
+        if (progress)
+            progress->SetValue(progress->Maximum());
+        b->close();
+    } catch (const RuntimeException &) {
+        // A write the temporary file refused is reported as that call with
+        // the system's reason; the writers' own failures pass unchanged.
+        if (const int error = replacement.WriteError())
+            throw MacOSException(QStringLiteral("write"), error,
+                                 MacOSException::StandardMessage(QStringLiteral("write"), error));
+        throw;
+    }
+
+    // The codes travel with the new content into place.
+    FileTypeCodes::SetTypeAndCreator(replacement.TempFile(), kind.typeCode, kCreatorCode);
+
+    const bool newTarget = !nameTaken(replacement.Target());
+    try {
+        replacement.Commit();
+    } catch (const MacOSException &e) {
+        // The move of a complete new file to a name that was free.
+        if (newTarget && replacement.CommittedWith() == SafeSave::Method::None
+            && (e.FunctionName() == QLatin1String("renameat2") || e.FunctionName() == QLatin1String("rename"))) {
+            throw MacOSException(e.FunctionName(), e.ErrorCode(),
+                                 prefix + QStringLiteral("f.MoveFileTo %1 failed. Error %2 (%3: %4)")
+                                              .arg(kind.targetName)
+                                              .arg(e.ErrorCode())
+                                              .arg(e.FunctionName(), MacOSException::SystemErrorText(e.ErrorCode())));
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+void Quiz::SaveResults(ProgressHook *progress)
+{
+    save(*this, QuizResultsFile,
+         {QStringLiteral("Quiz.SaveResults"), QStringLiteral("QuizResultsFile"),
+          QByteArrayLiteral("gladeOwl2ResultsFile"), QByteArrayLiteral("RSLT"), true},
+         progress);
+}
+
+void Quiz::SaveQuiz(ProgressHook *progress)
+{
+    save(*this, QuizFile,
+         {QStringLiteral("Quiz.SaveQuiz"), QStringLiteral("QuizFile"), QByteArrayLiteral("gladeOwl2FileFormat"),
+          QByteArrayLiteral("QUIZ"), false},
+         progress);
+}
+
+bool Quiz::LockResultsFile(int timeoutMs)
+{
+    if (QuizResultsFile.isEmpty())
+        throw NilObjectException(QStringLiteral("Quiz.LockResultsFile: QuizResultsFile is nil."));
+    const QString lockFile = ResultsFileLock::LockFileFor(QuizResultsFile);
+    if (mResultsFileLock && mResultsFileLock->LockFile() != lockFile)
+        UnlockResultsFile();
+    if (!mResultsFileLock)
+        mResultsFileLock = std::make_shared<ResultsFileLock>(QuizResultsFile);
+    return mResultsFileLock->Lock(timeoutMs);
+}
+
+void Quiz::UnlockResultsFile()
+{
+    mResultsFileLock.reset();
+}
+
+bool Quiz::ResultsFileLocked() const
+{
+    return mResultsFileLock && mResultsFileLock->IsLocked();
+}
+
+QString Quiz::ResultsFileLockError() const
+{
+    return mResultsFileLock ? mResultsFileLock->ErrorText() : QString();
+}

@@ -1,0 +1,169 @@
+#include "files/winFileProgress.h"
+
+#include "common/Localizable.h"
+#include "common/RuntimeException.h"
+#include "controls/CPStaticTextSmall.h"
+#include "files/LoadThread.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_Opening, "Opening...")
+READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_Saving, "Saving...")
+
+namespace {
+
+constexpr int kWidth = 284;
+constexpr int kHeight = 66;
+constexpr int kStartDelayMs = 50;
+constexpr int kHideDelayMs = 10;
+
+int toBar(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, INT_MAX));
+}
+
+} // namespace
+
+winFileProgress::winFileProgress(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    // A movable modal window without close, minimise or maximise button, of
+    // a fixed size, with an empty title.
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(kWidth, kHeight);
+    setWindowTitle(QString());
+
+    LoadThread1 = new LoadThread(this);
+    connect(LoadThread1, &LoadThread::Finished, this, &winFileProgress::LoadThread1_Finished,
+            Qt::QueuedConnection);
+
+    lblCaption = new CPStaticTextSmall(this);
+    lblCaption->setGeometry(19, 11, 100, 20);
+    lblCaption->setText(kProgress_Opening());
+    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblCaption->setWordWrap(false);
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    lblCaption->setFont(font);
+    QPalette palette = lblCaption->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    lblCaption->setPalette(palette);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(19, 35, 245, 11);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    timStartLoad = new QTimer(this);
+    timStartLoad->setSingleShot(true);
+    timStartLoad->setInterval(kStartDelayMs);
+    connect(timStartLoad, &QTimer::timeout, this, &winFileProgress::timStartLoad_Action);
+
+    timHide = new QTimer(this);
+    timHide->setSingleShot(true);
+    timHide->setInterval(kHideDelayMs);
+    connect(timHide, &QTimer::timeout, this, &winFileProgress::timHide_Action);
+
+    // The operation reports from the worker; the bar follows on this thread.
+    connect(&m_progress, &ProgressHook::progressChanged, this, &winFileProgress::showProgress,
+            Qt::QueuedConnection);
+    connect(&m_progress, &ProgressHook::refreshRequested, ProgressBar1, qOverload<>(&QWidget::update),
+            Qt::QueuedConnection);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+winFileProgress::~winFileProgress()
+{
+    // The worker never outlives the window (LoadThread waits for its job).
+    LoadThread1->wait();
+}
+
+bool winFileProgress::ShowFor(const QuizPtr &quiz, qint32 runType, const QString &file)
+{
+    if (m_used)
+        throw RuntimeException(QStringLiteral("winFileProgress.ShowFor: the window has done its job already."));
+    m_used = true;
+
+    switch (runType) {
+    case LoadThread::OpenQuiz:
+    case LoadThread::OpenResults:
+    case LoadThread::AppendFile:
+        lblCaption->setText(kProgress_Opening());
+        break;
+    case LoadThread::SaveQuiz:
+    case LoadThread::SaveResults:
+        lblCaption->setText(kProgress_Saving());
+        break;
+    default:
+        break;
+    }
+    show();
+    LoadThread1->Initialize(quiz, &m_progress, runType, file);
+    m_running = true;
+    timStartLoad->start();
+    // The modal wait ends when timHide hides the window; should the event
+    // loop be left early (the application quitting), the job still ends
+    // before the window goes.
+    do
+        exec();
+    while (m_running);
+    LoadThread1->wait();
+    close();
+
+    if (result)
+        std::rethrow_exception(result);
+    return LoadThread1->Succeeded();
+}
+
+void winFileProgress::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void winFileProgress::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void winFileProgress::LoadThread1_Finished(std::exception_ptr e)
+{
+    result = std::move(e);
+    timHide->start();
+}
+
+void winFileProgress::timStartLoad_Action()
+{
+    LoadThread1->start(QThread::NormalPriority);
+}
+
+void winFileProgress::timHide_Action()
+{
+    m_running = false;
+    hide();
+}
+
+void winFileProgress::showProgress(qint64 value, qint64 maximum)
+{
+    ProgressBar1->setRange(0, toBar(maximum));
+    ProgressBar1->setValue(toBar(value));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/ProgressHook.h"
+#include "model/Quiz.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <exception>
+
+class CPStaticTextSmall;
+class LoadThread;
+class QProgressBar;
+class QTimer;
+
+// The small modal window that opens or saves a quiz on the file worker:
+// "Opening..." or "Saving..." above a progress bar that the operation drives.
+//
+//     winFileProgress w;
+//     w.ShowFor(quiz, 3, QString()); // returns when saved; raises on failure
+//
+// ShowFor shows the window modally, starts the worker from a 50 ms one-shot
+// timer once the modal wait runs, and returns after the worker has finished
+// and a 10 ms one-shot timer has hidden the window; what the operation raised
+// is raised again in the caller, the same exception object. The progress
+// reaches the bar by queued signals. While the window is up nothing on the
+// user-interface thread works on the quiz, and the user cannot close the
+// window. One window serves one job.
+class winFileProgress : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit winFileProgress(QWidget *parent = nullptr);
+    ~winFileProgress() override;
+
+    // Runs the operation of runType (LoadThread's run types) on quiz; file is
+    // used by run type 4 only. Returns whether the operation did what was
+    // asked: false only when run type 4's merge was refused.
+    bool ShowFor(const QuizPtr &quiz, qint32 runType, const QString &file);
+
+    static QString kProgress_Opening();
+    static QString kProgress_Saving();
+
+    // What the worker handed back: empty until then and after success.
+    std::exception_ptr result;
+
+    CPStaticTextSmall *lblCaption = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *timStartLoad = nullptr;
+    QTimer *timHide = nullptr;
+    LoadThread *LoadThread1 = nullptr;
+
+public Q_SLOTS:
+    // Escape does not close the window.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private Q_SLOTS:
+    void LoadThread1_Finished(std::exception_ptr e);
+    void timStartLoad_Action();
+    void timHide_Action();
+    void showProgress(qint64 value, qint64 maximum);
+
+private:
+    ProgressHook m_progress;
+    bool m_used = false;
+    bool m_running = false;
+};

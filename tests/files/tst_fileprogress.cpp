@@ -1,0 +1,398 @@
+#include "QuizFixture.h"
+
+#include "common/GeneralWidgets.h"
+#include "common/LangConstants.h"
+#include "common/ReaderHooks.h"
+#include "common/RuntimeException.h"
+#include "controls/CPStaticTextSmall.h"
+#include "files/LoadThread.h"
+#include "files/winFileProgress.h"
+#include "model/Quiz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
+
+using namespace QuizFixture;
+
+// The progress window runs one file operation on the file worker, shows its
+// progress, and hands back its outcome to the caller.
+class tst_FileProgress : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    // What the window looked like 20 ms into the modal wait, before the
+    // worker starts.
+    struct Glimpse
+    {
+        bool taken = false;
+        bool visible = false;
+        bool modal = false;
+        bool running = false;
+        QString caption;
+    };
+    void glimpseAtStart(winFileProgress &w, Glimpse *glimpse)
+    {
+        QTimer::singleShot(20, &w, [&w, glimpse] {
+            glimpse->taken = true;
+            glimpse->visible = w.isVisible();
+            glimpse->modal = QApplication::activeModalWidget() == &w;
+            glimpse->running = w.LoadThread1->isRunning() || w.LoadThread1->isFinished();
+            glimpse->caption = w.lblCaption->text();
+        });
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void operationRunsOnWorkerBehindModalWindow_data();
+    void operationRunsOnWorkerBehindModalWindow();
+    void savingFillsTheBar();
+    void badHeaderIsRaisedAgainInCaller();
+    void failuresReachTheCaller_data();
+    void failuresReachTheCaller();
+    void openErrorIsShownOverTheWindow();
+    void mergeOfAnotherQuizAsksOnce_data();
+    void mergeOfAnotherQuizAsksOnce();
+    void questionDialogComesAboveTheWindow();
+};
+
+void tst_FileProgress::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_FileProgress::cleanup()
+{
+    General::SetDialogRunner(nullptr);
+    ReaderHooks::SetQuestionHandler(nullptr);
+    ReaderHooks::SetMessageHandler(nullptr);
+    m_dir.reset();
+}
+
+void tst_FileProgress::operationRunsOnWorkerBehindModalWindow_data()
+{
+    QTest::addColumn<int>("runType");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("0 open quiz") << 0 << "Opening...";
+    QTest::newRow("1 open results") << 1 << "Opening...";
+    QTest::newRow("2 save quiz") << 2 << "Saving...";
+    QTest::newRow("3 save results") << 3 << "Saving...";
+    QTest::newRow("4 merge results") << 4 << "Opening...";
+    QTest::newRow("5 nothing") << 5 << "Opening...";
+}
+
+void tst_FileProgress::operationRunsOnWorkerBehindModalWindow()
+{
+    QFETCH(int, runType);
+    QFETCH(QString, caption);
+    // A quiz file and a results file of the same quiz on disk.
+    const QuizPtr source = makeQuiz(QStringLiteral("Botany"), 3);
+    addStudent(*source, QStringLiteral("Ann"));
+    addStudent(*source, QStringLiteral("Bo"));
+    source->QuizFile = path(QStringLiteral("test.qiz"));
+    source->QuizResultsFile = path(QStringLiteral("class.rlt"));
+    source->SaveQuiz(nullptr);
+    source->SaveResults(nullptr);
+
+    QuizPtr quiz = std::make_shared<Quiz>();
+    if (runType >= 2 && runType != 5) {
+        quiz = makeQuiz(QStringLiteral("Botany"), 3);
+        addStudent(*quiz, QStringLiteral("Cy"));
+    }
+    quiz->QuizFile = runType == 2 ? path(QStringLiteral("saved.qiz")) : path(QStringLiteral("test.qiz"));
+    quiz->QuizResultsFile = runType == 3 ? path(QStringLiteral("saved.rlt")) : path(QStringLiteral("class.rlt"));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+
+    winFileProgress w;
+    QCOMPARE(w.lblCaption->text(), QStringLiteral("Opening..."));
+    std::optional<bool> finishedOnWorker;
+    connect(w.LoadThread1, &LoadThread::Finished, w.LoadThread1, [&] {
+        finishedOnWorker = QThread::currentThread() != qApp->thread();
+    }, Qt::DirectConnection);
+    Glimpse glimpse;
+    glimpseAtStart(w, &glimpse);
+
+    QVERIFY(w.ShowFor(quiz, runType, runType == 4 ? path(QStringLiteral("class.rlt")) : QString()));
+
+    // Up and modal before the worker started; closed after.
+    QVERIFY(glimpse.taken);
+    QVERIFY(glimpse.visible);
+    QVERIFY(glimpse.modal);
+    QVERIFY(!glimpse.running);
+    QCOMPARE(glimpse.caption, caption);
+    QCOMPARE(w.lblCaption->text(), caption);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.result);
+    QVERIFY(w.LoadThread1->isFinished());
+    QCOMPARE(finishedOnWorker, std::optional<bool>(true));
+
+    QStringList students;
+    switch (runType) {
+    case 0:
+        QCOMPARE(quiz->name, QStringLiteral("Botany"));
+        QCOMPARE(quiz->Questions.size(), 4);
+        break;
+    case 1:
+        QCOMPARE(studentNames(*quiz), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}));
+        break;
+    case 2:
+    case 3: {
+        Quiz back;
+        back.QuizFile = back.QuizResultsFile = runType == 2 ? quiz->QuizFile : quiz->QuizResultsFile;
+        runType == 2 ? back.OpenQuiz(nullptr) : back.OpenResults(nullptr);
+        QCOMPARE(back.Questions.size(), 4);
+        QCOMPARE(studentNames(back), runType == 3 ? QStringList{QStringLiteral("Cy")} : QStringList());
+        break;
+    }
+    case 4:
+        QCOMPARE(studentNames(*quiz),
+                 (QStringList{QStringLiteral("Cy"), QStringLiteral("Ann"), QStringLiteral("Bo")}));
+        break;
+    default:
+        QCOMPARE(quiz->Questions.size(), 1);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+        break;
+    }
+}
+
+void tst_FileProgress::savingFillsTheBar()
+{
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 5);
+    for (int s = 1; s <= 3; ++s)
+        addStudent(*quiz, QStringLiteral("Student %1").arg(s));
+    quiz->QuizResultsFile = path(QStringLiteral("class.rlt"));
+
+    winFileProgress w;
+    QCOMPARE(w.ProgressBar1->maximum(), 0);
+    QCOMPARE(w.ProgressBar1->value(), 0);
+    QList<int> values;
+    bool onUiThread = true;
+    connect(w.ProgressBar1, &QProgressBar::valueChanged, this, [&](int value) {
+        values << value;
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+    });
+
+    w.ShowFor(quiz, 3, QString());
+
+    QCOMPARE(w.ProgressBar1->maximum(), 8); // 5 questions and 3 students
+    QCOMPARE(w.ProgressBar1->value(), 8);
+    QVERIFY(onUiThread);
+    // One step per question and student, in order.
+    QVERIFY2(values.size() >= 8, qPrintable(QStringLiteral("%1 steps").arg(values.size())));
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(QFile::exists(quiz->QuizResultsFile));
+}
+
+void tst_FileProgress::badHeaderIsRaisedAgainInCaller()
+{
+    const QString file = path(QStringLiteral("test.qiz"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray header("gladeOwl3FileFormat");
+        out.write(char(header.size()) + header + QByteArray(40, '\x01'));
+    }
+    const QuizPtr quiz = std::make_shared<Quiz>();
+    quiz->QuizFile = file;
+
+    winFileProgress w;
+    Glimpse glimpse;
+    glimpseAtStart(w, &glimpse);
+    try {
+        w.ShowFor(quiz, 0, QString());
+        QFAIL("no exception");
+    } catch (const UnsupportedFormatException &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Quiz.OpenQuiz: Unsupported format."));
+        QVERIFY(!w.isVisible());
+        // The very exception the worker raised, with the worker's stack.
+        QVERIFY(w.result);
+        try {
+            std::rethrow_exception(w.result);
+        } catch (const UnsupportedFormatException &kept) {
+            QCOMPARE(&kept, &e);
+        }
+        QVERIFY(!e.Stack().isEmpty());
+    }
+    QCOMPARE(glimpse.caption, QStringLiteral("Opening..."));
+    QVERIFY(glimpse.visible);
+    QCOMPARE(quiz->Questions.size(), 1);
+}
+
+void tst_FileProgress::failuresReachTheCaller_data()
+{
+    QTest::addColumn<bool>("haveQuiz");
+    QTest::addColumn<int>("runType");
+    QTest::addColumn<QString>("message"); // "" when nothing is raised
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("save without results file") << true << 3 << "Quiz.SaveResults: QuizResultsFile is nil."
+                                               << "Saving...";
+    QTest::newRow("save without quiz file") << true << 2 << "Quiz.SaveQuiz: QuizFile is nil." << "Saving...";
+    QTest::newRow("open a missing quiz file") << true << 0 << "Quiz.OpenQuiz: f is nil." << "Opening...";
+    for (int runType = 0; runType <= 4; ++runType)
+        QTest::addRow("no quiz, run type %d", runType) << false << runType << "LoadThread.Run: mQuiz is nil."
+                                                       << (runType == 2 || runType == 3 ? "Saving..." : "Opening...");
+    QTest::newRow("no quiz, run type 5") << false << 5 << "" << "Opening...";
+    QTest::newRow("no quiz, run type -1") << false << -1 << "" << "Opening...";
+}
+
+void tst_FileProgress::failuresReachTheCaller()
+{
+    QFETCH(bool, haveQuiz);
+    QFETCH(int, runType);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    QuizPtr quiz;
+    if (haveQuiz) {
+        quiz = makeQuiz(QStringLiteral("Botany"), 2);
+        quiz->QuizFile = runType == 0 ? path(QStringLiteral("missing.qiz")) : QString();
+    }
+
+    winFileProgress w;
+    try {
+        QVERIFY(w.ShowFor(quiz, runType, QString()));
+        QVERIFY2(message.isEmpty(), "no exception");
+    } catch (const NilObjectException &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QCOMPARE(w.lblCaption->text(), caption);
+    QVERIFY(!w.isVisible());
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void tst_FileProgress::openErrorIsShownOverTheWindow()
+{
+    // A quiz file that exists but cannot be opened: a folder.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("test.qiz")));
+    const QuizPtr quiz = std::make_shared<Quiz>();
+    quiz->QuizFile = path(QStringLiteral("test.qiz"));
+    winFileProgress w;
+
+    QStringList shown;
+    bool onUiThread = false;
+    bool overProgressWindow = false;
+    ReaderHooks::SetMessageHandler([&](const QString &message, const QString &, QObject *) {
+        shown << message;
+        onUiThread = QThread::currentThread() == qApp->thread();
+        overProgressWindow = QApplication::activeModalWidget() == &w;
+    });
+    try {
+        w.ShowFor(quiz, 0, QString());
+        QFAIL("no exception");
+    } catch (const NilObjectException &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Quiz.OpenQuiz: f is nil."));
+    }
+    QCOMPARE(shown, QStringList{LangConstants::kDialogs_OpenError()});
+    QVERIFY(onUiThread);
+    QVERIFY(overProgressWindow);
+    QVERIFY(!w.isVisible());
+}
+
+void tst_FileProgress::mergeOfAnotherQuizAsksOnce_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Continue") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void tst_FileProgress::mergeOfAnotherQuizAsksOnce()
+{
+    QFETCH(bool, answer);
+    // Another quiz: its name, author and every question differ.
+    const QuizPtr other = makeQuiz(QStringLiteral("Zoology"), 3);
+    other->author = QStringLiteral("Mr. Lund");
+    addStudent(*other, QStringLiteral("Dee"));
+    addStudent(*other, QStringLiteral("Eve"));
+    other->QuizResultsFile = path(QStringLiteral("zoology.rlt"));
+    other->SaveResults(nullptr);
+
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 3);
+    addStudent(*quiz, QStringLiteral("Cy"));
+    winFileProgress w;
+
+    int asked = 0;
+    bool askedOnUiThread = false;
+    bool overProgressWindow = false;
+    bool stayedUp = false;
+    QString question;
+    ReaderHooks::SetQuestionHandler([&](const QString &message, const QString &, const QString &action,
+                                        const QString &cancel, QObject *) {
+        ++asked;
+        askedOnUiThread = QThread::currentThread() == qApp->thread();
+        overProgressWindow = QApplication::activeModalWidget() == &w;
+        question = message + QLatin1Char('|') + action + QLatin1Char('|') + cancel;
+        // The user cannot close the window while the job waits.
+        w.close();
+        w.reject();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        stayedUp = w.isVisible();
+        return answer;
+    });
+
+    QCOMPARE(w.ShowFor(quiz, 4, other->QuizResultsFile), answer);
+
+    QCOMPARE(asked, 1);
+    QVERIFY(askedOnUiThread);
+    QVERIFY(overProgressWindow);
+    QVERIFY(stayedUp);
+    QCOMPARE(question, LangConstants::kDialogs_NotFromSameQuiz() + QLatin1Char('|')
+                           + LangConstants::kGeneral_Continue() + QLatin1Char('|') + LangConstants::kGeneral_Cancel());
+    QVERIFY(!w.isVisible());
+    if (answer) {
+        QCOMPARE(studentNames(*quiz), (QStringList{QStringLiteral("Cy"), QStringLiteral("Dee"), QStringLiteral("Eve")}));
+    } else {
+        QCOMPARE(studentNames(*quiz), QStringList{QStringLiteral("Cy")});
+    }
+    // The loaded quiz keeps its own settings and questions.
+    QCOMPARE(quiz->name, QStringLiteral("Botany"));
+    QVERIFY(quiz->Questions[1]->question.startsWith(QStringLiteral("Botany")));
+}
+
+void tst_FileProgress::questionDialogComesAboveTheWindow()
+{
+    const QuizPtr other = makeQuiz(QStringLiteral("Zoology"), 2);
+    addStudent(*other, QStringLiteral("Dee"));
+    other->QuizResultsFile = path(QStringLiteral("zoology.rlt"));
+    other->SaveResults(nullptr);
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 2);
+    winFileProgress w;
+
+    // The application's own question dialog, answered with its default
+    // button (Continue).
+    General::InstallDialogHandlers();
+    int shown = 0;
+    bool onTop = false;
+    bool windowUp = false;
+    General::SetDialogRunner([&](QMessageBox &box) {
+        ++shown;
+        box.show();
+        onTop = QApplication::activeModalWidget() == &box;
+        windowUp = w.isVisible();
+        box.defaultButton()->click();
+    });
+    QVERIFY(w.ShowFor(quiz, 4, other->QuizResultsFile));
+    QCOMPARE(shown, 1);
+    QVERIFY(onTop);
+    QVERIFY(windowUp);
+    QCOMPARE(studentNames(*quiz), QStringList{QStringLiteral("Dee")});
+}
+
+QTEST_MAIN(tst_FileProgress)
+#include "tst_fileprogress.moc"

@@ -1,0 +1,526 @@
+#include "QuizFixture.h"
+
+#include "common/FunctionRegistry.h"
+#include "common/MacOSException.h"
+#include "common/ProgressHook.h"
+#include "common/RuntimeException.h"
+#include "files/FilePlatform.h"
+#include "files/FileTypeCodes.h"
+#include "files/MacFileManager.h"
+#include "files/ResultsFileLock.h"
+#include "model/Quiz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
+
+using FilePlatform::Call;
+using FilePlatform::ExchangeSupport;
+using namespace QuizFixture;
+
+Q_DECLARE_METATYPE(FilePlatform::Call)
+Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
+
+// Saving a quiz or its results: the file on disk is replaced whole or not at
+// all, and every failure is raised with what failed.
+class tst_QuizSave : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    bool exchangeWorksHere() const
+    {
+        const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
+        return FilePlatform::ExchangeSupported(m_dir->path()) == 1;
+    }
+    // The class with its first students, saved to results; returns the bytes.
+    QByteArray saveOldResults(const QString &results, mode_t mode);
+    // The same class after one more student took the quiz.
+    QuizPtr newResults(const QString &results);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    mode_t m_umask = 0;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void missingTargetFolderOrFileIsNil_data();
+    void missingTargetFolderOrFileIsNil();
+    void newTargetGetsOneFile_data();
+    void newTargetGetsOneFile();
+    void existingTargetIsReplacedByEachPath_data();
+    void existingTargetIsReplacedByEachPath();
+    void injectedFailureLeavesTargetIdentical_data();
+    void injectedFailureLeavesTargetIdentical();
+    void failedMoveToNewTargetNamesIt_data();
+    void failedMoveToNewTargetNamesIt();
+    void writerFailureLeavesNoTempFile();
+    void linkAsResultsFileSavesIntoRealFile();
+    void progressFollowsTheSave_data();
+    void progressFollowsTheSave();
+    void resultsFileLockOfQuiz();
+};
+
+void tst_QuizSave::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_umask = ::umask(022);
+}
+
+void tst_QuizSave::cleanup()
+{
+    ::umask(m_umask);
+    m_dir.reset();
+}
+
+QByteArray tst_QuizSave::saveOldResults(const QString &results, mode_t mode)
+{
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Geography"), 6);
+    for (int s = 1; s <= 30; ++s)
+        addStudent(*quiz, QStringLiteral("Student %1").arg(s), 800);
+    quiz->QuizResultsFile = results;
+    quiz->SaveResults(nullptr);
+    ::chmod(QFile::encodeName(results).constData(), mode);
+    return readAll(results);
+}
+
+QuizPtr tst_QuizSave::newResults(const QString &results)
+{
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Geography"), 6);
+    // Larger than one block of the stream, so that it is written in pieces.
+    for (int s = 1; s <= 31; ++s)
+        addStudent(*quiz, QStringLiteral("Student %1").arg(s), 4000);
+    quiz->QuizResultsFile = results;
+    return quiz;
+}
+
+void tst_QuizSave::missingTargetFolderOrFileIsNil_data()
+{
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<QString>("target"); // relative to the folder; "" for none
+    QTest::addColumn<bool>("openFails");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no results file") << true << "" << false << "Quiz.SaveResults: QuizResultsFile is nil.";
+    QTest::newRow("no quiz file") << false << "" << false << "Quiz.SaveQuiz: QuizFile is nil.";
+    QTest::newRow("results in a missing folder") << true << "missing/class.rlt" << false
+                                                 << "Quiz.SaveResults: f is nil.";
+    QTest::newRow("quiz in a missing folder") << false << "missing/test.qiz" << false << "Quiz.SaveQuiz: f is nil.";
+    QTest::newRow("results below a file") << true << "plain/class.rlt" << false << "Quiz.SaveResults: f is nil.";
+    QTest::newRow("results: temporary file not made") << true << "class.rlt" << true
+                                                      << "Quiz.SaveResults: b is nil.";
+    QTest::newRow("quiz: temporary file not made") << false << "test.qiz" << true << "Quiz.SaveQuiz: b is nil.";
+}
+
+void tst_QuizSave::missingTargetFolderOrFileIsNil()
+{
+    QFETCH(bool, results);
+    QFETCH(QString, target);
+    QFETCH(bool, openFails);
+    QFETCH(QString, message);
+    {
+        QFile plain(path(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Geography"), 2);
+    addStudent(*quiz, QStringLiteral("Ann"));
+    (results ? quiz->QuizResultsFile : quiz->QuizFile) = target.isEmpty() ? QString() : path(target);
+    const QStringList before = entries();
+    ProgressHook progress;
+    QSignalSpy changes(&progress, &ProgressHook::progressChanged);
+
+    std::optional<FilePlatform::ScopedFault> fault;
+    if (openFails)
+        fault.emplace(Call::Open, EACCES);
+    try {
+        results ? quiz->SaveResults(&progress) : quiz->SaveQuiz(&progress);
+        QFAIL("no exception");
+    } catch (const NilObjectException &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QCOMPARE(entries(), before);
+    QCOMPARE(changes.size(), 0); // raised before anything was written
+}
+
+void tst_QuizSave::newTargetGetsOneFile_data()
+{
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("results, umask 022") << true << 022;
+    QTest::newRow("results, umask 007") << true << 007;
+    QTest::newRow("quiz, umask 027") << false << 027;
+}
+
+void tst_QuizSave::newTargetGetsOneFile()
+{
+    QFETCH(bool, results);
+    QFETCH(int, mask);
+    const QString name = results ? QStringLiteral("class.rlt") : QStringLiteral("test.qiz");
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Geography"), 4);
+    addStudent(*quiz, QStringLiteral("Ann"));
+    addStudent(*quiz, QStringLiteral("Bo"));
+    (results ? quiz->QuizResultsFile : quiz->QuizFile) = path(name);
+
+    ::umask(mode_t(mask));
+    results ? quiz->SaveResults(nullptr) : quiz->SaveQuiz(nullptr);
+    ::umask(022);
+
+    QCOMPARE(entries(), QStringList{name});
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(path(name)).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0666 & ~mask));
+    const QByteArray header = results ? QByteArrayLiteral("gladeOwl2ResultsFile")
+                                      : QByteArrayLiteral("gladeOwl2FileFormat");
+    QVERIFY(readAll(path(name)).startsWith(char(header.size()) + header));
+    if (FileTypeCodes::SetTypeAndCreator(path(QStringLiteral("plain")), "TEST", "TEST")) {
+        const FileTypeCodes::Codes codes = FileTypeCodes::TypeAndCreator(path(name));
+        QCOMPARE(codes.type, results ? QByteArray("RSLT") : QByteArray("QUIZ"));
+        QCOMPARE(codes.creator, QByteArray("gOwl"));
+    }
+
+    // The file reads back whole: the results with their students, the quiz
+    // without.
+    Quiz back;
+    if (results) {
+        back.QuizResultsFile = path(name);
+        back.OpenResults(nullptr);
+        QCOMPARE(studentNames(back), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}));
+    } else {
+        back.QuizFile = path(name);
+        back.OpenQuiz(nullptr);
+        QCOMPARE(back.Students.size(), 1);
+    }
+    QCOMPARE(back.name, QStringLiteral("Geography"));
+    QCOMPARE(back.Questions.size(), 5);
+    QCOMPARE(back.Questions[4]->question, quiz->Questions[4]->question);
+}
+
+void tst_QuizSave::existingTargetIsReplacedByEachPath_data()
+{
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<QString>("function"); // the call this path needs; "" for none
+    QTest::addColumn<int>("mode");
+    QTest::newRow("object exchange") << ExchangeSupport::Objects << "FSExchangeObjects" << 0640;
+    QTest::newRow("file exchange") << ExchangeSupport::FilesOnly << "FSpExchangeFiles" << 0604;
+    QTest::newRow("single rename") << ExchangeSupport::None << "" << 0660;
+    QTest::newRow("what the volume offers") << ExchangeSupport::Probe << "" << 0644;
+}
+
+void tst_QuizSave::existingTargetIsReplacedByEachPath()
+{
+    QFETCH(ExchangeSupport, support);
+    QFETCH(QString, function);
+    QFETCH(int, mode);
+    if ((support == ExchangeSupport::Objects || support == ExchangeSupport::FilesOnly) && !exchangeWorksHere())
+        QSKIP("this file system has no one-step exchange");
+    const QString results = path(QStringLiteral("class.rlt"));
+    const QByteArray old = saveOldResults(results, mode_t(mode));
+    const QuizPtr quiz = newResults(results);
+    const FilePlatform::ScopedExchangeSupport forced(support);
+
+    if (!function.isEmpty()) {
+        // Without its call this path fails, and nothing else stands in.
+        const FunctionRegistry::ScopedOverride missing(MacFileManager::kCoreServices, function, nullptr);
+        try {
+            quiz->SaveResults(nullptr);
+            QFAIL("a missing exchange call was taken for success");
+        } catch (const FunctionNotFoundException &e) {
+            QVERIFY2(e.Message().contains(function), qPrintable(e.Message()));
+        }
+        QCOMPARE(readAll(results), old);
+        // The new content waits, complete, in the temporary file.
+        QStringList left = entries();
+        QCOMPARE(left.size(), 2);
+        left.removeAll(QStringLiteral("class.rlt"));
+        Quiz kept;
+        kept.QuizResultsFile = path(left.value(0));
+        kept.OpenResults(nullptr);
+        QCOMPARE(studentNames(kept), studentNames(*quiz));
+        QVERIFY(QFile::remove(kept.QuizResultsFile));
+    }
+
+    // The calls of the other paths are not needed.
+    std::optional<FunctionRegistry::ScopedOverride> noObjects, noFiles;
+    if (support == ExchangeSupport::FilesOnly || support == ExchangeSupport::None)
+        noObjects.emplace(MacFileManager::kCoreServices, QStringLiteral("FSExchangeObjects"), nullptr);
+    if (support == ExchangeSupport::Objects || support == ExchangeSupport::None)
+        noFiles.emplace(MacFileManager::kCoreServices, QStringLiteral("FSpExchangeFiles"), nullptr);
+    quiz->SaveResults(nullptr);
+
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(results).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(mode));
+    Quiz back;
+    back.QuizResultsFile = results;
+    back.OpenResults(nullptr);
+    QCOMPARE(studentNames(back), studentNames(*quiz));
+    QCOMPARE(back.Students[31]->TGAnswerGiven(2), quiz->Students[31]->TGAnswerGiven(2));
+}
+
+void tst_QuizSave::injectedFailureLeavesTargetIdentical_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<QString>("missing"); // a call that is "not found"
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("tempKept");
+
+    const auto none = ExchangeSupport::None;
+    const auto objects = ExchangeSupport::Objects;
+    const auto files = ExchangeSupport::FilesOnly;
+    const QString no;
+    QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << objects << no << "write" << false;
+    QTest::newRow("later write EIO") << Call::Write << EIO << 1 << none << no << "write" << false;
+    QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << no << "fsync" << false;
+    QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << no << "fsync" << false;
+    QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << no << "FSExchangeObjects"
+                                         << true;
+    QTest::newRow("object exchange ENOSPC") << Call::Exchange << ENOSPC << 0 << objects << no
+                                            << "FSExchangeObjects" << true;
+    QTest::newRow("file exchange EIO") << Call::Exchange << EIO << 0 << files << no << "FSpExchangeFiles" << true;
+    QTest::newRow("rename EIO") << Call::Rename << EIO << 0 << none << no << "rename" << true;
+    QTest::newRow("rename ENOSPC") << Call::Rename << ENOSPC << 0 << none << no << "rename" << true;
+    QTest::newRow("object exchange not found") << Call::Exchange << 0 << 0 << objects << "FSExchangeObjects"
+                                               << "FSExchangeObjects" << true;
+    QTest::newRow("file exchange not found") << Call::Exchange << 0 << 0 << files << "FSpExchangeFiles"
+                                             << "FSpExchangeFiles" << true;
+}
+
+void tst_QuizSave::injectedFailureLeavesTargetIdentical()
+{
+    QFETCH(Call, call);
+    QFETCH(int, error);
+    QFETCH(int, skip);
+    QFETCH(ExchangeSupport, support);
+    QFETCH(QString, missing);
+    QFETCH(QString, function);
+    QFETCH(bool, tempKept);
+    if (support != ExchangeSupport::None && !exchangeWorksHere())
+        QSKIP("this file system has no one-step exchange");
+
+    const QString results = path(QStringLiteral("class.rlt"));
+    const QByteArray old = saveOldResults(results, 0640);
+    const QuizPtr quiz = newResults(results);
+    const FilePlatform::ScopedExchangeSupport forced(support);
+    {
+        std::optional<FilePlatform::ScopedFault> fault;
+        std::optional<FunctionRegistry::ScopedOverride> notFound;
+        if (missing.isEmpty())
+            fault.emplace(call, error, skip, 1);
+        else
+            notFound.emplace(MacFileManager::kCoreServices, missing, nullptr);
+        try {
+            quiz->SaveResults(nullptr);
+            QFAIL("a failed save was taken for success");
+        } catch (const MacOSException &e) {
+            QVERIFY(missing.isEmpty());
+            QCOMPARE(e.FunctionName(), function);
+            QCOMPARE(e.ErrorCode(), error);
+            // What "Error Saving Results" shows: the call and the reason.
+            QVERIFY2(e.Message().startsWith(function + QStringLiteral(" failed: ")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(MacOSException::SystemErrorText(error)), qPrintable(e.Message()));
+        } catch (const FunctionNotFoundException &e) {
+            QVERIFY(!missing.isEmpty());
+            QVERIFY2(e.Message().contains(function), qPrintable(e.Message()));
+        }
+    }
+
+    QCOMPARE(readAll(results), old);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(results).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QStringList left = entries();
+    if (!tempKept) {
+        QCOMPARE(left, QStringList{QStringLiteral("class.rlt")});
+        return;
+    }
+    // The new content stays, complete, beside the untouched target.
+    QCOMPARE(left.size(), 2);
+    left.removeAll(QStringLiteral("class.rlt"));
+    Quiz kept;
+    kept.QuizResultsFile = path(left.value(0));
+    kept.OpenResults(nullptr);
+    QCOMPARE(studentNames(kept), studentNames(*quiz));
+}
+
+void tst_QuizSave::failedMoveToNewTargetNamesIt_data()
+{
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("results, EIO") << true << EIO
+                                  << "Quiz.SaveResults: f.MoveFileTo QuizResultsFile failed. Error 5 (renameat2: ";
+    // A file that appeared meanwhile is never replaced.
+    QTest::newRow("results, file appeared") << true << EEXIST
+                                            << "Quiz.SaveResults: f.MoveFileTo QuizResultsFile failed. Error 17 "
+                                               "(renameat2: ";
+    QTest::newRow("quiz, ENOSPC") << false << ENOSPC
+                                  << "Quiz.SaveQuiz: f.MoveFileTo QuizFile failed. Error 28 (renameat2: ";
+}
+
+void tst_QuizSave::failedMoveToNewTargetNamesIt()
+{
+    QFETCH(bool, results);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Geography"), 3);
+    addStudent(*quiz, QStringLiteral("Ann"));
+    const QString target = path(results ? QStringLiteral("class.rlt") : QStringLiteral("test.qiz"));
+    (results ? quiz->QuizResultsFile : quiz->QuizFile) = target;
+    try {
+        const FilePlatform::ScopedFault fault(Call::RenameNoReplace, error);
+        results ? quiz->SaveResults(nullptr) : quiz->SaveQuiz(nullptr);
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QVERIFY2(e.Message().startsWith(message), qPrintable(e.Message()));
+        QVERIFY2(e.Message().endsWith(MacOSException::SystemErrorText(error) + QLatin1Char(')')),
+                 qPrintable(e.Message()));
+        QCOMPARE(e.FunctionName(), QStringLiteral("renameat2"));
+        QCOMPARE(e.ErrorCode(), error);
+    }
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(entries().size(), 1); // the complete temporary file
+}
+
+void tst_QuizSave::writerFailureLeavesNoTempFile()
+{
+    const QString results = path(QStringLiteral("class.rlt"));
+    const QByteArray old = saveOldResults(results, 0644);
+    const QuizPtr quiz = newResults(results);
+    // A student without its quiz cannot be written.
+    quiz->Students[5]->parent = nullptr;
+    quiz->Students[5].reset();
+    QVERIFY_THROWS_EXCEPTION(RuntimeException, quiz->SaveResults(nullptr));
+    QCOMPARE(readAll(results), old);
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_QuizSave::linkAsResultsFileSavesIntoRealFile()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString real = path(QStringLiteral("shared/class.rlt"));
+    const QString link = path(QStringLiteral("class.rlt"));
+    saveOldResults(real, 0640);
+    QVERIFY(QFile::link(QStringLiteral("shared/class.rlt"), link));
+
+    const QuizPtr quiz = newResults(link);
+    quiz->SaveResults(nullptr);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(path(QStringLiteral("shared"))).entryList(QDir::Files), QStringList{QStringLiteral("class.rlt")});
+    Quiz back;
+    back.QuizResultsFile = real;
+    back.OpenResults(nullptr);
+    QCOMPARE(studentNames(back), studentNames(*quiz));
+}
+
+void tst_QuizSave::progressFollowsTheSave_data()
+{
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("students");
+    QTest::addColumn<qint64>("maximum");
+    QTest::newRow("results: questions and students") << true << 5 << 3 << qint64(8);
+    QTest::newRow("results: no students") << true << 4 << 0 << qint64(4);
+    QTest::newRow("results: empty quiz") << true << 0 << 0 << qint64(0);
+    QTest::newRow("quiz: students do not count") << false << 5 << 3 << qint64(5);
+}
+
+void tst_QuizSave::progressFollowsTheSave()
+{
+    QFETCH(bool, results);
+    QFETCH(int, questions);
+    QFETCH(int, students);
+    QFETCH(qint64, maximum);
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Geography"), questions);
+    for (int s = 1; s <= students; ++s)
+        addStudent(*quiz, QStringLiteral("Student %1").arg(s));
+    const auto saveTo = [&](const QString &name, ProgressHook *progress) {
+        (results ? quiz->QuizResultsFile : quiz->QuizFile) = path(name);
+        results ? quiz->SaveResults(progress) : quiz->SaveQuiz(progress);
+        return readAll(path(name));
+    };
+
+    ProgressHook progress;
+    QSignalSpy changes(&progress, &ProgressHook::progressChanged);
+    const QByteArray withBar = saveTo(QStringLiteral("with"), &progress);
+    QVERIFY(!changes.isEmpty());
+    // The maximum is set first, and the bar ends full.
+    QCOMPARE(changes.first().at(1).toLongLong(), maximum);
+    QCOMPARE(progress.Maximum(), maximum);
+    QCOMPARE(progress.Value(), maximum);
+    QCOMPARE(changes.last().at(0).toLongLong(), maximum);
+
+    // The bar changes nothing in the file.
+    QCOMPARE(saveTo(QStringLiteral("without"), nullptr), withBar);
+}
+
+void tst_QuizSave::resultsFileLockOfQuiz()
+{
+    const QString results = path(QStringLiteral("class.rlt"));
+    Quiz first;
+    Quiz second;
+    QVERIFY(!first.ResultsFileLocked());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, first.LockResultsFile(0));
+
+    first.QuizResultsFile = results;
+    second.QuizResultsFile = results;
+    QVERIFY(first.LockResultsFile(0));
+    QVERIFY(first.ResultsFileLocked());
+    QVERIFY(QFileInfo::exists(results + QStringLiteral(".lock")));
+    QVERIFY(!second.LockResultsFile(30));
+    QVERIFY(!second.ResultsFileLocked());
+    QVERIFY(!second.ResultsFileLockError().isEmpty());
+
+    // The save under the lock neither needs nor touches the lock file.
+    const QuizPtr saved = makeQuiz(QStringLiteral("Geography"), 2);
+    addStudent(*saved, QStringLiteral("Ann"));
+    saved->QuizResultsFile = results;
+    saved->SaveResults(nullptr);
+    QVERIFY(QFileInfo::exists(results + QStringLiteral(".lock")));
+    QVERIFY(!second.LockResultsFile(0));
+
+    first.UnlockResultsFile();
+    QVERIFY(!first.ResultsFileLocked());
+    QVERIFY(second.LockResultsFile(0));
+    QVERIFY(second.ResultsFileLockError().isEmpty());
+
+    // Another results file: the lock moves with it.
+    second.QuizResultsFile = path(QStringLiteral("other.rlt"));
+    QVERIFY(second.LockResultsFile(0));
+    QVERIFY(first.LockResultsFile(0));
+    {
+        auto third = std::make_shared<Quiz>();
+        third->QuizResultsFile = second.QuizResultsFile;
+        QVERIFY(!third->LockResultsFile(0));
+    }
+    QCOMPARE(entries(), (QStringList{QStringLiteral("class.rlt"), QStringLiteral("class.rlt.lock"),
+                                     QStringLiteral("other.rlt.lock")}));
+
+    // A quiz that goes releases its lock.
+    {
+        Quiz gone;
+        gone.QuizResultsFile = path(QStringLiteral("third.rlt"));
+        QVERIFY(gone.LockResultsFile(0));
+    }
+    Quiz after;
+    after.QuizResultsFile = path(QStringLiteral("third.rlt"));
+    QVERIFY(after.LockResultsFile(0));
+}
+
+QTEST_GUILESS_MAIN(tst_QuizSave)
+#include "tst_quizsave.moc"

@@ -1,0 +1,110 @@
+#include "QuizFixture.h"
+
+#include "files/ReaderAppendDialog.h"
+#include "model/Quiz.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace QuizFixture;
+
+// Readers finishing the same quiz at the same moment, each in its own
+// process, merge the class's results file and save it under the results-file
+// lock: nobody's results are lost.
+class tst_QuizSaveReaders : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readersFinishingTogetherLoseNobody();
+};
+
+namespace {
+
+constexpr int kReaders = 8;
+constexpr int kRounds = 20;
+constexpr int kLockTimeoutMs = 60000;
+
+// What a reader does at the end of its quiz; 0 when its student is saved.
+int finishQuiz(const QString &results, int reader, int round)
+{
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Biology"), 4);
+    addStudent(*quiz, QStringLiteral("Reader %1 round %2").arg(reader).arg(round));
+    quiz->QuizResultsFile = results;
+    if (!quiz->LockResultsFile(kLockTimeoutMs))
+        return 2;
+    if (QFileInfo::exists(results)) {
+        ReaderAppendDialog dialog;
+        if (!quiz->AppendFile(results, nullptr, &dialog))
+            return 4;
+    }
+    quiz->CheckForDuplicateStudents();
+    quiz->SaveResults(nullptr);
+    quiz->UnlockResultsFile();
+    return 0;
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+} // namespace
+
+void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("class.rlt"));
+
+    QList<pid_t> children;
+    for (int reader = 0; reader < kReaders; ++reader) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 0;
+            try {
+                for (int round = 0; round < kRounds && code == 0; ++round)
+                    code = finishQuiz(results, reader, round);
+            } catch (...) {
+                code = 3;
+            }
+            ::_exit(code);
+        }
+        QVERIFY(child > 0);
+        children << child;
+    }
+    for (pid_t child : std::as_const(children)) {
+        const int status = waitFor(child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    Quiz all;
+    all.QuizResultsFile = results;
+    all.OpenResults(nullptr);
+    const QStringList names = studentNames(all);
+    QSet<QString> expected;
+    for (int reader = 0; reader < kReaders; ++reader) {
+        for (int round = 0; round < kRounds; ++round)
+            expected.insert(QStringLiteral("Reader %1 round %2").arg(reader).arg(round));
+    }
+    QCOMPARE(names.size(), kReaders * kRounds);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()), expected);
+    // Every answer came along with its student.
+    for (qsizetype s = 1; s < all.Students.size(); ++s)
+        QCOMPARE(all.Students[s]->TAAnswerGiven(1).left(5), QStringLiteral("City "));
+    // No lock file and no temporary file are left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("class.rlt")});
+}
+
+QTEST_GUILESS_MAIN(tst_QuizSaveReaders)
+#include "tst_quizsavereaders.moc"
