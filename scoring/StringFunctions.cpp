@@ -96,9 +96,6 @@ bool EditDistanceAtMost(QStringView a, QStringView b, int k)
             band[d] = cell;
             rowMin = std::min(rowMin, cell);
         }
-        // Column n + 1 is outside the table for every later row.
-        if (dEnd + 1 < width)
-            band[dEnd + 1] = over;
         // Every path to the last cell crosses this row, and no step lowers the distance.
         if (rowMin > k)
             return false;
@@ -133,8 +130,12 @@ bool MStringAt(QStringView s, qsizetype start, qsizetype length,
         return false;
     const QStringView compared = start > s.size() ? QStringView(u" ")
                                                   : s.mid(start - 1, std::max<qsizetype>(0, length));
-    return std::any_of(candidates.begin(), candidates.end(),
-                       [compared](QStringView candidate) { return compared == candidate; });
+    // The candidates are a few characters long: compared here rather than
+    // through the library's general string comparison.
+    return std::any_of(candidates.begin(), candidates.end(), [compared](QStringView candidate) {
+        return candidate.size() == compared.size()
+               && std::equal(candidate.begin(), candidate.end(), compared.begin());
+    });
 }
 
 namespace {
@@ -150,19 +151,22 @@ class MetaphoneCoder
 {
 public:
     explicit MetaphoneCoder(QStringView text)
-        : m_text(UpperCased(text) + QLatin1Char(' '))
-        , m_length(text.size())
+        : m_length(text.size())
     {
-        m_primary.reserve(m_length);
-        m_alternate.reserve(m_length);
+        m_prepared.resize(m_length + 1);
+        QChar *out = m_prepared.data();
+        for (const QChar ch : text)
+            *out++ = ch.toUpper();
+        *out = u' ';
+        m_text = QStringView(m_prepared.constData(), m_prepared.size());
         // A text holding "WITZ" holds "W".
         m_slavoGermanic = m_text.contains(u'W') || m_text.contains(u'K')
                           || m_text.contains(u"CZ");
     }
 
     void code();
-    QString takePrimary() { return std::move(m_primary); }
-    QString takeAlternate() { return std::move(m_alternate); }
+    QStringView primary() const { return {m_primary.constData(), m_primary.size()}; }
+    QStringView alternate() const { return {m_alternate.constData(), m_alternate.size()}; }
 
 private:
     // The character at position p: 1 to L + 1, and an empty entry at 0. No
@@ -189,19 +193,19 @@ private:
     // One code for both keys.
     void add(QStringView code)
     {
-        m_primary += code;
-        m_alternate += code;
+        m_primary.append(code.data(), code.size());
+        m_alternate.append(code.data(), code.size());
     }
     // A primary and an alternate code; an empty primary adds nothing, and an
     // alternate that is empty repeats the primary, one that is a space adds
     // nothing.
     void add(QStringView main, QStringView alt)
     {
-        m_primary += main;
+        m_primary.append(main.data(), main.size());
         if (alt.isEmpty())
-            m_alternate += main;
+            m_alternate.append(main.data(), main.size());
         else if (alt != u" ")
-            m_alternate += alt;
+            m_alternate.append(alt.data(), alt.size());
     }
 
     void vowelRule();
@@ -226,12 +230,14 @@ private:
         add(code);
     }
 
-    const QString m_text;
+    // The prepared text lives in a buffer on the stack for usual words.
+    QVarLengthArray<QChar, 64> m_prepared;
+    QStringView m_text;
     const qsizetype m_length;
     bool m_slavoGermanic = false;
     qsizetype m_current = 1;
-    QString m_primary;
-    QString m_alternate;
+    QVarLengthArray<QChar, 64> m_primary;
+    QVarLengthArray<QChar, 64> m_alternate;
 };
 
 void MetaphoneCoder::code()
@@ -852,8 +858,11 @@ void Metaphone(QStringView text, QString &primary, QString &alternate)
     }
     MetaphoneCoder coder(text);
     coder.code();
-    primary = coder.takePrimary();
-    alternate = coder.takeAlternate();
+    // Reuses the capacity the callers' texts already have.
+    primary.resize(0);
+    primary.append(coder.primary());
+    alternate.resize(0);
+    alternate.append(coder.alternate());
 }
 
 } // namespace StringFunctions

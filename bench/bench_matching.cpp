@@ -1,0 +1,225 @@
+// Answer matching: the banded distance test against the full edit distance,
+// and Double Metaphone against plain upper-casing. After the runs the ratios
+// of each pair, measured in the same run, are printed.
+
+#include "scoring/StringFunctions.h"
+
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kNear = 3;
+
+QString randomLetters(QRandomGenerator &random, int length)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz ");
+    QString s;
+    s.reserve(length);
+    for (int i = 0; i < length; ++i)
+        s.append(letters[random.bounded(int(letters.size()))]);
+    return s;
+}
+
+// (1) A 10,000-character text pasted into the field of a 20-character answer.
+struct PastedAnswer
+{
+    QString accepted = QStringLiteral("The Treaty of Vienna");
+    QString pasted;
+    QString acceptedUpper;
+    QString pastedUpper;
+    PastedAnswer()
+    {
+        QRandomGenerator random(1);
+        pasted = randomLetters(random, 10000);
+        acceptedUpper = StringFunctions::UpperCased(accepted);
+        pastedUpper = StringFunctions::UpperCased(pasted);
+    }
+};
+
+const PastedAnswer &pastedAnswer()
+{
+    static const PastedAnswer data;
+    return data;
+}
+
+void BM_Pasted_FullDistance(benchmark::State &state)
+{
+    const PastedAnswer &d = pastedAnswer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StringFunctions::EditDistance(d.acceptedUpper, d.pastedUpper) <= kNear);
+}
+
+void BM_Pasted_Banded(benchmark::State &state)
+{
+    const PastedAnswer &d = pastedAnswer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StringFunctions::EditDistanceAtMost(d.acceptedUpper, d.pastedUpper, kNear));
+}
+
+// The judging path proper: the texts as typed, upper-cased only when needed.
+void BM_Pasted_BandedFromTyped(benchmark::State &state)
+{
+    const PastedAnswer &d = pastedAnswer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StringFunctions::UpperCasedEditDistanceAtMost(d.accepted, d.pasted, kNear));
+}
+
+// (2) Two 2,000-character texts that differ in three places: one letter
+// changed, one inserted, one removed.
+struct SimilarTexts
+{
+    QString a;
+    QString b;
+    SimilarTexts()
+    {
+        QRandomGenerator random(2);
+        a = StringFunctions::UpperCased(randomLetters(random, 2000));
+        b = a;
+        b[400] = b[400] == u'Q' ? u'R' : u'Q';
+        b.insert(1000, u'#');
+        b.remove(1601, 1);
+    }
+};
+
+const SimilarTexts &similarTexts()
+{
+    static const SimilarTexts data;
+    return data;
+}
+
+void BM_Similar_FullDistance(benchmark::State &state)
+{
+    const SimilarTexts &d = similarTexts();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StringFunctions::EditDistance(d.a, d.b) <= kNear);
+}
+
+void BM_Similar_Banded(benchmark::State &state)
+{
+    const SimilarTexts &d = similarTexts();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StringFunctions::EditDistanceAtMost(d.a, d.b, kNear));
+}
+
+// (3) 100,000 generated words of three to twelve letters, built from
+// syllables so that the letter groups of the coder come up.
+const QStringList &generatedWords()
+{
+    static const QStringList words = [] {
+        static const char *const syllables[] = {
+            "sch", "ch", "gh", "ough", "th", "ph", "wr", "kn", "gn", "ps", "x", "cc", "cz",
+            "tion", "tia", "sh", "sio", "zh", "ll", "mb", "dg", "j", "c", "g", "w", "z", "s",
+            "t", "r", "l", "m", "n", "b", "d", "f", "k", "p", "v", "h", "qu", "a", "e",
+            "i", "o", "u", "y", "ie", "ai", "au", "ea", "oo", "er", "an", "el", "ow"};
+        const int count = int(sizeof(syllables) / sizeof(*syllables));
+        QRandomGenerator random(3);
+        QStringList out;
+        out.reserve(100000);
+        while (out.size() < 100000) {
+            QString word;
+            const int target = random.bounded(3, 13);
+            while (word.size() < target)
+                word += QLatin1String(syllables[random.bounded(count)]);
+            word.truncate(target);
+            word[0] = word[0].toUpper();
+            out.append(word);
+        }
+        return out;
+    }();
+    return words;
+}
+
+void BM_Words_UpperCase(benchmark::State &state)
+{
+    const QStringList &words = generatedWords();
+    for (auto _ : state) {
+        for (const QString &word : words)
+            benchmark::DoNotOptimize(StringFunctions::UpperCased(word));
+    }
+    state.SetItemsProcessed(state.iterations() * words.size());
+}
+
+void BM_Words_Metaphone(benchmark::State &state)
+{
+    const QStringList &words = generatedWords();
+    QString primary;
+    QString alternate;
+    for (auto _ : state) {
+        for (const QString &word : words) {
+            StringFunctions::Metaphone(word, primary, alternate);
+            benchmark::DoNotOptimize(primary);
+            benchmark::DoNotOptimize(alternate);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * words.size());
+}
+
+BENCHMARK(BM_Pasted_FullDistance)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pasted_Banded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pasted_BandedFromTyped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Similar_FullDistance)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Similar_Banded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Words_UpperCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Words_Metaphone)->Unit(benchmark::kMillisecond);
+
+// Prints as usual and keeps the real time of one iteration of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        }
+    }
+
+    std::map<std::string, double> seconds;
+};
+
+void printRatio(const RatioReporter &reporter, const char *label, const std::string &baseline,
+                const std::string &measured)
+{
+    const auto b = reporter.seconds.find(baseline);
+    const auto m = reporter.seconds.find(measured);
+    if (b == reporter.seconds.end() || m == reporter.seconds.end() || m->second <= 0)
+        return;
+    std::printf("%-58s %10.1fx\n", label, b->second / m->second);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nRatios in this run (baseline time / measured time):\n");
+    printRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / banded", "BM_Pasted_FullDistance",
+               "BM_Pasted_Banded");
+    printRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / banded from typed",
+               "BM_Pasted_FullDistance", "BM_Pasted_BandedFromTyped");
+    printRatio(reporter, "2,000 chars, 3 differences, k 3: full / banded", "BM_Similar_FullDistance",
+               "BM_Similar_Banded");
+    const auto up = reporter.seconds.find("BM_Words_UpperCase");
+    const auto mp = reporter.seconds.find("BM_Words_Metaphone");
+    if (up != reporter.seconds.end() && mp != reporter.seconds.end() && up->second > 0) {
+        std::printf("%-58s %10.1fx\n", "100,000 words: Metaphone / upper-casing (cost)",
+                    mp->second / up->second);
+        std::printf("%-58s %10.0f\n", "Metaphone words per second", 100000.0 / mp->second);
+    }
+    return 0;
+}
