@@ -1,20 +1,10 @@
 #include "common/General.h"
 
+#include "common/Values.h"
+
 namespace General {
 
 namespace {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 // The hexadecimal number at the front of the text: reading stops at the
 // first character that is not a hexadecimal digit; no digit gives 0.
@@ -22,7 +12,7 @@ int leadingHex(QStringView text)
 {
     int value = 0;
     for (const QChar c : text) {
-        const int digit = hexDigit(c);
+        const int digit = Values::HexDigitValue(c.unicode());
         if (digit < 0)
             break;
         value = value * 16 + digit;

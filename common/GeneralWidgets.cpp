@@ -70,15 +70,6 @@ void setModality(QMessageBox &box, QWidget *parentWidget)
     box.setWindowModality(parentWidget ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
-QString plainMessage(const QString &message, const QString &explanation)
-{
-    if (message.isEmpty())
-        return explanation;
-    if (explanation.isEmpty())
-        return message;
-    return message + QStringLiteral("\n\n") + explanation;
-}
-
 } // namespace
 
 int IdealWidth(QPushButton *b, const QString &caption)
@@ -168,7 +159,7 @@ void ShowMessageDialog(const QString &message, const QString &explanation, QObje
     if (parentWidget)
         showPlainText(box, message, explanation);
     else
-        showPlainText(box, plainMessage(message, explanation), QString());
+        showPlainText(box, ReaderHooks::JoinedText(message, explanation), QString());
     QPushButton *ok = box.addButton(LangConstants::kGeneral_OK(), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -36,7 +36,9 @@ void onUiThread(const std::function<void()> &f)
     QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
 }
 
-QString plainText(const QString &message, const QString &explanation)
+} // namespace
+
+QString JoinedText(const QString &message, const QString &explanation)
 {
     if (message.isEmpty())
         return explanation;
@@ -44,8 +46,6 @@ QString plainText(const QString &message, const QString &explanation)
         return message;
     return message + QStringLiteral("\n\n") + explanation;
 }
-
-} // namespace
 
 void SetMessageHandler(MessageHandler handler)
 {
@@ -67,7 +67,7 @@ void ShowMessage(const QString &message, const QString &explanation, QObject *pa
         handler = handlers().message;
     }
     if (!handler) {
-        std::fprintf(stderr, "%s\n", plainText(message, explanation).toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", JoinedText(message, explanation).toLocal8Bit().constData());
         return;
     }
     onUiThread([&] { handler(message, explanation, parent); });
@@ -83,7 +83,7 @@ bool AskQuestion(const QString &message, const QString &explanation, const QStri
     }
     if (!handler) {
         std::fprintf(stderr, "%s\n(answered \"%s\")\n",
-                     plainText(message, explanation).toLocal8Bit().constData(),
+                     JoinedText(message, explanation).toLocal8Bit().constData(),
                      cancelCaption.toLocal8Bit().constData());
         return false;
     }

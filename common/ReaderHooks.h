@@ -26,6 +26,11 @@ void ShowMessage(const QString &message, const QString &explanation, QObject *pa
 bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,
                  const QString &cancelCaption, QObject *parent);
 
+// The message and its explanation as one text, a blank line between them;
+// either alone when the other is empty. What is shown where the explanation
+// has no place of its own (stderr, a dialog without a parent window).
+QString JoinedText(const QString &message, const QString &explanation);
+
 // Whether the user asked to cancel the current operation. The reader offers
 // no way to ask, so the answer is always no; the line breaker and the binary
 // forms consult it all the same.

@@ -13,6 +13,19 @@ inline bool TextEqual(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The value of one hexadecimal digit, in either case; -1 for any other
+// character.
+constexpr int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 // A real number made an integer: the fraction is dropped (toward zero) and a
 // value outside the range saturates at its end; NaN gives 0.
 qint32 ToInt32(double value);

@@ -103,7 +103,7 @@ void CellEventsListbox::DeleteAllRows()
     update();
 }
 
-QString CellEventsListbox::Cell(int row, int column) const
+void CellEventsListbox::checkCell(int row, int column) const
 {
     if (row < 0 || row >= ListCount() || column < 0 || column >= m_rows.at(row).size())
         throw OutOfBoundsException(
@@ -111,17 +111,17 @@ QString CellEventsListbox::Cell(int row, int column) const
                 .arg(row)
                 .arg(column)
                 .arg(ListCount()));
+}
+
+QString CellEventsListbox::Cell(int row, int column) const
+{
+    checkCell(row, column);
     return m_rows.at(row).at(column);
 }
 
 void CellEventsListbox::SetCell(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= ListCount() || column < 0 || column >= m_rows.at(row).size())
-        throw OutOfBoundsException(
-            QStringLiteral("CellEventsListbox.Cell: cell %1, %2 of a list of %3 rows.")
-                .arg(row)
-                .arg(column)
-                .arg(ListCount()));
+    checkCell(row, column);
     m_rows[row][column] = text;
     InvalidateCell(row, column);
 }
@@ -133,9 +133,7 @@ void CellEventsListbox::InvalidateCell(int row, int column)
         update();
         return;
     }
-    int x = kFrame - m_scrollPositionX;
-    for (int c = 0; c < column; ++c)
-        x += tableWidth(c);
+    const int x = kFrame - m_scrollPositionX + columnLeft(column);
     update(QRect(x, y, tableWidth(column), m_rowHeight));
 }
 
@@ -266,6 +264,14 @@ int CellEventsListbox::tableWidth(int column) const
     return m_columnWidth.value(column, 0);
 }
 
+int CellEventsListbox::columnLeft(int column) const
+{
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += tableWidth(c);
+    return left;
+}
+
 int CellEventsListbox::visibleRowCount() const
 {
     if (m_rowHeight <= 0)
@@ -356,10 +362,7 @@ bool CellEventsListbox::Event_MouseDown(int x, int y)
     if (m_shouldCellMouseDrag) {
         m_currentDragRow = hit.row;
         m_currentDragColumn = hit.column;
-        int before = 0;
-        for (int c = 0; c < hit.column; ++c)
-            before += m_columnWidth.at(c);
-        m_currentDragXDiff = before - m_scrollPositionX;
+        m_currentDragXDiff = columnLeft(hit.column) - m_scrollPositionX;
         m_currentDragYDiff = (hit.row - ScrollPosition()) * m_rowHeight + headingHeight();
     } else {
         m_currentDragRow = -1;

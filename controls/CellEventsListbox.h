@@ -147,6 +147,10 @@ private:
     };
     // The cell under the point of the list, if any.
     bool hitTest(int x, int y, Hit *hit) const;
+    // Raises OutOfBoundsException unless the list has the cell.
+    void checkCell(int row, int column) const;
+    // The left edge of the column, from the left edge of the first.
+    int columnLeft(int column) const;
     int headingHeight() const { return m_hasHeading ? 16 : 0; }
     int visibleRowCount() const;
     int tableWidth(int column) const;

@@ -41,11 +41,6 @@ void ContextualMenu::Event_Action(const QString &item)
 }
 
 ContextualMenu::ScopedOpener::ScopedOpener(Opener opener)
-    : m_previous(std::exchange(currentOpener(), std::move(opener)))
+    : ScopedReplacement(currentOpener(), std::move(opener))
 {
-}
-
-ContextualMenu::ScopedOpener::~ScopedOpener()
-{
-    currentOpener() = std::move(m_previous);
 }

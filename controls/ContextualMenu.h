@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ScopedReplacement.h"
+
 #include <QMenu>
 
 #include <functional>
@@ -26,16 +28,10 @@ public:
 
     // Replaces the opener for the life of the object and puts the previous
     // one back afterwards. Use on the user-interface thread only.
-    class ScopedOpener
+    class ScopedOpener : public ScopedReplacement<Opener>
     {
     public:
         explicit ScopedOpener(Opener opener);
-        ~ScopedOpener();
-        ScopedOpener(const ScopedOpener &) = delete;
-        ScopedOpener &operator=(const ScopedOpener &) = delete;
-
-    private:
-        Opener m_previous;
     };
 
 signals:

@@ -25,11 +25,6 @@ qint64 Ticks::Now()
 }
 
 Ticks::ScopedClock::ScopedClock(std::function<qint64()> clock)
-    : m_previous(std::exchange(clockOverride(), std::move(clock)))
+    : ScopedReplacement(clockOverride(), std::move(clock))
 {
-}
-
-Ticks::ScopedClock::~ScopedClock()
-{
-    clockOverride() = std::move(m_previous);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ScopedReplacement.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -14,16 +16,10 @@ qint64 Now();
 // Replaces the clock for the life of the object (tests drive time by hand)
 // and puts the previous one back afterwards. Use on the user-interface
 // thread only.
-class ScopedClock
+class ScopedClock : public ScopedReplacement<std::function<qint64()>>
 {
 public:
     explicit ScopedClock(std::function<qint64()> clock);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock &) = delete;
-    ScopedClock &operator=(const ScopedClock &) = delete;
-
-private:
-    std::function<qint64()> m_previous;
 };
 
 } // namespace Ticks

@@ -42,11 +42,6 @@ bool UrlOpener::ShowURL(const QString &address)
 }
 
 UrlOpener::ScopedOpener::ScopedOpener(Opener opener)
-    : m_previous(std::exchange(currentOpener(), std::move(opener)))
+    : ScopedReplacement(currentOpener(), std::move(opener))
 {
-}
-
-UrlOpener::ScopedOpener::~ScopedOpener()
-{
-    currentOpener() = std::move(m_previous);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ScopedReplacement.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,16 +27,10 @@ using Opener = std::function<bool(const QUrl &address)>;
 // Replaces the system's opener for the life of the object (tests see the
 // addresses that would open) and puts the previous one back afterwards. Use
 // on the user-interface thread only.
-class ScopedOpener
+class ScopedOpener : public ScopedReplacement<Opener>
 {
 public:
     explicit ScopedOpener(Opener opener);
-    ~ScopedOpener();
-    ScopedOpener(const ScopedOpener &) = delete;
-    ScopedOpener &operator=(const ScopedOpener &) = delete;
-
-private:
-    Opener m_previous;
 };
 
 } // namespace UrlOpener

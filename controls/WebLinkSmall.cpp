@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 WebLinkSmall::WebLinkSmall(QWidget *parent)
-    : CPStaticTextSmall(parent)
+    : LinkLabel(parent)
 {
 }
 
@@ -15,26 +15,10 @@ void WebLinkSmall::SetText(const QString &text)
     m_linkAddress = text;
 }
 
-QColor WebLinkSmall::TextColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
-
-void WebLinkSmall::SetTextColor(const QColor &color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
-}
-
 void WebLinkSmall::RaiseOpen()
 {
-    QFont f = font();
-    f.setUnderline(true);
-    setFont(f);
-    SetTextColor(LinkColor());
+    ShowAsLink(LinkColor());
     m_linkAddress = text();
-    setCursor(Qt::PointingHandCursor);
     emit Open();
 }
 
@@ -57,9 +41,7 @@ void WebLinkSmall::mouseMoveEvent(QMouseEvent *event)
         CPStaticTextSmall::mouseMoveEvent(event);
         return;
     }
-    const QPoint p = event->position().toPoint();
-    const bool inside = p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height();
-    SetTextColor(inside ? PressedColor() : LinkColor());
+    SetTextColor(InsideWithEdges(event->position().toPoint()) ? PressedColor() : LinkColor());
 }
 
 void WebLinkSmall::mouseReleaseEvent(QMouseEvent *event)

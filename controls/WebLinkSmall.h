@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CPStaticTextSmall.h"
+#include "controls/LinkLabel.h"
 
 #include <QColor>
 
@@ -9,7 +10,7 @@
 // sets another in its Open handler. A release strictly inside the label opens
 // the address through UrlOpener, so only http, https and mailto addresses
 // are ever opened; any other address is shown and not opened.
-class WebLinkSmall : public CPStaticTextSmall
+class WebLinkSmall : public LinkLabel<CPStaticTextSmall>
 {
     Q_OBJECT
 
@@ -24,9 +25,6 @@ public:
 
     // Sets the caption and the address together.
     void SetText(const QString &text);
-
-    QColor TextColor() const;
-    void SetTextColor(const QColor &color);
 
 signals:
     // The holder's answer true keeps the label from turning green; the

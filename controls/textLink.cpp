@@ -3,35 +3,14 @@
 #include <QMouseEvent>
 
 textLink::textLink(QWidget *parent)
-    : CPStaticTextBig(parent)
+    : LinkLabel(parent)
 {
-}
-
-QColor textLink::TextColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
-
-void textLink::SetTextColor(const QColor &color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
 }
 
 void textLink::RaiseOpen()
 {
-    SetTextColor(LinkColor());
-    QFont f = font();
-    f.setUnderline(true);
-    setFont(f);
-    setCursor(Qt::PointingHandCursor);
+    ShowAsLink(LinkColor());
     emit Open();
-}
-
-bool textLink::insideWithEdges(const QPoint &p) const
-{
-    return p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height();
 }
 
 void textLink::mousePressEvent(QMouseEvent *event)
@@ -51,7 +30,7 @@ void textLink::mouseMoveEvent(QMouseEvent *event)
         CPStaticTextBig::mouseMoveEvent(event);
         return;
     }
-    const bool inside = insideWithEdges(event->position().toPoint());
+    const bool inside = InsideWithEdges(event->position().toPoint());
     if (!inside && TextColor() != LinkColor())
         SetTextColor(LinkColor());
     else if (inside && TextColor() != PressedColor())
@@ -65,6 +44,6 @@ void textLink::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     SetTextColor(LinkColor());
-    if (insideWithEdges(event->position().toPoint()))
+    if (InsideWithEdges(event->position().toPoint()))
         emit Action();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CPStaticTextBig.h"
+#include "controls/LinkLabel.h"
 
 #include <QColor>
 
@@ -8,7 +9,7 @@
 // pointing-hand cursor. Pressing it turns it green while the pointer stays on
 // it; releasing it on the label, edges included, raises Action for the
 // holder, which opens whatever the link stands for.
-class textLink : public CPStaticTextBig
+class textLink : public LinkLabel<CPStaticTextBig>
 {
     Q_OBJECT
 
@@ -17,9 +18,6 @@ public:
 
     static QColor LinkColor() { return QColor(0, 0, 255); }
     static QColor PressedColor() { return QColor(0, 127, 0); }
-
-    QColor TextColor() const;
-    void SetTextColor(const QColor &color);
 
 signals:
     void Action();
@@ -32,7 +30,4 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    bool insideWithEdges(const QPoint &p) const;
 };

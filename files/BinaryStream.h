@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RuntimeException.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -44,6 +46,22 @@ public:
     QByteArray Read(qint64 count);
     // One length byte, then that many bytes.
     QByteArray ReadPString();
+
+    // Reads one form with read, all or nothing: when the data end inside
+    // it, the position goes back to where the form began and
+    // UnsupportedFormatException is raised with cutShort (its %1 the byte the
+    // form began at) before the reason.
+    template<typename Read>
+    void ReadWhole(const QString &cutShort, Read read)
+    {
+        const qint64 start = Position();
+        try {
+            read();
+        } catch (const UnsupportedFormatException &e) {
+            SetPosition(start);
+            throw UnsupportedFormatException(cutShort.arg(start) + e.Message());
+        }
+    }
 
     void WriteInt32(qint32 value);
     void WriteUInt32(quint32 value);

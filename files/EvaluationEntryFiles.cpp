@@ -37,17 +37,12 @@ void EvaluationEntry::ReadFrom(BinaryStream *stream)
 {
     if (!stream)
         throw NilObjectException(QStringLiteral("EvaluationEntry.ReadFrom: the stream is nil."));
-    const qint64 start = stream->Position();
     double minScore = 0.0;
     QByteArray message;
-    try {
+    stream->ReadWhole(QStringLiteral("The score band at byte %1 is cut short or damaged. "), [&] {
         minScore = stream->ReadDouble();
         message = General::ReadSuperPString(*stream, false);
-    } catch (const UnsupportedFormatException &e) {
-        stream->SetPosition(start);
-        throw UnsupportedFormatException(
-            QStringLiteral("The score band at byte %1 is cut short or damaged. ").arg(start) + e.Message());
-    }
+    });
     MinScore = minScore;
     Message = QString::fromUtf8(message);
 }

@@ -76,12 +76,11 @@ void LDAPInfo::ReadFrom(BinaryStream *stream)
     // Every item is read before any field changes, so that a form the data
     // cuts short leaves the settings as they were and the stream at its
     // start.
-    const qint64 start = stream->Position();
     QByteArray address, base, attribute;
     quint32 port = 0;
     qint8 scope = 0, nameOption = 0;
     bool ssl = false, authentication = false;
-    try {
+    stream->ReadWhole(QStringLiteral("The directory settings at byte %1 are cut short. "), [&] {
         address = stream->ReadPString();
         port = stream->ReadUInt32();
         scope = stream->ReadInt8();
@@ -90,11 +89,7 @@ void LDAPInfo::ReadFrom(BinaryStream *stream)
         attribute = stream->ReadPString();
         ssl = stream->ReadBoolean();
         authentication = stream->ReadBoolean();
-    } catch (const UnsupportedFormatException &e) {
-        stream->SetPosition(start);
-        throw UnsupportedFormatException(
-            QStringLiteral("The directory settings at byte %1 are cut short. ").arg(start) + e.Message());
-    }
+    });
     ServerAddress = QString::fromUtf8(address);
     ServerPort = static_cast<qint32>(port); // the 32 bits as they are
     SearchScope = scope;

@@ -19,17 +19,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 QByteArray DoubleText(double value)
@@ -117,7 +106,7 @@ qint32 HexValue(QByteArrayView text)
         ++i;
     quint32 value = 0;
     for (; i < text.size(); ++i) {
-        const int d = hexDigit(text[i]);
+        const int d = Values::HexDigitValue(text[i]);
         if (d < 0)
             break;
         value = (value << 4) | static_cast<quint32>(d);

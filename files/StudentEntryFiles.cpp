@@ -28,18 +28,13 @@ void StudentEntry::ReadFrom(BinaryStream *stream)
         return;
     // All four strings are read before any field changes, so that a form the
     // data cuts short leaves the entry as it was and the stream at its start.
-    const qint64 start = stream->Position();
     QByteArray name, password, id, email;
-    try {
+    stream->ReadWhole(QStringLiteral("The roster entry at byte %1 is cut short. "), [&] {
         name = stream->ReadPString();
         password = stream->ReadPString();
         id = stream->ReadPString();
         email = stream->ReadPString();
-    } catch (const UnsupportedFormatException &e) {
-        stream->SetPosition(start);
-        throw UnsupportedFormatException(
-            QStringLiteral("The roster entry at byte %1 is cut short. ").arg(start) + e.Message());
-    }
+    });
     Name = QString::fromUtf8(name);
     Password = QString::fromUtf8(Encryption::Decrypt(password));
     ID = QString::fromUtf8(id);

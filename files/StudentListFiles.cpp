@@ -15,17 +15,12 @@ void StudentList::ReadFrom(BinaryStream *stream)
     if (!stream)
         throw NilObjectException(QStringLiteral("StudentList.ReadFrom: the stream is nil."));
 
-    const qint64 start = stream->Position();
     QByteArray name;
     qint32 count = 0;
-    try {
+    stream->ReadWhole(QStringLiteral("The roster at byte %1 is cut short. "), [&] {
         name = stream->ReadPString();
         count = stream->ReadInt32();
-    } catch (const UnsupportedFormatException &e) {
-        stream->SetPosition(start);
-        throw UnsupportedFormatException(
-            QStringLiteral("The roster at byte %1 is cut short. ").arg(start) + e.Message());
-    }
+    });
     Name = QString::fromUtf8(name);
 
     // The count is not trusted for anything but a bound: every entry takes

@@ -1,22 +1,10 @@
 #include "files/zxe.h"
 
+#include "common/Values.h"
+
 #include <QCryptographicHash>
 
 namespace zxe {
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 QByteArray endecrypt(const QByteArray &text, const QByteArray &key, int offset)
 {
@@ -55,7 +43,7 @@ QByteArray fromHexPairs(const QByteArray &text)
     for (qsizetype i = 0; i < pairs; ++i) {
         int value = 0;
         for (int d = 0; d < 2; ++d) {
-            const int digit = hexDigit(text.at(2 * i + d));
+            const int digit = Values::HexDigitValue(text.at(2 * i + d));
             if (digit < 0)
                 break;
             value = value * 16 + digit;

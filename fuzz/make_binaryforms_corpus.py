@@ -6,28 +6,9 @@ the form (0 entry, 1 roster, 2 directory settings, 3 score band).
 
 Run from anywhere: python3 fuzz/make_binaryforms_corpus.py
 """
-import base64
-import hashlib
-import os
 import struct
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "corpus", "binaryforms")
-# The cipher key text the reader uses when no setting changes it.
-KEY_TEXT = "PiG0aD5zmjIN0aVJjhl9TE52TKV7kbAhtMPLSjh7YiIdaA9qGGjtZJx59OqQZls7"
-
-
-def encrypt(plain: bytes) -> bytes:
-    if not plain:
-        return b""
-    b64 = base64.b64encode(plain)
-    b64 = b"\n".join(b64[i:i + 76] for i in range(0, len(b64), 76))
-    digest = hashlib.md5(base64.b64decode(KEY_TEXT)).hexdigest().encode()
-    return bytes(c ^ digest[i % 32] for i, c in enumerate(b64)).hex().upper().encode()
-
-
-def pstring(b: bytes) -> bytes:
-    return bytes([len(b)]) + b
+from seedbytes import encrypt, pstring, write_corpus
 
 
 def entry(name, password, ident, email) -> bytes:
@@ -69,10 +50,7 @@ def seeds():
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(data)
+    write_corpus("binaryforms", seeds())
 
 
 if __name__ == "__main__":

@@ -7,77 +7,17 @@ target's mode byte (0 open, 1 merge as a file, 2 merge from a stream,
 
 Run from anywhere: python3 fuzz/make_quizfile_corpus.py
 """
-import base64
-import hashlib
 import os
 import struct
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-OUT = os.path.join(HERE, "corpus", "quizfile")
-EXAMPLES = os.path.join(ROOT, "examples")
-# The cipher key text the reader uses when no setting changes it.
-KEY_TEXT = "PiG0aD5zmjIN0aVJjhl9TE52TKV7kbAhtMPLSjh7YiIdaA9qGGjtZJx59OqQZls7"
+from seedbytes import HERE, Packets as File, write_corpus
+
+EXAMPLES = os.path.join(os.path.dirname(HERE), "examples")
 
 QUIZ = b"gladeOwl2FileFormat"
 RESULTS = b"gladeOwl2ResultsFile"
 ENCIPHERED_QUIZ = b"gladeOwl2EncryptedFileFormat"
 ENCIPHERED_RESULTS = b"gladeOwl2EncryptedResultsFile"
-
-
-def encrypt(plain: bytes) -> bytes:
-    if not plain:
-        return b""
-    b64 = base64.b64encode(plain)
-    b64 = b"\n".join(b64[i:i + 76] for i in range(0, len(b64), 76))
-    digest = hashlib.md5(base64.b64decode(KEY_TEXT)).hexdigest().encode()
-    return bytes(c ^ digest[i % 32] for i, c in enumerate(b64)).hex().upper().encode()
-
-
-class File:
-    def __init__(self, header=None, enciphered=False):
-        self.enciphered = enciphered
-        self.data = bytearray()
-        if header is not None:
-            self.pstring(header)
-
-    def s(self, text: bytes, code: int) -> bytes:
-        return encrypt(text) if self.enciphered and not 163 <= code <= 167 else text
-
-    def pstring(self, b: bytes):
-        self.data += bytes([len(b)]) + b
-
-    def head(self, code, kind):
-        self.data += struct.pack(">ib", code, kind)
-
-    def boolean(self, code, v):
-        self.head(code, 0)
-        self.data += bytes([1 if v else 0])
-        return self
-
-    def byte(self, code, v):
-        self.head(code, 1)
-        self.data += struct.pack(">b", v)
-        return self
-
-    def string(self, code, text):
-        self.head(code, 2)
-        self.pstring(self.s(text, code))
-        return self
-
-    def record(self, code, a=b"", b=b"", c=b"", d=b""):
-        self.head(code, 3)
-        self.pstring(self.s(a, code))
-        self.pstring(self.s(b, code))
-        for text in (c, d):
-            text = self.s(text, code)
-            self.data += struct.pack(">d", float(len(text))) + text
-        self.data += bytes(8 * 18)
-        return self
-
-    def raw(self, b: bytes):
-        self.data += b
-        return self
 
 
 def minimal(f):
@@ -211,10 +151,7 @@ def seeds():
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, mode, data in seeds():
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(bytes([mode]) + data)
+    write_corpus("quizfile", ((name, bytes([mode]) + data) for name, mode, data in seeds()))
 
 
 if __name__ == "__main__":

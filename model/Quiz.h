@@ -77,7 +77,8 @@ public:
     void SetServerID(qint32 id, qint32 kind) override;
     qint32 GetServerID() const override;
 
-    // Scoring and statistics (scoring/QuizStatistics.cpp).
+    // Scoring and statistics (scoring/QuizStatistics.cpp; the cheating
+    // matches in scoring/CheatingDetection.cpp).
     double AveragePercent();
     qint32 NumberOfCorrectStudents(qint32 q);
     double PointsPossible(bool includeEssays);
@@ -225,7 +226,7 @@ private:
     void renumberQuestions();
     void renumberStudents();
 
-    // Scoring and statistics (scoring/QuizStatistics.cpp).
+    // Cheating detection (scoring/CheatingDetection.cpp).
     void evaluatePossibleCheating(studentArray &group);
 
     // Quiz and results files (files/QuizFiles.cpp).

@@ -69,7 +69,8 @@ public:
     void writeChoices(SmartStream *stream);
     void writeNMAnswer(SmartStream *stream) const;
 
-    // Scoring (scoring/questionRecordScoring.cpp): search, answer texts, judging.
+    // Scoring: search (scoring/TextSearch.cpp), the correct answer's text
+    // (scoring/AnswerTexts.cpp), judging (scoring/questionRecordScoring.cpp).
     QString Contains(const QString &text) const;
     QString GetCorrectAnswer(const std::shared_ptr<studentRecord> &student, bool shortForm);
     void GetNumericAcceptableRanges(double &fullHigh, double &fullLow, double &partialHigh,

@@ -51,6 +51,24 @@ Map reorderedStore(const Map &answers, const QList<qint32> &order)
     return result;
 }
 
+// Calls f with each of the student's stores indexed by question: the
+// override codes, the answers of every kind, the essay notes and points.
+template<typename F>
+void forEachQuestionStore(studentRecord &s, F f)
+{
+    f(s.mForceCorrect);
+    f(s.mMCAnswerGiven);
+    f(s.mMSAnswersGiven);
+    f(s.mMTAnswersGiven);
+    f(s.mTAAnswerGiven);
+    f(s.mTGAnswerGiven);
+    f(s.mTGNotes);
+    f(s.mTGPoints);
+    f(s.mTrueFalseAnswer);
+    f(s.mNMAnswerGiven);
+    f(s.mSVAnswerGiven);
+}
+
 } // namespace
 
 studentRecord::studentRecord(Quiz *quiz, qint32 number) : index(number), parent(quiz)
@@ -71,17 +89,7 @@ void studentRecord::init()
 
 void studentRecord::initAnswers()
 {
-    mForceCorrect.clear();
-    mMCAnswerGiven.clear();
-    mMSAnswersGiven.clear();
-    mMTAnswersGiven.clear();
-    mTAAnswerGiven.clear();
-    mTGAnswerGiven.clear();
-    mTGNotes.clear();
-    mTGPoints.clear();
-    mTrueFalseAnswer.clear();
-    mNMAnswerGiven.clear();
-    mSVAnswerGiven.clear();
+    forEachQuestionStore(*this, [](auto &store) { store.clear(); });
 }
 
 qint32 studentRecord::MTAnswerGiven(qint32 q, qint32 item) const
@@ -182,32 +190,12 @@ void studentRecord::SetTrueFalseAnswer(qint32 q, qint32 value)
 
 void studentRecord::DeleteQuestion(qint32 q)
 {
-    mForceCorrect = processIndexArray(mForceCorrect, q);
-    mMCAnswerGiven = processIndexArray(mMCAnswerGiven, q);
-    mMSAnswersGiven = processIndexArray(mMSAnswersGiven, q);
-    mMTAnswersGiven = processIndexArray(mMTAnswersGiven, q);
-    mTAAnswerGiven = processIndexArray(mTAAnswerGiven, q);
-    mTGAnswerGiven = processIndexArray(mTGAnswerGiven, q);
-    mTGNotes = processIndexArray(mTGNotes, q);
-    mTGPoints = processIndexArray(mTGPoints, q);
-    mTrueFalseAnswer = processIndexArray(mTrueFalseAnswer, q);
-    mNMAnswerGiven = processIndexArray(mNMAnswerGiven, q);
-    mSVAnswerGiven = processIndexArray(mSVAnswerGiven, q);
+    forEachQuestionStore(*this, [q](auto &store) { store = processIndexArray(store, q); });
 }
 
 void studentRecord::ReorderAnswers(const QList<qint32> &order)
 {
-    mForceCorrect = reorderedStore(mForceCorrect, order);
-    mMCAnswerGiven = reorderedStore(mMCAnswerGiven, order);
-    mMSAnswersGiven = reorderedStore(mMSAnswersGiven, order);
-    mMTAnswersGiven = reorderedStore(mMTAnswersGiven, order);
-    mTAAnswerGiven = reorderedStore(mTAAnswerGiven, order);
-    mTGAnswerGiven = reorderedStore(mTGAnswerGiven, order);
-    mTGNotes = reorderedStore(mTGNotes, order);
-    mTGPoints = reorderedStore(mTGPoints, order);
-    mTrueFalseAnswer = reorderedStore(mTrueFalseAnswer, order);
-    mNMAnswerGiven = reorderedStore(mNMAnswerGiven, order);
-    mSVAnswerGiven = reorderedStore(mSVAnswerGiven, order);
+    forEachQuestionStore(*this, [&order](auto &store) { store = reorderedStore(store, order); });
 }
 
 qint32 studentRecord::GetServerID() const

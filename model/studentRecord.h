@@ -91,7 +91,9 @@ public:
     // listed twice gives each of its new numbers its own copy.
     void ReorderAnswers(const QList<qint32> &order);
 
-    // Scoring (scoring/studentRecordScoring.cpp): totals, judging, texts, search.
+    // Scoring: totals and judging (scoring/studentRecordScoring.cpp), search
+    // (scoring/TextSearch.cpp), the answer texts and summaries
+    // (scoring/AnswerTexts.cpp).
     double Percentage();
     double PointsEarned();
     qint32 MatchesCorrect(qint32 q) const;

@@ -41,6 +41,17 @@ studentRecord &finished(const studentRecordPtr &student, const char *method)
     return *student;
 }
 
+// How many questions of the quiz are of the given type.
+qint32 questionsOfType(const Quiz &quiz, qint32 type, const char *method)
+{
+    qint32 count = 0;
+    for (qsizetype q = 1; q < quiz.Questions.size(); ++q) {
+        if (ScoringRecords::QuestionAt(quiz, q, method).questionType == type)
+            ++count;
+    }
+    return count;
+}
+
 // One value per finished student, in list order, for the spread and the
 // median of the percentages: the student's percentage for the whole quiz
 // (q = 0), else the share of question q's points earned, times 100, not
@@ -235,12 +246,7 @@ double Quiz::PointsPossible(bool includeEssays)
 
 qint32 Quiz::NumberOfTG()
 {
-    qint32 count = 0;
-    for (qsizetype q = 1; q < Questions.size(); ++q) {
-        if (ScoringRecords::QuestionAt(*this, q, "Quiz.NumberOfTG").questionType == questionRecord::Essay)
-            ++count;
-    }
-    return count;
+    return questionsOfType(*this, questionRecord::Essay, "Quiz.NumberOfTG");
 }
 
 QList<studentRecordPtr> Quiz::GetFinishedStudents()
@@ -276,10 +282,5 @@ qint32 Quiz::UngradedTG()
 
 qint32 Quiz::NumberOfSurvey()
 {
-    qint32 count = 0;
-    for (qsizetype q = 1; q < Questions.size(); ++q) {
-        if (ScoringRecords::QuestionAt(*this, q, "Quiz.NumberOfSurvey").questionType == questionRecord::Survey)
-            ++count;
-    }
-    return count;
+    return questionsOfType(*this, questionRecord::Survey, "Quiz.NumberOfSurvey");
 }

@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-// Judging, answer texts and search of a question: operations of questionRecord.
+// Judging a question: its numeric ranges, the points of a wrong answer and
+// the typed-answer rule; operations of questionRecord.
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-// Correctness, points, totals, answer texts and search of a student's attempt: operations of studentRecord.
+// Correctness, points and totals of a student's attempt: operations of
+// studentRecord.
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "MemoryStream.h"
+#include "PacketBuilders.h"
 #include "WireBytes.h"
 
 #include "common/RuntimeException.h"
@@ -11,6 +12,9 @@
 
 #include <cmath>
 #include <limits>
+
+using PacketBuilders::recordPacket;
+using PacketBuilders::stringPacket;
 
 Q_DECLARE_METATYPE(BSpacket)
 
@@ -38,24 +42,6 @@ QByteArray allByteValues(int times = 1)
 BSpacket packet(qint32 code, int type)
 {
     return BSpacket(code, type);
-}
-
-BSpacket stringPacket(qint32 code, const QByteArray &s)
-{
-    BSpacket p(code, BSpacket::String);
-    p.bString = s;
-    return p;
-}
-
-BSpacket recordPacket(qint32 code, const QByteArray &s1, const QByteArray &s2, const QByteArray &s3,
-                      const QByteArray &s4)
-{
-    BSpacket p(code, BSpacket::StringRecord);
-    p.bString = s1;
-    p.bString2 = s2;
-    p.bString3 = s3;
-    p.bString4 = s4;
-    return p;
 }
 
 // True when s is a whole number of UTF-8 characters.

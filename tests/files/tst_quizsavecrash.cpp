@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "QuizFixture.h"
 
 #include "common/RuntimeException.h"
@@ -11,11 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <ctime>
 #include <limits>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using FilePlatform::ExchangeSupport;
 using namespace QuizFixture;
@@ -48,36 +45,16 @@ QuizPtr classResults(int students)
     return quiz;
 }
 
-// In the child: saves the quiz's results and ends.
-[[noreturn]] void saveAndExit(Quiz &quiz)
-{
-    int code = 0;
-    try {
-        quiz.SaveResults(nullptr);
-    } catch (...) {
-        code = 3;
-    }
-    ::_exit(code);
-}
-
-// Saves in a child process and kills it after delayUs microseconds (never,
-// when negative). Returns the child's wait status.
+// Saves the quiz's results in a child process and kills it after delayUs
+// microseconds (never, when negative). Returns the child's wait status.
 int runSave(Quiz &quiz, qint64 delayUs)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-        saveAndExit(quiz);
-    if (child < 0)
-        return -1;
-    if (delayUs >= 0) {
-        const struct timespec pause = {time_t(delayUs / 1000000), long(delayUs % 1000000) * 1000};
-        ::nanosleep(&pause, nullptr);
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+    return ChildProcess::RunKilledAfter(
+        [&] {
+            quiz.SaveResults(nullptr);
+            return 0;
+        },
+        delayUs);
 }
 
 // The students of the results file, read completely; an empty list when it
@@ -116,9 +93,7 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
         QSKIP("this file system has no one-step exchange");
     const FilePlatform::ScopedExchangeSupport forced(support);
 
-    const int rounds = qEnvironmentVariableIsSet("READER_CRASH_ROUNDS")
-                           ? qEnvironmentVariableIntValue("READER_CRASH_ROUNDS")
-                           : 100;
+    const int rounds = ChildProcess::CrashRounds();
     const QString results = dir.filePath(QStringLiteral("class.rlt"));
 
     // The old file, and the new content the reader saves over it: one more
@@ -138,15 +113,7 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     const QStringList oldStudents = studentNames(*oldQuiz);
     const QStringList newStudents = studentNames(*newQuiz);
 
-    const auto reset = [&] {
-        QDir folder(dir.path());
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
-            folder.remove(name);
-        if (!targetExists)
-            return true;
-        QFile file(results);
-        return file.open(QIODevice::WriteOnly) && file.write(old) == old.size();
-    };
+    const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, targetExists, old); };
 
     // How long a whole save takes here, child process included: the
     // quickest of a few, so that most kills fall inside a save.

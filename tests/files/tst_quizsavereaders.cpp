@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "QuizFixture.h"
 
 #include "files/ReaderAppendDialog.h"
@@ -8,9 +9,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace QuizFixture;
 
@@ -50,14 +48,6 @@ int finishQuiz(const QString &results, int reader, int round)
     return 0;
 }
 
-int waitFor(pid_t child)
-{
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
 } // namespace
 
 void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
@@ -68,22 +58,17 @@ void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
 
     QList<pid_t> children;
     for (int reader = 0; reader < kReaders; ++reader) {
-        const pid_t child = ::fork();
-        if (child == 0) {
+        const pid_t child = ChildProcess::Start([&] {
             int code = 0;
-            try {
-                for (int round = 0; round < kRounds && code == 0; ++round)
-                    code = finishQuiz(results, reader, round);
-            } catch (...) {
-                code = 3;
-            }
-            ::_exit(code);
-        }
+            for (int round = 0; round < kRounds && code == 0; ++round)
+                code = finishQuiz(results, reader, round);
+            return code;
+        });
         QVERIFY(child > 0);
         children << child;
     }
     for (pid_t child : std::as_const(children)) {
-        const int status = waitFor(child);
+        const int status = ChildProcess::WaitFor(child);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
     }

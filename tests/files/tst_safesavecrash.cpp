@@ -1,3 +1,5 @@
+#include "ChildProcess.h"
+
 #include "files/FilePlatform.h"
 #include "files/SafeSave.h"
 
@@ -9,11 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <limits>
-#include <ctime>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using FilePlatform::ExchangeSupport;
 
@@ -48,39 +46,21 @@ QByteArray readFile(const QString &path, bool *exists)
     return *exists ? file.readAll() : QByteArray();
 }
 
-// In the child: replaces target with bytes, written in small pieces.
-[[noreturn]] void saveAndExit(const QString &target, const QByteArray &bytes)
-{
-    try {
-        SafeSave save(target);
-        const std::unique_ptr<QIODevice> out = save.Open();
-        for (qsizetype at = 0; at < bytes.size(); at += 4096)
-            out->write(bytes.constData() + at, std::min<qsizetype>(4096, bytes.size() - at));
-        save.Commit();
-    } catch (...) {
-        ::_exit(3);
-    }
-    ::_exit(0);
-}
-
-// Starts a save in a child and kills it after delayUs microseconds (never,
-// when negative). Returns the child's wait status.
+// Replaces target with bytes, written in small pieces, in a child process
+// and kills it after delayUs microseconds (never, when negative). Returns the
+// child's wait status.
 int runSave(const QString &target, const QByteArray &bytes, qint64 delayUs)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-        saveAndExit(target, bytes);
-    if (child < 0)
-        return -1;
-    if (delayUs >= 0) {
-        const struct timespec pause = {time_t(delayUs / 1000000), long(delayUs % 1000000) * 1000};
-        ::nanosleep(&pause, nullptr);
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+    return ChildProcess::RunKilledAfter(
+        [&] {
+            SafeSave save(target);
+            const std::unique_ptr<QIODevice> out = save.Open();
+            for (qsizetype at = 0; at < bytes.size(); at += 4096)
+                out->write(bytes.constData() + at, std::min<qsizetype>(4096, bytes.size() - at));
+            save.Commit();
+            return 0;
+        },
+        delayUs);
 }
 
 } // namespace
@@ -104,22 +84,12 @@ void tst_SafeSaveCrash::killedSaveLeavesOldOrNew()
         QSKIP("this file system has no one-step exchange");
     const FilePlatform::ScopedExchangeSupport forced(support);
 
-    const int rounds = qEnvironmentVariableIsSet("READER_CRASH_ROUNDS")
-                           ? qEnvironmentVariableIntValue("READER_CRASH_ROUNDS")
-                           : 100;
+    const int rounds = ChildProcess::CrashRounds();
     const QString target = dir.filePath(QStringLiteral("class.rlt"));
     const QByteArray old = content('o', 300 * 1024);
     const QByteArray fresh = content('n', 360 * 1024);
 
-    const auto reset = [&] {
-        QDir folder(dir.path());
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
-            folder.remove(name);
-        if (!targetExists)
-            return true;
-        QFile file(target);
-        return file.open(QIODevice::WriteOnly) && file.write(old) == old.size();
-    };
+    const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), target, targetExists, old); };
 
     // How long a whole save takes here, child process included: the
     // quickest of a few, so that most kills fall inside a save.

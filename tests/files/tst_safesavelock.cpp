@@ -1,3 +1,5 @@
+#include "ChildProcess.h"
+
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 
@@ -11,8 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 class tst_SafeSaveLock : public QObject
 {
@@ -32,22 +32,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-namespace {
-
-int waitFor(pid_t child)
-{
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-bool exitedCleanly(int status)
-{
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-} // namespace
+using ChildProcess::ExitedCleanly;
+using ChildProcess::WaitFor;
 
 void tst_SafeSaveLock::init()
 {
@@ -111,13 +97,12 @@ void tst_SafeSaveLock::lockLiesBesideRealFile()
 void tst_SafeSaveLock::lockOfEndedProcessIsTakenOver()
 {
     const QString results = m_dir->filePath(QStringLiteral("class.rlt"));
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const pid_t child = ChildProcess::Start([&]() -> int {
         ResultsFileLock lock(results);
         ::_exit(lock.Lock(0) ? 0 : 1); // ends without releasing it
-    }
+    });
     QVERIFY(child > 0);
-    QVERIFY(exitedCleanly(waitFor(child)));
+    QVERIFY(ExitedCleanly(WaitFor(child)));
     QVERIFY(QFileInfo::exists(results + QStringLiteral(".lock")));
 
     ResultsFileLock lock(results);
@@ -160,35 +145,27 @@ void tst_SafeSaveLock::readersSavingTogetherLoseNobody()
 
     QList<pid_t> children;
     for (int reader = 0; reader < kReaders; ++reader) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            int code = 0;
-            try {
-                for (int round = 0; round < kRounds; ++round) {
-                    ResultsFileLock lock(results);
-                    if (!lock.Lock(60000)) {
-                        code = 2;
-                        break;
-                    }
-                    // Under the lock: whether the file exists, its students,
-                    // one more, the save.
-                    QByteArray students;
-                    QFile existing(results);
-                    if (existing.open(QIODevice::ReadOnly))
-                        students = existing.readAll();
-                    students += QByteArray::number(reader) + '-' + QByteArray::number(round) + '\n';
-                    SafeSave::Replace(results, [&](QIODevice &out) { out.write(students); });
-                }
-            } catch (...) {
-                code = 3;
+        const pid_t child = ChildProcess::Start([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                ResultsFileLock lock(results);
+                if (!lock.Lock(60000))
+                    return 2;
+                // Under the lock: whether the file exists, its students, one
+                // more, the save.
+                QByteArray students;
+                QFile existing(results);
+                if (existing.open(QIODevice::ReadOnly))
+                    students = existing.readAll();
+                students += QByteArray::number(reader) + '-' + QByteArray::number(round) + '\n';
+                SafeSave::Replace(results, [&](QIODevice &out) { out.write(students); });
             }
-            ::_exit(code);
-        }
+            return 0;
+        });
         QVERIFY(child > 0);
         children << child;
     }
     for (pid_t child : std::as_const(children))
-        QVERIFY(exitedCleanly(waitFor(child)));
+        QVERIFY(ExitedCleanly(WaitFor(child)));
 
     QFile file(results);
     QVERIFY(file.open(QIODevice::ReadOnly));

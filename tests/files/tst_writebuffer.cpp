@@ -1,3 +1,5 @@
+#include "PacketBuilders.h"
+
 #include "common/RuntimeException.h"
 #include "files/GeneralFiles.h"
 #include "files/Gzip.h"
@@ -50,16 +52,6 @@ QByteArray gunzip(const QByteArray &compressed)
     return result == Z_STREAM_END ? out : QByteArray("<damaged>");
 }
 
-BSpacket record(qint32 code, const QByteArray &a, const QByteArray &b, const QByteArray &c, const QByteArray &d)
-{
-    BSpacket p(code, BSpacket::StringRecord);
-    p.bString = a;
-    p.bString2 = b;
-    p.bString3 = c;
-    p.bString4 = d;
-    return p;
-}
-
 } // namespace
 
 class tst_WriteBuffer : public QObject
@@ -102,7 +94,7 @@ void tst_WriteBuffer::packetLines_data()
     negative.bByte = -90;
     QTest::newRow("negative") << negative << lines({"-7", "1", "-90"});
 
-    QTest::newRow("record") << record(171, "short", "", QByteArray(2000, 'L'), "xml")
+    QTest::newRow("record") << PacketBuilders::recordPacket(171, "short", "", QByteArray(2000, 'L'), "xml")
                             << lines({"171", "3", "short", "", QByteArray(2000, 'L'), "xml"});
     QTest::newRow("empty record") << BSpacket(60, BSpacket::StringRecord) << lines({"60", "3", "", "", "", ""});
 
@@ -111,7 +103,7 @@ void tst_WriteBuffer::packetLines_data()
     for (int i = 0; i < 256; ++i)
         if (i != '\r' && i != '\n' && i != '\f' && i != '<' && i != 0xC2)
             picture.append(static_cast<char>(i));
-    QTest::newRow("attachment bytes") << record(163, "pic", "p.png", picture, "")
+    QTest::newRow("attachment bytes") << PacketBuilders::recordPacket(163, "pic", "p.png", picture, "")
                                       << lines({"163", "3", "pic", "p.png", picture, ""});
 
     BSpacket other(9, 5);

@@ -1,6 +1,11 @@
+#include "AnswerStores.h"
+
 #include "model/studentRecord.h"
 
 #include <QTest>
+
+using AnswerStores::storeAll;
+using AnswerStores::verifyAll;
 
 // The answer accessors of a student record: what each stores, the value each
 // answers for a question without an answer, and the renumbering of every
@@ -45,38 +50,6 @@ int entriesIn(const studentRecord &s, Store store)
     case Override: return int(s.mForceCorrect.size());
     }
     return -1;
-}
-
-// Stores, for question q, a value of every kind that names q.
-void storeAll(studentRecord &s, qint32 q)
-{
-    s.SetMCAnswerGiven(q, q);
-    s.SetTAAnswerGiven(q, QStringLiteral("ta%1").arg(q));
-    s.SetTGAnswerGiven(q, QStringLiteral("tg%1").arg(q));
-    s.SetTGNotes(q, QStringLiteral("note%1").arg(q));
-    s.SetTGPoints(q, q + 0.5);
-    s.SetTrueFalseAnswer(q, q);
-    s.SetMTAnswerGiven(q, 0, q);
-    s.MSAnswerGiven(q)->integers = {q};
-    s.SetNumericAnswerGiven(q, QStringLiteral("%1.25").arg(q));
-    s.SetSVAnswerGiven(q, q);
-    s.SetForceCorrect(q, 100 + q);
-}
-
-// Every store holds, under number, the value that storeAll gave question old.
-void verifyAll(studentRecord &s, qint32 number, qint32 old)
-{
-    QCOMPARE(s.MCAnswerGiven(number), old);
-    QCOMPARE(s.TAAnswerGiven(number), QStringLiteral("ta%1").arg(old));
-    QCOMPARE(s.TGAnswerGiven(number), QStringLiteral("tg%1").arg(old));
-    QCOMPARE(s.TGNotes(number), QStringLiteral("note%1").arg(old));
-    QCOMPARE(s.TGPoints(number), old + 0.5);
-    QCOMPARE(s.TrueFalseAnswer(number), old);
-    QCOMPARE(s.MTAnswerGiven(number, 0), old);
-    QCOMPARE(s.mMSAnswersGiven.value(number)->integers, QList<qint32>{old});
-    QCOMPARE(s.NumericAnswerGiven(number), QStringLiteral("%1.25").arg(old));
-    QCOMPARE(s.SVAnswerGiven(number), old);
-    QCOMPARE(s.ForceCorrect(number), 100 + old);
 }
 
 } // namespace
@@ -127,7 +100,7 @@ void tst_AnswerStorage::freshRecordAnswersNoAnswerMarkers()
 void tst_AnswerStorage::storedValuesReadBack()
 {
     studentRecord s;
-    storeAll(s, 4);
+    storeAll(s, 4, 4);
     verifyAll(s, 4, 4);
     // Every value is stored, the "no answer" value included.
     s.SetMCAnswerGiven(5, 0);
@@ -235,7 +208,7 @@ void tst_AnswerStorage::deleteQuestionMovesEveryStore()
 
     studentRecord s;
     for (qint32 q : stored)
-        storeAll(s, q);
+        storeAll(s, q, q);
     s.DeleteQuestion(deleted);
 
     // Every old number above the deleted one moved down one; the rest stay.
@@ -271,14 +244,14 @@ void tst_AnswerStorage::initAndInitAnswers()
     s.BrowserID = QStringLiteral("b");
     s.TimeTaken = QDateTime(QDate(2024, 5, 1), QTime(9, 30));
     s.TimeLimitAlreadyUsed = 60;
-    storeAll(s, 1);
+    storeAll(s, 1, 1);
 
     s.initAnswers();
     for (int store = MC; store <= Override; ++store)
         QCOMPARE(entriesIn(s, Store(store)), 0);
     QCOMPARE(s.Name, QStringLiteral("Ann"));
 
-    storeAll(s, 1);
+    storeAll(s, 1, 1);
     s.init();
     for (int store = MC; store <= Override; ++store)
         QCOMPARE(entriesIn(s, Store(store)), 0);

@@ -1,3 +1,5 @@
+#include "AnswerStores.h"
+
 #include "common/General.h"
 #include "common/RuntimeException.h"
 #include "common/Values.h"
@@ -55,41 +57,11 @@ namespace {
 const QList<qint32> kTypes{questionRecord::MultipleChoice, questionRecord::FillInTheBlank,
                            questionRecord::Essay, questionRecord::Matching, questionRecord::MultipleSelect};
 
-void storeAll(studentRecord &s, qint32 q)
-{
-    const qint32 tag = s.index * 100 + q;
-    s.SetMCAnswerGiven(q, tag);
-    s.SetTAAnswerGiven(q, QStringLiteral("ta%1").arg(tag));
-    s.SetTGAnswerGiven(q, QStringLiteral("tg%1").arg(tag));
-    s.SetTGNotes(q, QStringLiteral("note%1").arg(tag));
-    s.SetTGPoints(q, tag + 0.5);
-    s.SetTrueFalseAnswer(q, tag);
-    s.SetMTAnswerGiven(q, 0, tag);
-    s.SetMTAnswerGiven(q, 1, -tag);
-    s.MSAnswerGiven(q)->integers = {tag, 1};
-    s.SetNumericAnswerGiven(q, QStringLiteral("%1.5").arg(tag));
-    s.SetSVAnswerGiven(q, tag);
-    s.SetForceCorrect(q, 1000 + tag);
-}
-
 // Student s (whose original number was owner) holds under number what was
 // stored for old question old.
 void verifyAll(studentRecord &s, qint32 owner, qint32 number, qint32 old)
 {
-    const qint32 tag = owner * 100 + old;
-    QCOMPARE(s.MCAnswerGiven(number), tag);
-    QCOMPARE(s.TAAnswerGiven(number), QStringLiteral("ta%1").arg(tag));
-    QCOMPARE(s.TGAnswerGiven(number), QStringLiteral("tg%1").arg(tag));
-    QCOMPARE(s.TGNotes(number), QStringLiteral("note%1").arg(tag));
-    QCOMPARE(s.TGPoints(number), tag + 0.5);
-    QCOMPARE(s.TrueFalseAnswer(number), tag);
-    QCOMPARE(s.MTAnswerGiven(number, 0), tag);
-    QCOMPARE(s.MTAnswerGiven(number, 1), -tag);
-    QVERIFY(s.mMSAnswersGiven.value(number));
-    QCOMPARE(s.mMSAnswersGiven.value(number)->integers, (QList<qint32>{tag, 1}));
-    QCOMPARE(s.NumericAnswerGiven(number), QStringLiteral("%1.5").arg(tag));
-    QCOMPARE(s.SVAnswerGiven(number), tag);
-    QCOMPARE(s.ForceCorrect(number), 1000 + tag);
+    AnswerStores::verifyAll(s, number, owner * 100 + old);
 }
 
 // Every one of the eleven stores holds exactly the numbers 1 to count.
@@ -123,7 +95,7 @@ std::unique_ptr<Quiz> makeFixture()
         studentRecordPtr s = quiz->AddStudent();
         s->Name = QStringLiteral("S%1").arg(s->index);
         for (qint32 q = 1; q <= 5; ++q)
-            storeAll(*s, q);
+            AnswerStores::storeAll(*s, q, s->index * 100 + q);
     }
     return quiz;
 }

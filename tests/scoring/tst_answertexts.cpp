@@ -1,3 +1,5 @@
+#include "ScoringFixture.h"
+
 #include "common/RuntimeException.h"
 #include "model/Quiz.h"
 #include "scoring/ScoringTexts.h"
@@ -42,6 +44,9 @@ private Q_SLOTS:
     void pointsPattern();
 };
 
+using ScoringFixture::list;
+using ScoringFixture::storeAnswer;
+
 namespace {
 
 // A translator that knows a few qualified names, for the placeholder tests.
@@ -71,44 +76,6 @@ questionRecordPtr questionOfType(Quiz &quiz, qint32 type)
     q->matches2 = {QStringLiteral("France"), QStringLiteral("Italy")};
     q->SurveyChoices = {QStringLiteral("Disagree"), QStringLiteral("Neutral"), QStringLiteral("Agree")};
     return q;
-}
-
-void storeAnswer(studentRecord &s, qint32 q, qint32 type, const QVariant &answer)
-{
-    switch (type) {
-    case questionRecord::MultipleChoice:
-        s.SetMCAnswerGiven(q, answer.toInt());
-        break;
-    case questionRecord::FillInTheBlank:
-        s.SetTAAnswerGiven(q, answer.toString());
-        break;
-    case questionRecord::Essay:
-        s.SetTGAnswerGiven(q, answer.toString());
-        break;
-    case questionRecord::TrueOrFalse:
-        s.SetTrueFalseAnswer(q, answer.toInt());
-        break;
-    case questionRecord::Matching: {
-        const QList<qint32> partners = answer.value<QList<qint32>>();
-        for (qsizetype i = 0; i < partners.size(); ++i)
-            s.SetMTAnswerGiven(q, qint32(i), partners.at(i));
-        break;
-    }
-    case questionRecord::MultipleSelect:
-        s.MSAnswerGiven(q)->integers = answer.value<QList<qint32>>();
-        break;
-    case questionRecord::Numeric:
-        s.SetNumericAnswerGiven(q, answer.toString());
-        break;
-    case questionRecord::Survey:
-        s.SetSVAnswerGiven(q, answer.toInt());
-        break;
-    }
-}
-
-QVariant list(std::initializer_list<qint32> numbers)
-{
-    return QVariant::fromValue(QList<qint32>(numbers));
 }
 
 } // namespace

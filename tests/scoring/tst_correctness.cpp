@@ -1,3 +1,5 @@
+#include "ScoringFixture.h"
+
 #include "common/RuntimeException.h"
 #include "model/Quiz.h"
 
@@ -156,59 +158,20 @@ Fixture makeFixture(Kind kind, bool deduct)
     return f;
 }
 
-QList<qint32> numbersIn(const QString &text)
-{
-    QList<qint32> numbers;
-    for (const QString &part : text.split(u',', Qt::SkipEmptyParts))
-        numbers.append(part.toInt());
-    return numbers;
-}
-
-// Stores the answer written as text for the kind; a null text stores nothing.
-// Matching: the partners of items 0, 1, ...; multiple select: the chosen
-// choices; essay: "text/awarded points".
-void storeAnswer(studentRecord &s, Kind kind, const QString &answer)
+// Stores the answer written as text for the fixture's question; a null text
+// stores nothing. Matching: the partners of items 0, 1, ...; multiple
+// select: the chosen choices; essay: "text/awarded points".
+void storeAnswer(const Fixture &f, const QString &answer)
 {
     if (answer.isNull())
         return;
-    switch (kind) {
-    case MultipleChoice:
-    case MultipleChoiceNoKey:
-        s.SetMCAnswerGiven(kQ, answer.toInt());
-        break;
-    case FillInTheBlank:
-    case FillInTheBlankEmptyKey:
-        s.SetTAAnswerGiven(kQ, answer);
-        break;
-    case TrueOrFalse:
-    case TrueOrFalseNoKey:
-        s.SetTrueFalseAnswer(kQ, answer.toInt());
-        break;
-    case Essay:
-        s.SetTGAnswerGiven(kQ, answer.section(u'/', 0, 0));
-        s.SetTGPoints(kQ, answer.section(u'/', 1, 1).toDouble());
-        break;
-    case Matching:
-    case MatchingNoItems: {
-        const QList<qint32> partners = numbersIn(answer);
-        for (qsizetype i = 0; i < partners.size(); ++i)
-            s.SetMTAnswerGiven(kQ, qint32(i), partners[i]);
-        break;
+    const qint32 type = f.question->questionType;
+    if (type == questionRecord::Essay) {
+        ScoringFixture::storeAnswer(*f.student, kQ, type, answer.section(u'/', 0, 0));
+        f.student->SetTGPoints(kQ, answer.section(u'/', 1, 1).toDouble());
+        return;
     }
-    case MultipleSelect:
-    case MultipleSelectNoKey:
-    case MultipleSelectNoKeyNoPoints:
-        s.MSAnswerGiven(kQ)->integers = numbersIn(answer);
-        break;
-    case Numeric:
-        s.SetNumericAnswerGiven(kQ, answer);
-        break;
-    case Survey:
-        s.SetSVAnswerGiven(kQ, answer.toInt());
-        break;
-    case UnknownType:
-        break;
-    }
+    ScoringFixture::storeAnswer(*f.student, kQ, type, answer);
 }
 
 } // namespace
@@ -346,7 +309,7 @@ void tst_Correctness::correctnessAndPoints()
 
     Fixture f = makeFixture(kind, deduct);
     studentRecord &s = *f.student;
-    storeAnswer(s, kind, answer);
+    storeAnswer(f, answer);
 
     QCOMPARE(s.DidAnswer(kQ), answered);
     for (qsizetype i = 0; i < kCodes.size(); ++i) {
@@ -556,7 +519,7 @@ void tst_Correctness::matchingDeductionAsPercentage()
     Fixture f = makeFixture(Matching, true);
     f.quiz->deductWrongType = 1;
     f.quiz->deductWrongAmount = 50.0;
-    storeAnswer(*f.student, Matching, QStringLiteral("0,1,3,-1"));
+    storeAnswer(f, QStringLiteral("0,1,3,-1"));
     QCOMPARE(f.student->PointsEarned(kQ, false), 0.75);
     QVERIFY(!f.student->QuestionIsCorrect(kQ, false));
 }
@@ -570,7 +533,7 @@ void tst_Correctness::matchCounts()
     QVERIFY(!s.didUseMatch2Number(kQ, 0));
     QVERIFY(s.didUseMatch2Number(kQ, -1)); // every item is unmatched
 
-    storeAnswer(s, Matching, QStringLiteral("0,1,3,-1"));
+    storeAnswer(f, QStringLiteral("0,1,3,-1"));
     QCOMPARE(s.MatchesCorrect(kQ), 2);
     QCOMPARE(s.MatchesAnswered(kQ), 3);
     QVERIFY(s.didUseMatch2Number(kQ, 3));

@@ -1,3 +1,5 @@
+#include "ScoringFixture.h"
+
 #include "scoring/NumericText.h"
 
 #include <QLocale>
@@ -137,18 +139,7 @@ void tst_NumericText::agreesWithTheGrammarAndStrtodOnEveryShortText()
     const QRegularExpression grammar(
         QStringLiteral(R"(^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$)"));
     QVERIFY(grammar.isValid());
-    const QString alphabet = QStringLiteral("09.e+- x");
-    QStringList texts{QString()};
-    QStringList level{QString()};
-    for (int length = 1; length <= 4; ++length) {
-        QStringList next;
-        for (const QString &prefix : std::as_const(level)) {
-            for (const QChar ch : alphabet)
-                next.append(prefix + ch);
-        }
-        texts += next;
-        level = next;
-    }
+    const QStringList texts = ScoringFixture::allTexts(QStringLiteral("09.e+- x"), 4);
 
     // The reference reads in the C locale whatever the test runner's is.
     const char *const oldC = std::setlocale(LC_NUMERIC, nullptr);

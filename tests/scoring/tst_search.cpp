@@ -1,3 +1,5 @@
+#include "ScoringFixture.h"
+
 #include "common/FormattedText.h"
 #include "common/RuntimeException.h"
 #include "model/Quiz.h"
@@ -230,44 +232,6 @@ void tst_Search::studentAnswers_data()
     QTest::newRow("label outside the list") << sv << QVariant(3) << "agr" << "";
 }
 
-namespace {
-
-void storeAnswer(studentRecord &s, qint32 q, qint32 type, const QVariant &answer)
-{
-    switch (type) {
-    case questionRecord::MultipleChoice:
-        s.SetMCAnswerGiven(q, answer.toInt());
-        break;
-    case questionRecord::FillInTheBlank:
-        s.SetTAAnswerGiven(q, answer.toString());
-        break;
-    case questionRecord::Essay:
-        s.SetTGAnswerGiven(q, answer.toString());
-        s.SetTGNotes(q, QStringLiteral("a note from the grader"));
-        break;
-    case questionRecord::TrueOrFalse:
-        s.SetTrueFalseAnswer(q, answer.toInt());
-        break;
-    case questionRecord::Matching: {
-        const QList<qint32> partners = answer.value<QList<qint32>>();
-        for (qsizetype i = 0; i < partners.size(); ++i)
-            s.SetMTAnswerGiven(q, qint32(i), partners.at(i));
-        break;
-    }
-    case questionRecord::MultipleSelect:
-        s.MSAnswerGiven(q)->integers = answer.value<QList<qint32>>();
-        break;
-    case questionRecord::Numeric:
-        s.SetNumericAnswerGiven(q, answer.toString());
-        break;
-    case questionRecord::Survey:
-        s.SetSVAnswerGiven(q, answer.toInt());
-        break;
-    }
-}
-
-} // namespace
-
 void tst_Search::studentAnswers()
 {
     QFETCH(qint32, type);
@@ -279,7 +243,9 @@ void tst_Search::studentAnswers()
     questionOfType(quiz, type);
     studentRecordPtr s = quiz.AddStudent();
     s->Name = QStringLiteral("Ada Lovelace");
-    storeAnswer(*s, 1, type, answer);
+    ScoringFixture::storeAnswer(*s, 1, type, answer);
+    if (type == questionRecord::Essay)
+        s->SetTGNotes(1, QStringLiteral("a note from the grader"));
     QCOMPARE(s->Contains(text), expected);
 }
 

@@ -1,3 +1,5 @@
+#include "ScoringFixture.h"
+
 #include "common/RuntimeException.h"
 #include "model/Quiz.h"
 
@@ -264,25 +266,8 @@ void tst_Totals::numUnanswered()
     const questionRecordPtr q = addQuestion(quiz, type, 1.0);
     q->matches = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     const studentRecordPtr s = quiz.AddStudent();
-    if (!answer.isNull()) {
-        QList<qint32> numbers;
-        for (const QString &part : answer.split(u',', Qt::SkipEmptyParts))
-            numbers.append(part.toInt());
-        switch (type) {
-        case 1: s->SetMCAnswerGiven(1, numbers.value(0)); break;
-        case 2: s->SetTAAnswerGiven(1, answer); break;
-        case 3: s->SetTGAnswerGiven(1, answer); break;
-        case 4: s->SetTrueFalseAnswer(1, numbers.value(0)); break;
-        case 5:
-            for (qsizetype i = 0; i < numbers.size(); ++i)
-                s->SetMTAnswerGiven(1, qint32(i), numbers[i]);
-            break;
-        case 6: s->MSAnswerGiven(1)->integers = numbers; break;
-        case 7: s->SetNumericAnswerGiven(1, answer); break;
-        case 8: s->SetSVAnswerGiven(1, numbers.value(0)); break;
-        default: break;
-        }
-    }
+    if (!answer.isNull())
+        ScoringFixture::storeAnswer(*s, 1, type, answer);
     const qsizetype msEntries = s->mMSAnswersGiven.size();
     const qsizetype mtEntries = s->mMTAnswersGiven.size();
 

@@ -1,3 +1,5 @@
+#include "ScoringFixture.h"
+
 #include "model/questionRecord.h"
 #include "scoring/StringFunctions.h"
 
@@ -129,18 +131,7 @@ void tst_TypedAnswer::judging()
 // of the normalised, upper-cased texts says.
 void tst_TypedAnswer::nearRuleAgreesWithTheFullDistance()
 {
-    const QString alphabet = QStringLiteral("aBß .");
-    QStringList texts{QString()};
-    QStringList level{QString()};
-    for (int length = 1; length <= 3; ++length) {
-        QStringList next;
-        for (const QString &prefix : std::as_const(level)) {
-            for (const QChar ch : alphabet)
-                next.append(prefix + ch);
-        }
-        texts += next;
-        level = next;
-    }
+    const QStringList texts = ScoringFixture::allTexts(QStringLiteral("aBß ."), 3);
     const auto normalised = [](const QString &s) {
         QString t = s.trimmed();
         if (t.endsWith(u'.'))
