@@ -17,10 +17,10 @@ class QScrollBar;
 // (CellMouseDown returns true) gets the drag and the release reported for
 // that cell. Typing the beginning of a row's text selects the row.
 //
-// The column widths come from the column-width specification ("100,*",
+// The column widths come from the column-width text ("100,*",
 // "50%,50", "2*,*": pixels, percentages and star shares of the free width);
 // the table is computed when the list opens and again by Resized, which a
-// holder calls after changing the width, the specification or the column
+// holder calls after changing the width, the column-width text or the column
 // count. The row height is DefaultRowHeight (-1: 18 for a hierarchical list,
 // else 15), taken when the list opens. Rows and columns count from 0.
 //
@@ -72,7 +72,7 @@ public:
     void SetTypeSelectColumn(int column) { m_typeSelectColumn = column; }
 
     // --- Cell geometry
-    // Recomputes the column-width table from the specification, the column
+    // Recomputes the column-width table from the column-width text, the column
     // count and the width.
     void Resized();
     virtual int RowHeight() const { return m_rowHeight; }
