@@ -8,10 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <benchmark/benchmark.h>
+#include "BenchTimes.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -170,42 +169,23 @@ BENCHMARK(BM_Similar_Banded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Words_UpperCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words_Metaphone)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps the real time of one iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-    }
-
-    std::map<std::string, double> seconds;
-};
-
-void printRatio(const RatioReporter &reporter, const char *label, const std::string &baseline,
+void printRatio(const TimeKeepingReporter &reporter, const char *label, const std::string &baseline,
                 const std::string &measured)
 {
-    const auto b = reporter.seconds.find(baseline);
-    const auto m = reporter.seconds.find(measured);
-    if (b == reporter.seconds.end() || m == reporter.seconds.end() || m->second <= 0)
+    const double b = reporter.Last(baseline);
+    const double m = reporter.Last(measured);
+    if (b <= 0 || m <= 0)
         return;
-    std::printf("%-58s %10.1fx\n", label, b->second / m->second);
+    std::printf("%-58s %10.1fx\n", label, b / m);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TimeKeepingReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     std::printf("\nRatios in this run (baseline time / measured time):\n");
     printRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / banded", "BM_Pasted_FullDistance",
@@ -214,12 +194,11 @@ int main(int argc, char **argv)
                "BM_Pasted_FullDistance", "BM_Pasted_BandedFromTyped");
     printRatio(reporter, "2,000 chars, 3 differences, k 3: full / banded", "BM_Similar_FullDistance",
                "BM_Similar_Banded");
-    const auto up = reporter.seconds.find("BM_Words_UpperCase");
-    const auto mp = reporter.seconds.find("BM_Words_Metaphone");
-    if (up != reporter.seconds.end() && mp != reporter.seconds.end() && up->second > 0) {
-        std::printf("%-58s %10.1fx\n", "100,000 words: Metaphone / upper-casing (cost)",
-                    mp->second / up->second);
-        std::printf("%-58s %10.0f\n", "Metaphone words per second", 100000.0 / mp->second);
+    const double upperCasing = reporter.Last("BM_Words_UpperCase");
+    const double metaphone = reporter.Last("BM_Words_Metaphone");
+    if (upperCasing > 0 && metaphone > 0) {
+        std::printf("%-58s %10.1fx\n", "100,000 words: Metaphone / upper-casing (cost)", metaphone / upperCasing);
+        std::printf("%-58s %10.0f\n", "Metaphone words per second", 100000.0 / metaphone);
     }
     return 0;
 }

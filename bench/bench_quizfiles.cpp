@@ -17,10 +17,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchTimes.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -177,21 +176,6 @@ BENCHMARK(CopyWithQFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteResults)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every benchmark run for the ratios.
-class KeepingReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,15 +193,11 @@ int main(int argc, char **argv)
         writeResults(quiz, g_results);
     }
 
-    benchmark::Initialize(&argc, argv);
-    KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    TimeKeepingReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
 
-    auto time = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    auto time = [&](const char *name) { return reporter.Last(name); };
     const double copy = time("CopyWithQFile");
     std::printf("Results file: %d questions, %d students, %lld bytes\n", kQuestions, kStudents,
                 static_cast<long long>(QFile(g_results).size()));

@@ -9,10 +9,9 @@
 #include <QRandomGenerator>
 #include <QString>
 
-#include <benchmark/benchmark.h>
+#include "BenchTimes.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -123,42 +122,23 @@ BENCHMARK(BM_Pasted_Judged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Similar_FullDistance)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Similar_Judged)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps the real time of one iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-    }
-
-    std::map<std::string, double> seconds;
-};
-
-void printRatio(const RatioReporter &reporter, const char *label, const std::string &baseline,
+void printRatio(const TimeKeepingReporter &reporter, const char *label, const std::string &baseline,
                 const std::string &measured)
 {
-    const auto b = reporter.seconds.find(baseline);
-    const auto m = reporter.seconds.find(measured);
-    if (b == reporter.seconds.end() || m == reporter.seconds.end() || m->second <= 0)
+    const double b = reporter.Last(baseline);
+    const double m = reporter.Last(measured);
+    if (b <= 0 || m <= 0)
         return;
-    std::printf("%-62s %10.1fx\n", label, b->second / m->second);
+    std::printf("%-62s %10.1fx\n", label, b / m);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TimeKeepingReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     std::printf("\nRatios in this run (baseline time / measured time):\n");
     printRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full distance / judged",

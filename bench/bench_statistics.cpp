@@ -10,10 +10,9 @@
 
 #include <QRandomGenerator>
 
-#include <benchmark/benchmark.h>
+#include "BenchTimes.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -160,41 +159,16 @@ BENCHMARK(StandardDeviationPercent)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnsweringEveryChoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassStatistics)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every benchmark for the ratio: the median
-// when the runs are repeated (--benchmark_repetitions), else the one run.
-class KeepingReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                times[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    TimeKeepingReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
 
-    auto time = [&](const char *name) {
-        if (const auto it = reporter.medians.find(name); it != reporter.medians.end())
-            return it->second;
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    // The median when the runs are repeated (--benchmark_repetitions).
+    auto time = [&](const char *name) { return reporter.Median(name); };
     const double baseline = time("SumPointsEarned");
     const double statistics = time("ClassStatistics");
     if (baseline > 0 && statistics > 0)

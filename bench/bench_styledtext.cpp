@@ -14,10 +14,9 @@
 #include <QRandomGenerator>
 #include <QTextLayout>
 
-#include <benchmark/benchmark.h>
+#include "BenchTimes.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -93,28 +92,6 @@ void QTextLayoutHeight(benchmark::State &state)
 BENCHMARK(FormattedTextHeight)->Arg(10 * 1000)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(QTextLayoutHeight)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every benchmark for the ratios: the
-// fastest of its repetitions (--benchmark_repetitions), the least disturbed
-// by other work on the machine.
-class KeepingReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.run_name.str();
-            const double time = run.GetAdjustedRealTime();
-            const auto it = times.find(name);
-            if (it == times.end() || time < it->second)
-                times[name] = time;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,16 +99,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    TimeKeepingReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
 
-    const auto &t = reporter.times;
-    auto time = [&](const char *name) {
-        const auto it = t.find(name);
-        return it == t.end() ? 0.0 : it->second;
-    };
+    // The fastest of the repetitions (--benchmark_repetitions), the least
+    // disturbed by other work on the machine.
+    auto time = [&](const char *name) { return reporter.Fastest(name); };
     const double ours100 = time("FormattedTextHeight/100000");
     const double ours10 = time("FormattedTextHeight/10000");
     const double qt100 = time("QTextLayoutHeight/100000");
