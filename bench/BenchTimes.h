@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -66,4 +67,16 @@ inline bool RunBenchmarks(int &argc, char **argv, TimeKeepingReporter &reporter)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return true;
+}
+
+// Prints "<label>  <baseline / measured>x" from the last runs; nothing when
+// either benchmark did not run.
+inline void PrintRatio(const TimeKeepingReporter &reporter, const char *label, const std::string &baseline,
+                       const std::string &measured)
+{
+    const double b = reporter.Last(baseline);
+    const double m = reporter.Last(measured);
+    if (b <= 0 || m <= 0)
+        return;
+    std::printf("%-62s %10.1fx\n", label, b / m);
 }

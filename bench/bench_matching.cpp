@@ -1,7 +1,9 @@
-// Answer matching: the banded distance test against the full edit distance,
-// and Double Metaphone against plain upper-casing. After the runs the ratios
+// Answer matching: the banded distance test and the judging of typed answers
+// through questionRecord::TAAnswerIsCorrect against the full edit distance of
+// the same upper-cased pair, and Double Metaphone against plain upper-casing. After the runs the ratios
 // of each pair, measured in the same run, are printed.
 
+#include "model/questionRecord.h"
 #include "scoring/StringFunctions.h"
 
 #include <QRandomGenerator>
@@ -27,18 +29,27 @@ QString randomLetters(QRandomGenerator &random, int length)
     return s;
 }
 
+questionRecord nearRuleQuestion(const QString &accepted)
+{
+    questionRecord question;
+    question.questionType = questionRecord::FillInTheBlank;
+    question.TACorrectAnswer = accepted;
+    question.TAAnswerType = kNear;
+    return question;
+}
+
 // (1) A 10,000-character text pasted into the field of a 20-character answer.
 struct PastedAnswer
 {
-    QString accepted = QStringLiteral("The Treaty of Vienna");
+    questionRecord question = nearRuleQuestion(QStringLiteral("The Treaty of Vienna"));
     QString pasted;
     QString acceptedUpper;
     QString pastedUpper;
     PastedAnswer()
     {
         QRandomGenerator random(1);
-        pasted = randomLetters(random, 10000);
-        acceptedUpper = StringFunctions::UpperCased(accepted);
+        pasted = QStringLiteral("x") + randomLetters(random, 9998) + QStringLiteral("x");
+        acceptedUpper = StringFunctions::UpperCased(question.TACorrectAnswer);
         pastedUpper = StringFunctions::UpperCased(pasted);
     }
 };
@@ -63,49 +74,72 @@ void BM_Pasted_Banded(benchmark::State &state)
         benchmark::DoNotOptimize(StringFunctions::EditDistanceAtMost(d.acceptedUpper, d.pastedUpper, kNear));
 }
 
-// The judging path proper: the texts as typed, upper-cased only when needed.
+// The texts as typed, upper-cased only when needed.
 void BM_Pasted_BandedFromTyped(benchmark::State &state)
 {
     const PastedAnswer &d = pastedAnswer();
     for (auto _ : state)
-        benchmark::DoNotOptimize(StringFunctions::UpperCasedEditDistanceAtMost(d.accepted, d.pasted, kNear));
+        benchmark::DoNotOptimize(
+            StringFunctions::UpperCasedEditDistanceAtMost(d.question.TACorrectAnswer, d.pasted, kNear));
 }
 
-// (2) Two 2,000-character texts that differ in three places: one letter
-// changed, one inserted, one removed.
-struct SimilarTexts
+// The judging path proper: the question's typed-answer rule.
+void BM_Pasted_Judged(benchmark::State &state)
 {
-    QString a;
-    QString b;
-    SimilarTexts()
+    const PastedAnswer &d = pastedAnswer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.question.TAAnswerIsCorrect(d.pasted));
+}
+
+// (2) A 2,000-character answer three edits away from its accepted answer:
+// one letter changed, one inserted, one removed.
+struct SimilarAnswer
+{
+    questionRecord question;
+    QString typed;
+    QString acceptedUpper;
+    QString typedUpper;
+    SimilarAnswer()
     {
         QRandomGenerator random(2);
-        a = StringFunctions::UpperCased(randomLetters(random, 2000));
-        b = a;
-        b[400] = b[400] == u'Q' ? u'R' : u'Q';
-        b.insert(1000, u'#');
-        b.remove(1601, 1);
+        const QString accepted = QStringLiteral("x") + randomLetters(random, 1998) + QStringLiteral("x");
+        typed = accepted;
+        typed[400] = typed[400] == u'q' ? u'r' : u'q';
+        typed.insert(1000, u'#');
+        typed.remove(1601, 1);
+        question = nearRuleQuestion(accepted);
+        acceptedUpper = StringFunctions::UpperCased(accepted);
+        typedUpper = StringFunctions::UpperCased(typed);
     }
 };
 
-const SimilarTexts &similarTexts()
+const SimilarAnswer &similarAnswer()
 {
-    static const SimilarTexts data;
+    static const SimilarAnswer data;
     return data;
 }
 
 void BM_Similar_FullDistance(benchmark::State &state)
 {
-    const SimilarTexts &d = similarTexts();
+    const SimilarAnswer &d = similarAnswer();
     for (auto _ : state)
-        benchmark::DoNotOptimize(StringFunctions::EditDistance(d.a, d.b) <= kNear);
+        benchmark::DoNotOptimize(StringFunctions::EditDistance(d.acceptedUpper, d.typedUpper) <= kNear);
 }
 
 void BM_Similar_Banded(benchmark::State &state)
 {
-    const SimilarTexts &d = similarTexts();
+    const SimilarAnswer &d = similarAnswer();
     for (auto _ : state)
-        benchmark::DoNotOptimize(StringFunctions::EditDistanceAtMost(d.a, d.b, kNear));
+        benchmark::DoNotOptimize(StringFunctions::EditDistanceAtMost(d.acceptedUpper, d.typedUpper, kNear));
+}
+
+void BM_Similar_Judged(benchmark::State &state)
+{
+    const SimilarAnswer &d = similarAnswer();
+    if (!d.question.TAAnswerIsCorrect(d.typed))
+        state.SkipWithError("the answer should be accepted");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.question.TAAnswerIsCorrect(d.typed));
 }
 
 // (3) 100,000 generated words of three to twelve letters, built from
@@ -164,20 +198,12 @@ void BM_Words_Metaphone(benchmark::State &state)
 BENCHMARK(BM_Pasted_FullDistance)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pasted_Banded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pasted_BandedFromTyped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pasted_Judged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Similar_FullDistance)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Similar_Banded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Similar_Judged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Words_UpperCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words_Metaphone)->Unit(benchmark::kMillisecond);
-
-void printRatio(const TimeKeepingReporter &reporter, const char *label, const std::string &baseline,
-                const std::string &measured)
-{
-    const double b = reporter.Last(baseline);
-    const double m = reporter.Last(measured);
-    if (b <= 0 || m <= 0)
-        return;
-    std::printf("%-58s %10.1fx\n", label, b / m);
-}
 
 } // namespace
 
@@ -188,17 +214,21 @@ int main(int argc, char **argv)
         return 1;
 
     std::printf("\nRatios in this run (baseline time / measured time):\n");
-    printRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / banded", "BM_Pasted_FullDistance",
+    PrintRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / banded", "BM_Pasted_FullDistance",
                "BM_Pasted_Banded");
-    printRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / banded from typed",
-               "BM_Pasted_FullDistance", "BM_Pasted_BandedFromTyped");
-    printRatio(reporter, "2,000 chars, 3 differences, k 3: full / banded", "BM_Similar_FullDistance",
+    PrintRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / banded from typed", "BM_Pasted_FullDistance",
+               "BM_Pasted_BandedFromTyped");
+    PrintRatio(reporter, "pasted 10,000 vs 20 chars, k 3: full / judged", "BM_Pasted_FullDistance",
+               "BM_Pasted_Judged");
+    PrintRatio(reporter, "2,000 chars, 3 differences, k 3: full / banded", "BM_Similar_FullDistance",
                "BM_Similar_Banded");
+    PrintRatio(reporter, "2,000 chars, 3 differences, k 3: full / judged", "BM_Similar_FullDistance",
+               "BM_Similar_Judged");
     const double upperCasing = reporter.Last("BM_Words_UpperCase");
     const double metaphone = reporter.Last("BM_Words_Metaphone");
     if (upperCasing > 0 && metaphone > 0) {
-        std::printf("%-58s %10.1fx\n", "100,000 words: Metaphone / upper-casing (cost)", metaphone / upperCasing);
-        std::printf("%-58s %10.0f\n", "Metaphone words per second", 100000.0 / metaphone);
+        std::printf("%-62s %10.1fx\n", "100,000 words: Metaphone / upper-casing (cost)", metaphone / upperCasing);
+        std::printf("%-62s %10.0f\n", "Metaphone words per second", 100000.0 / metaphone);
     }
     return 0;
 }
