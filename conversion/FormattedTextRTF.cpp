@@ -1,6 +1,6 @@
-// The RTF and HTML forms of styled text. Until their readers and writers
-// exist, each of these raises UnsupportedFormatException, so a styled text
-// asked for in either form (format codes 2 and 3) raises too.
+// The RTF form of styled text. Until its reader and writer exist, each of
+// these raises UnsupportedFormatException, so a styled text asked for in this
+// form (format code 2) raises too.
 
 #include "common/FormattedText.h"
 
@@ -16,11 +16,6 @@ namespace {
 }
 
 } // namespace
-
-QString FormattedText::ToHTML() const
-{
-    unsupported("ToHTML");
-}
 
 QString FormattedText::ToRTF(const QList<qint32> &tabStops) const
 {
@@ -38,10 +33,4 @@ void FormattedText::LoadFromRTF(const QString &rtf)
     Q_UNUSED(rtf);
     StyleRuns.clear();
     unsupported("LoadFromRTF");
-}
-
-void FormattedText::LoadFromHTML(const QString &html)
-{
-    Q_UNUSED(html);
-    unsupported("LoadFromHTML");
 }
