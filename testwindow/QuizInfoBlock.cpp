@@ -124,11 +124,17 @@ Control *QuizInfoBlock::place(Control *control, const char *name, const QRect &g
 void QuizInfoBlock::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (event->oldSize().width() < 0)
-        return;
-    const int dw = event->size().width() - event->oldSize().width();
+    followWidth();
+}
+
+void QuizInfoBlock::followWidth()
+{
+    // A hidden panel hears of its new size only when it is shown; the width
+    // is followed at once all the same, before anything measures a row.
+    const int dw = width() - m_lockedWidth;
     if (dw == 0)
         return;
+    m_lockedWidth = width();
     for (const Locked &locked : std::as_const(m_locks)) {
         if (!locked.control)
             continue;
@@ -147,6 +153,7 @@ void QuizInfoBlock::Initialize(const QuizPtr &quiz, const studentRecordPtr &stud
         throw NilObjectException(QStringLiteral("QuizInfoBlock.Initialize: quiz is nil."));
     if (!student)
         throw NilObjectException(QStringLiteral("QuizInfoBlock.Initialize: student is nil."));
+    followWidth();
 
     if (!quiz->name.isEmpty()) {
         lblQuizName->setText(quiz->name);
@@ -217,6 +224,7 @@ void QuizInfoBlock::MoveUpControls(int limit, int distance)
 
 void QuizInfoBlock::DisplayLinear()
 {
+    followWidth();
     const int w = width() - 40;
     lblScore->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     lblScore->resize(w, lblScore->height());

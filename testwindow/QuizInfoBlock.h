@@ -91,6 +91,9 @@ private:
     void btnTopDone_Action();
     // Removes row, whose next row down is next, and closes the gap.
     void removeRow(QWidget *row, QWidget *next);
+    // Moves and sizes the rows locked to the right edge after a change of
+    // width.
+    void followWidth();
     void showInstructions(const QString &text);
     qint64 elapsedSeconds() const;
     template <class Control>
@@ -102,6 +105,7 @@ private:
         Lock lock;
     };
     QList<Locked> m_locks;
+    int m_lockedWidth = 640;
     bool m_started = false;
     bool m_expired = false;
 };

@@ -72,7 +72,6 @@ void winTestProgress::ShowAndDraw()
         move(frame.topLeft());
     }
     show();
-    raise();
     repaint();
 }
 

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -99,7 +100,10 @@ private:
 // Waits until the page is built; false when it was not within the time.
 inline bool waitBuilt(winTest *window)
 {
-    return QTest::qWaitFor([&] { return window->PageBuilt(); }, 20000);
+    if (window->PageBuilt())
+        return true;
+    QSignalSpy built(window, &winTest::BuildFinished);
+    return built.wait(20000) || window->PageBuilt();
 }
 
 // Closes a test window that a test left open, and the loading window, and

@@ -20,7 +20,8 @@ void QuestionContainer::Initialize(int number, const std::shared_ptr<questionRec
 {
     if (!question || !student)
         throw NilObjectException(QStringLiteral("QuestionContainer.Initialize: nil."));
-    Number = number;
+    Q_UNUSED(number);
+    m_question = question;
     resize(width(), 60 + 16 * int(question->question.count(QLatin1Char('\n')) + 1));
 }
 
@@ -33,9 +34,9 @@ void QuestionContainer::StopMovies()
 {
 }
 
-void QuestionContainer::SaveAnswer(const std::shared_ptr<studentRecord> &)
+void QuestionContainer::SaveAnswer(const std::shared_ptr<studentRecord> &student)
 {
-    ++Saved;
+    student->SetTAAnswerGiven(m_question->index, fldAnswer->text());
 }
 
 void QuestionContainer::InitializeAnswer(const std::shared_ptr<studentRecord> &)

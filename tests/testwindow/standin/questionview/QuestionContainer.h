@@ -29,8 +29,6 @@ public:
 
     qint32 DestinationTop = -1;
     QLineEdit *fldAnswer = nullptr;
-    int Number = 0;
-    int Saved = 0;
 
 
 signals:
@@ -38,4 +36,5 @@ signals:
 
 private:
     QuestionHost *m_host = nullptr;
+    std::shared_ptr<questionRecord> m_question;
 };
