@@ -3,6 +3,7 @@
 #include "common/FormattedText.h"
 #include "common/GeneralWidgets.h"
 #include "model/Quiz.h"
+#include "testwindow/Kiosk.h"
 #include "testwindow/TestWindowHooks.h"
 #include "testwindow/winTest.h"
 #include "testwindow/winTestProgress.h"
@@ -96,6 +97,16 @@ public:
 private:
     TestWindowHooks::ScopedHooks m_hooks;
 };
+
+// The lock-down calls made since the last reset, in order.
+inline QStringList kioskCalls()
+{
+    return Kiosk::Calls();
+}
+inline void resetKioskCalls()
+{
+    Kiosk::Calls().clear();
+}
 
 // Waits until the page is built; false when it was not within the time.
 inline bool waitBuilt(winTest *window)
