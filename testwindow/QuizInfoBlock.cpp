@@ -8,7 +8,7 @@
 #include "common/TextMeasurer.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
-#include "testwindow/Microseconds.h"
+#include "controls/Ticks.h"
 #include "testwindow/PictureCanvas.h"
 #include "testwindow/TestPageLayout.h"
 
@@ -55,6 +55,13 @@ QString replaceFirst(QString text, const QString &placeholder, const QString &va
     if (at >= 0)
         text.replace(at, placeholder.size(), value);
     return text;
+}
+
+// The count-down's clock in microseconds: the controls' monotonic tick
+// counter, sixty ticks a second, which is more than whole seconds need.
+qint64 microseconds()
+{
+    return Ticks::Now() * 1000000 / 60;
 }
 
 } // namespace
@@ -238,7 +245,7 @@ void QuizInfoBlock::StartTimer()
 {
     if (TimeLimitLength <= 0)
         return;
-    TimerStartMS = Microseconds::Now();
+    TimerStartMS = microseconds();
     m_started = true;
     timTimer->start();
     UpdateTimeRemaining();
@@ -246,7 +253,7 @@ void QuizInfoBlock::StartTimer()
 
 qint64 QuizInfoBlock::elapsedSeconds() const
 {
-    return (Microseconds::Now() - TimerStartMS) / 1000000;
+    return (microseconds() - TimerStartMS) / 1000000;
 }
 
 void QuizInfoBlock::UpdateTimeRemaining()

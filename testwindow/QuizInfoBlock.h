@@ -20,9 +20,9 @@ class QTimer;
 // its height fits its content. The owner sets its left, top and width,
 // calls Initialize and reads its height.
 //
-// The count-down measures time from the start reading of the microsecond
-// clock (Microseconds::Now), never by counting ticks: late or skipped ticks
-// do not make it drift.
+// The count-down measures time from its start reading of the controls'
+// monotonic clock (Ticks::Now), never by counting timer ticks: late or
+// skipped ticks do not make it drift.
 class QuizInfoBlock : public QWidget
 {
     Q_OBJECT

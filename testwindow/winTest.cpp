@@ -227,7 +227,7 @@ void winTest::ShowFor(const QuizPtr &quiz, const studentRecordPtr &student, bool
     TheStudent = student;
     TheStudentEntry = entry;
     IsPreview = isPreview;
-    try {
+    showingGuarded([&] {
         if (!quiz)
             throw NilObjectException(QStringLiteral("winTest.ShowFor: quiz is nil."));
         makeWordBank(quiz->ReturnWordBank());
@@ -242,6 +242,13 @@ void winTest::ShowFor(const QuizPtr &quiz, const studentRecordPtr &student, bool
         orderQuestions();
         winTestProgress::Instance()->ShowAndDraw();
         startBuild();
+    });
+}
+
+void winTest::showingGuarded(const std::function<void()> &work)
+{
+    try {
+        work();
     } catch (const RuntimeException &e) {
         failToShow(e.Message());
     } catch (const std::exception &e) {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
+
 class CPListboxSmall;
 class CPPushButton;
 class CPStaticTextBig;
@@ -193,6 +195,8 @@ private:
     // A panel's height changed: everything below it moves with it.
     void restack(QWidget *panel, int oldHeight, int newHeight);
     void applyFullScreenGeometry(const TestPageLayout::FullScreenGeometry &g);
+    // Runs a step of showing the quiz; what it raises ends in failToShow.
+    void showingGuarded(const std::function<void()> &work);
     // The quiz cannot be shown: tells the student, closes the window and
     // brings back the start window.
     void failToShow(const QString &detail);

@@ -3,7 +3,6 @@
 
 #include "testwindow/winTest.h"
 
-#include "common/RuntimeException.h"
 #include "controls/CPPushButton.h"
 #include "questionview/MovieContainer.h"
 #include "questionview/QuestionContainer.h"
@@ -33,21 +32,14 @@ void winTest::TestLoadThread1_Run()
         TestLoadThread1->stop();
         return;
     }
-    try {
-        if (m_buildResource < TheQuiz->Resources.size()) {
+    showingGuarded([this] {
+        if (m_buildResource < TheQuiz->Resources.size())
             buildResourcePanel(TheQuiz->Resources.at(m_buildResource++));
-            return;
-        }
-        if (m_buildQuestion < mQuestions.size()) {
+        else if (m_buildQuestion < mQuestions.size())
             buildQuestionPanel(m_buildQuestion++);
-            return;
-        }
-        finishBuild();
-    } catch (const RuntimeException &e) {
-        failToShow(e.Message());
-    } catch (const std::exception &e) {
-        failToShow(QString::fromLocal8Bit(e.what()));
-    }
+        else
+            finishBuild();
+    });
 }
 
 void winTest::buildResourcePanel(const resourcePtr &r)

@@ -4,7 +4,7 @@
 #include "common/StyledTextDrawing.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
-#include "testwindow/Microseconds.h"
+#include "controls/Ticks.h"
 #include "testwindow/PictureCanvas.h"
 #include "testwindow/QuizInfoBlock.h"
 
@@ -56,7 +56,7 @@ private:
 
     FixedWidthMeasurer m_measurer;
     qint64 m_now = 0;
-    std::unique_ptr<Microseconds::ScopedClock> m_clock;
+    std::unique_ptr<Ticks::ScopedClock> m_clock;
 };
 
 namespace {
@@ -77,7 +77,8 @@ QuizPtr quizWith(bool name, bool author, const QString &instructions, int timeLi
 void tst_QuizInfoBlock::initTestCase()
 {
     TextMeasurer::SetCurrent(&m_measurer);
-    m_clock = std::make_unique<Microseconds::ScopedClock>([this] { return m_now; });
+    // The tick clock, driven in microseconds.
+    m_clock = std::make_unique<Ticks::ScopedClock>([this] { return m_now * 60 / 1'000'000; });
 }
 
 void tst_QuizInfoBlock::cleanupTestCase()

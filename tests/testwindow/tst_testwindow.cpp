@@ -4,7 +4,7 @@
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
 #include "questionview/QuestionContainer.h"
-#include "testwindow/Microseconds.h"
+#include "controls/Ticks.h"
 #include "testwindow/PictureCanvas.h"
 #include "testwindow/QuizInfoBlock.h"
 #include "testwindow/TestPageLayout.h"
@@ -394,7 +394,8 @@ void tst_TestWindow::loadingWindowDuringTheBuild()
 void tst_TestWindow::countDownStartsAfterTheBuild()
 {
     qint64 now = 0;
-    Microseconds::ScopedClock clock([&] { return now; });
+    // The tick clock, driven in microseconds.
+    Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
     const QuizPtr quiz = makeQuiz(5);
     quiz->timeLimit = 2;
     winTest *window = start(quiz);

@@ -4,7 +4,7 @@
 #include "controls/CPStaticTextBig.h"
 #include "questionview/QuestionContainer.h"
 #include "testwindow/FileLauncher.h"
-#include "testwindow/Microseconds.h"
+#include "controls/Ticks.h"
 #include "testwindow/QuizInfoBlock.h"
 #include "testwindow/winTest.h"
 #include "testwindow/winTestProgress.h"
@@ -32,6 +32,7 @@ private Q_SLOTS:
     void kioskOnlyForAQuizThatHidesTheDesktop_data();
     void kioskOnlyForAQuizThatHidesTheDesktop();
     void everyOtherCloseIsRefused();
+    void closingDuringTheBuildCancelsIt();
 
     void stopAsksFirst_data();
     void stopAsksFirst();
@@ -144,6 +145,24 @@ void tst_TestWindowClosing::everyOtherCloseIsRefused()
     QCOMPARE(kioskCalls().last(), QStringLiteral("ExitKioskMode"));
 }
 
+void tst_TestWindowClosing::closingDuringTheBuildCancelsIt()
+{
+    const QuizPtr quiz = makeQuiz(40, 20);
+    quiz->hideDesktop = true;
+    quiz->timeLimit = 1;
+    winTest *window = start(quiz, addStudent(quiz));
+    QVERIFY(QTest::qWaitFor([&] { return window->Containers.size() >= 2; }, 5000));
+    QVERIFY(!window->PageBuilt());
+    window->CloseQuiz();
+    QVERIFY(closed());
+    QVERIFY(!winTestProgress::Existing());
+    // Nothing of the build runs on.
+    QTest::qWait(20);
+    QVERIFY(!winTestProgress::Existing());
+    QCOMPARE(kioskCalls(), (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode")}));
+    QCOMPARE(m_shell->startWindows, 1);
+}
+
 // --- Stop
 
 void tst_TestWindowClosing::stopAsksFirst_data()
@@ -162,7 +181,8 @@ void tst_TestWindowClosing::stopAsksFirst()
     QFETCH(bool, hideDesktop);
     QFETCH(bool, stop);
     qint64 now = 0;
-    Microseconds::ScopedClock clock([&] { return now; });
+    // The tick clock, driven in microseconds.
+    Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
 
     const QuizPtr quiz = makeQuiz(3);
     quiz->hideDesktop = hideDesktop;
@@ -222,7 +242,8 @@ void tst_TestWindowClosing::stopRecordsTheTimeUsed()
     QFETCH(int, seconds);
     QFETCH(int, recorded);
     qint64 now = 1'000'000'000;
-    Microseconds::ScopedClock clock([&] { return now; });
+    // The tick clock, driven in microseconds.
+    Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
 
     const QuizPtr quiz = makeQuiz(2);
     quiz->timeLimit = timeLimit;
