@@ -141,6 +141,7 @@ winTest::winTest(QWidget *parent)
     CreateControls();
     // Every wheel event over the page scrolls it.
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 }
 
 winTest::~winTest()

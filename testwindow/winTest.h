@@ -192,6 +192,9 @@ private:
     void finishBuild();
     // Attaches the parked panels near enough and places parked buttons.
     void attachParked();
+    // Scrolls a control that got the keyboard focus into view, attaching it
+    // first when it lies off the page.
+    void followFocus(QWidget *now);
     // A panel's height changed: everything below it moves with it.
     void restack(QWidget *panel, int oldHeight, int newHeight);
     void applyFullScreenGeometry(const TestPageLayout::FullScreenGeometry &g);
@@ -210,5 +213,6 @@ private:
     bool m_building = false;
     bool m_built = false;
     bool m_failed = false;
+    bool m_followingFocus = false;
     TestPageLayout::WheelSteps m_wheel;
 };

@@ -10,6 +10,9 @@
 #include "testwindow/QuizInfoBlock.h"
 #include "testwindow/winTestProgress.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -210,6 +213,37 @@ void winTest::attachParked()
     btnDone->move(mPageLeft + DoneLeft - Canvas1->x(), y - Canvas1->y());
     if (!btnStop->isHidden())
         btnStop->move(btnDone->x() + btnDone->width() + StopGap, btnDone->y());
+}
+
+void winTest::followFocus(QWidget *now)
+{
+    if (!now || now->window() != this || !m_built || m_followingFocus)
+        return;
+    const QScopedValueRollback<bool> following(m_followingFocus, true);
+    const QPointer<QWidget> focused(now);
+    // Tabbing can reach what lies off the page: scroll to where it belongs,
+    // which attaches it. Moving it onto the page takes the focus away, so it
+    // is given back.
+    for (QWidget *w = now; w && w != this; w = w->parentWidget()) {
+        auto *panel = qobject_cast<QuestionContainer *>(w);
+        if (panel && panel->DestinationTop != -1) {
+            ScrollBar1->setValue(Advance(panel->DestinationTop, -qint64(Canvas1->y()) - ButtonGap));
+            break;
+        }
+    }
+    if ((now == btnDone || now == btnStop) && windowLeft(btnDone) == ParkedLeft)
+        ScrollBar1->setValue(ScrollBar1->maximum());
+    if (!focused || !Canvas1->isAncestorOf(focused))
+        return;
+    if (QApplication::focusWidget() != focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    // Then just far enough that the control is in view.
+    const QRect shown(focused->mapTo(Canvas1, QPoint()), focused->size());
+    const int view = Canvas1->height();
+    if (shown.top() < 0)
+        ScrollBar1->setValue(ScrollBar1->value() + shown.top() - ButtonGap);
+    else if (shown.top() + shown.height() > view)
+        ScrollBar1->setValue(ScrollBar1->value() + std::min(shown.top(), shown.top() + shown.height() - view + ButtonGap));
 }
 
 void winTest::Scroll(int steps)

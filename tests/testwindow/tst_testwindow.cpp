@@ -46,6 +46,7 @@ private Q_SLOTS:
     void pageKeysThroughTheWindow();
     void wheel_data();
     void wheel();
+    void focusBringsAControlIntoView();
 
     void screenHeightLayout();
     void fullScreenLayout_data();
@@ -482,6 +483,53 @@ void tst_TestWindow::wheel()
         QVERIFY(event.isAccepted());
     }
     QCOMPARE(window->ScrollBar1->value(), 300 + moved);
+}
+
+void tst_TestWindow::focusBringsAControlIntoView()
+{
+    winTest *window = start(makeQuiz(40, 60));
+    QVERIFY(waitBuilt(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const auto inView = [&](QWidget *control) {
+        const QRect shown(control->mapTo(window->Canvas1, QPoint()), control->size());
+        return window->Canvas1->rect().contains(shown);
+    };
+
+    // A field below the view, reached from the keyboard.
+    QWidget *below = window->Containers.at(3)->fldAnswer;
+    QVERIFY(!inView(below));
+    below->setFocus(Qt::TabFocusReason);
+    QVERIFY(inView(below));
+    const int value = window->ScrollBar1->value();
+    QVERIFY(value > 0);
+    // One above the view.
+    QWidget *above = window->Containers.at(1)->fldAnswer;
+    above->setFocus(Qt::TabFocusReason);
+    QVERIFY(inView(above));
+    QVERIFY(window->ScrollBar1->value() < value);
+    // One in a panel off the page is attached first, and keeps the focus.
+    QuestionContainer *far = window->Containers.at(36);
+    QVERIFY(far->DestinationTop != -1);
+    const qint32 farTop = far->DestinationTop;
+    far->fldAnswer->setFocus(Qt::TabFocusReason);
+    QCOMPARE(far->DestinationTop, -1);
+    QCOMPARE(pageTopOf(window, far), farTop);
+    QVERIFY(inView(far->fldAnswer));
+    QCOMPARE(QApplication::focusWidget(), far->fldAnswer);
+
+    // The parked Done button: the page goes to its end, where Done is placed.
+    closeEverything();
+    window = start(makeQuiz(40, 60));
+    QVERIFY(waitBuilt(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(windowLeftOf(window, window->btnDone), 10000);
+    window->btnDone->setFocus(Qt::TabFocusReason);
+    QCOMPARE(window->ScrollBar1->value(), window->ScrollBar1->maximum());
+    QVERIFY(windowLeftOf(window, window->btnDone) != 10000);
+    QVERIFY(inView(window->btnDone));
+    QCOMPARE(QApplication::focusWidget(), window->btnDone);
 }
 
 // --- Screen layouts
