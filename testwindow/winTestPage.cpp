@@ -132,7 +132,7 @@ void winTest::restack(QWidget *panel, int oldHeight, int newHeight)
     const int d = newHeight - oldHeight;
     if (d == 0)
         return;
-    const auto shift = [this, d](QWidget *control) {
+    const auto shift = [d](QWidget *control) {
         auto *question = qobject_cast<QuestionContainer *>(control);
         if (question && question->DestinationTop != -1)
             question->DestinationTop = Advance(question->DestinationTop, d);
