@@ -306,7 +306,7 @@ void winTest::failToShow(const QString &detail)
     // quitting: the student gets the start window back.
     hide();
     TestWindowHooks::ShowStartWindow();
-    if (!self)
+    if (!self || m_closed)
         return;
     AmClosingMyself = true;
     close();

@@ -214,5 +214,6 @@ private:
     bool m_built = false;
     bool m_failed = false;
     bool m_followingFocus = false;
+    bool m_closed = false;
     TestPageLayout::WheelSteps m_wheel;
 };

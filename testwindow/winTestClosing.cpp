@@ -76,7 +76,8 @@ void winTest::CloseQuiz()
     } else {
         TestWindowHooks::ShowStartWindow();
     }
-    if (!self)
+    // A quit may have closed the window already.
+    if (!self || m_closed)
         return;
     AmClosingMyself = true;
     close();
@@ -117,6 +118,9 @@ bool winTest::Event_CancelClose()
 
 void winTest::Event_Close()
 {
+    if (m_closed)
+        return;
+    m_closed = true;
     m_building = false;
     TestLoadThread1->stop();
     QuizInfoBlock1->StopTimer();

@@ -326,7 +326,11 @@ void tst_TestWindowClosing::closingLaunchesThenQuitsOrShowsTheStartWindow()
         });
     TestWindowHooks::ScopedHooks hooks({[&] { return program; }, [&] { return autoTerminate; },
                                         [&] { events << QStringLiteral("start window"); },
-                                        [&] { events << QStringLiteral("quit"); }});
+                                        [&] {
+                                            events << QStringLiteral("quit");
+                                            // Quitting closes every window at once.
+                                            QApplication::closeAllWindows();
+                                        }});
 
     const QuizPtr quiz = makeQuiz(2);
     quiz->hideDesktop = true;
