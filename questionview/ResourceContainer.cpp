@@ -25,12 +25,10 @@ namespace {
 
 enum Page { PicturePage = 0, LinkPage = 1, TextPage = 2 };
 
-// Caps what decoding one picture may allocate. The limit is the process's;
-// one set lower elsewhere is kept.
+// Caps what decoding one picture may allocate. The limit is the process's.
 void capPictureDecoding()
 {
-    const int limit = QImageReader::allocationLimit();
-    if (limit == 0 || limit > ResourceContainer::PictureAllocationLimitMB)
+    if (QImageReader::allocationLimit() != ResourceContainer::PictureAllocationLimitMB)
         QImageReader::setAllocationLimit(ResourceContainer::PictureAllocationLimitMB);
 }
 
