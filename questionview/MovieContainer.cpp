@@ -19,10 +19,10 @@ void MovieContainer::Initialize(const resourcePtr &r)
 {
     if (!r)
         throw NilObjectException(QStringLiteral("MovieContainer.Initialize: r is nil."));
+    followWidth();
     const MoviePtr m = r->mySoundMovie();
     if (!m)
         return;
-    followWidth();
     MoviePlayer1->SetMovie(m);
     MovieEngine *engine = MoviePlayer1->Engine();
     connect(engine, &MovieEngine::VideoSizeChanged, this, &MovieContainer::videoSizeLearnt,
