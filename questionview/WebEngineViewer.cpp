@@ -1,5 +1,6 @@
 #include "questionview/WebEngineViewer.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -62,6 +63,13 @@ WebEngineViewer::WebEngineViewer(QWidget *parent)
     layout->addWidget(m_view);
     setFocusProxy(m_view);
     connect(m_view, &QWebEngineView::titleChanged, this, &HTMLViewer::TitleChanged);
+}
+
+void WebEngineViewer::PrepareApplication()
+{
+    // The engine draws its pages with OpenGL contexts shared with the
+    // application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void WebEngineViewer::PrepareEngine()

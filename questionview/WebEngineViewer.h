@@ -23,6 +23,9 @@ public:
     void Cut() override;
     void Clear() override;
 
+    // What the engine needs before the application object is made: the
+    // program calls it first thing in main.
+    static void PrepareApplication();
     // What must be in place before the first web view is made. Chromium
     // refuses to run as root with its sandbox; a reader run as root (a lab's
     // kiosk account, a container) turns the sandbox off for itself.

@@ -44,8 +44,8 @@ winWebBrowse::winWebBrowse(QWidget *parent, QuestionHost *host)
     connect(viewer, &HTMLViewer::TitleChanged, this, &winWebBrowse::HTMLViewer1_TitleChanged);
     viewer->SetNewWindowHandler([this] { return HTMLViewer1_NewWindow(); });
 
-    placeOverParent();
     show();
+    placeOverParent();
 }
 
 winWebBrowse::~winWebBrowse() = default;
@@ -82,8 +82,9 @@ void winWebBrowse::placeOverParent()
     const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
     if (!over)
         return;
-    const QRect frame = over->geometry();
-    move(frame.center() - rect().center());
+    // Centred on the window, frames included.
+    const QRect frame = frameGeometry();
+    move(over->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void winWebBrowse::releaseKeyboard()
