@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 QList<winWebBrowse *> browserWindows()
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void editCommandsReachThePage();
 
     // The real engine
+    void sandboxTurnedOffOnlyForRoot();
     void realEngineShowsAPage();
 };
 
@@ -329,6 +332,30 @@ void tst_WebBrowse::editCommandsReachThePage()
 }
 
 // --- The real engine: Qt WebEngine with the Chromium of this machine
+
+void tst_WebBrowse::sandboxTurnedOffOnlyForRoot()
+{
+    const QByteArray name("QTWEBENGINE_DISABLE_SANDBOX");
+    const bool wasSet = qEnvironmentVariableIsSet(name.constData());
+    const QByteArray was = qgetenv(name.constData());
+
+    qunsetenv(name.constData());
+    WebEngineViewer::PrepareEngine();
+    const bool root = geteuid() == 0;
+    QCOMPARE(qEnvironmentVariableIsSet(name.constData()), root);
+    if (root)
+        QCOMPARE(qgetenv(name.constData()), QByteArray("1"));
+
+    // A choice the user made is kept.
+    qputenv(name.constData(), "0");
+    WebEngineViewer::PrepareEngine();
+    QCOMPARE(qgetenv(name.constData()), QByteArray("0"));
+
+    if (wasSet)
+        qputenv(name.constData(), was);
+    else
+        qunsetenv(name.constData());
+}
 
 void tst_WebBrowse::realEngineShowsAPage()
 {
