@@ -135,6 +135,8 @@ private Q_SLOTS:
     // Pictures
     void pictureShownInTheCanvas_data();
     void pictureShownInTheCanvas();
+    void shownPictureSize_data();
+    void shownPictureSize();
     void pictureThatCannotBeShownLeavesThePanelEmpty_data();
     void pictureThatCannotBeShownLeavesThePanelEmpty();
     void pictureDecodingIsCapped();
@@ -192,7 +194,6 @@ void tst_ResourceContainer::pictureShownInTheCanvas_data()
     QTest::newRow("as wide as the canvas: not scaled") << 568 << QSize(560, 300) << QSize(560, 300);
     QTest::newRow("one pixel wider: the fraction dropped") << 568 << QSize(561, 1000) << QSize(560, 998);
     QTest::newRow("a narrower panel scales further") << 308 << QSize(1120, 800) << QSize(300, 214);
-    QTest::newRow("too tall at its size, not when scaled") << 568 << QSize(1200, 40000) << QSize(560, 18666);
 }
 
 void tst_ResourceContainer::pictureShownInTheCanvas()
@@ -212,6 +213,33 @@ void tst_ResourceContainer::pictureShownInTheCanvas()
     QCOMPARE(panel->width(), panelWidth);
     // The attachment keeps its own picture.
     QCOMPARE(r->myPicture().size(), picture);
+}
+
+void tst_ResourceContainer::shownPictureSize_data()
+{
+    QTest::addColumn<int>("canvasWidth");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("shown"); // empty: the picture is not shown
+
+    QTest::newRow("scaled") << 560 << QSize(1120, 800) << QSize(560, 400);
+    QTest::newRow("not enlarged") << 560 << QSize(300, 200) << QSize(300, 200);
+    QTest::newRow("too tall at its size, not once scaled") << 560 << QSize(600, 33000) << QSize(560, 30800);
+    QTest::newRow("the tallest shown") << 560 << QSize(100, 32767) << QSize(100, 32767);
+    QTest::newRow("one row taller") << 560 << QSize(100, 32768) << QSize();
+    QTest::newRow("too tall even scaled") << 560 << QSize(600, 36000) << QSize();
+    QTest::newRow("scaled to no height") << 560 << QSize(60000, 1) << QSize();
+    QTest::newRow("a canvas with no width") << 0 << QSize(10, 10) << QSize();
+    QTest::newRow("no picture") << 560 << QSize() << QSize();
+    QTest::newRow("absurd sides clamped before the product")
+        << 560 << QSize(INT_MAX, INT_MAX) << QSize(560, 560);
+}
+
+void tst_ResourceContainer::shownPictureSize()
+{
+    QFETCH(int, canvasWidth);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, shown);
+    QCOMPARE(AttachmentSizes::ShownPicture(canvasWidth, picture).value_or(QSize()), shown);
 }
 
 void tst_ResourceContainer::pictureThatCannotBeShownLeavesThePanelEmpty_data()
