@@ -1,8 +1,11 @@
 #include "TestWindowFixture.h"
 
+#include "../questionview/AttachmentFakes.h"
+
 #include "controls/CPListboxSmall.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
+#include "questionview/MovieContainer.h"
 #include "questionview/QuestionContainer.h"
 #include "controls/Ticks.h"
 #include "testwindow/PictureCanvas.h"
@@ -34,6 +37,7 @@ private Q_SLOTS:
     void buttonsUnderAShortPage();
     void emptyQuiz();
     void attachmentPanelsComeFirst();
+    void movieLearningItsSizeRestacksThePage();
     void scrollingDuringTheBuildIsHarmless();
     void heightChangeRestacksTheRest_data();
     void heightChangeRestacksTheRest();
@@ -268,6 +272,40 @@ void tst_TestWindow::attachmentPanelsComeFirst()
     }
     // No gap: the first question panel right under the last attachment.
     QCOMPARE(pageTopOf(window, window->Containers.first()), y);
+}
+
+void tst_TestWindow::movieLearningItsSizeRestacksThePage()
+{
+    FakeMovieEngines engines;
+    const QuizPtr quiz = makeQuiz(4);
+    auto movie = std::make_shared<resource>();
+    movie->type = resource::SoundMovie;
+    movie->originalName = QStringLiteral("river.avi");
+    movie->mySoundMovieDAT = QByteArray("RIFF\0\0\0\0AVI LIST", 16) + QByteArray(64, '\0');
+    quiz->Resources.append(movie);
+    winTest *window = start(quiz);
+    QVERIFY(waitBuilt(window));
+
+    QCOMPARE(window->ResourceContainers.size(), 1);
+    auto *panel = qobject_cast<MovieContainer *>(window->ResourceContainers.first());
+    QVERIFY(panel);
+    QCOMPARE(engines.made.size(), 1);
+    const int before = panel->height();
+    QList<qint32> tops;
+    for (QuestionContainer *question : std::as_const(window->Containers))
+        tops << pageTopOf(window, question);
+    const qint32 done = pageTopOf(window, window->btnDone);
+    const qint32 end = window->mLastTop;
+
+    // Some time after opening, the engine learns the movie's size.
+    engines.made.first()->ReportSize(QSize(320, 240));
+    const int grown = panel->height() - before;
+    QVERIFY(grown > 0);
+    for (int i = 0; i < window->Containers.size(); ++i)
+        QCOMPARE(pageTopOf(window, window->Containers.at(i)), tops.at(i) + grown);
+    QCOMPARE(pageTopOf(window, window->btnDone), done + grown);
+    QCOMPARE(window->mLastTop, end + grown);
+    QCOMPARE(window->ScrollBar1->maximum(), std::max(0, end + grown - window->ScrollBar1->height()));
 }
 
 void tst_TestWindow::scrollingDuringTheBuildIsHarmless()
