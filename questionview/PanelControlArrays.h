@@ -1,0 +1,197 @@
+#pragma once
+
+#include "common/RuntimeException.h"
+#include "controls/CPCheckBoxBig.h"
+#include "controls/CPPopupMenuSmall.h"
+#include "controls/CPRadioButtonBig.h"
+#include "controls/CPStaticTextSmall.h"
+#include "questionview/BackdropCanvas.h"
+#include "questionview/ClickableCanvas.h"
+
+#include <QList>
+
+class QuestionContainer;
+
+// The elements of one of a question panel's control arrays, numbered from 0
+// in the order they were made. The panel owns the widgets (they are its
+// children); the array only finds them by number.
+template <class Element>
+class ControlArray
+{
+public:
+    qsizetype Count() const { return m_elements.size(); }
+    // Element number index; OutOfBoundsException when there is none.
+    Element *operator()(qsizetype index) const
+    {
+        if (index < 0 || index >= m_elements.size())
+            throw OutOfBoundsException(
+                QStringLiteral("ControlArray: no element %1 of %2.").arg(index).arg(m_elements.size()));
+        return m_elements.at(index);
+    }
+    // Element number index, or nullptr when there is none.
+    Element *value(qsizetype index) const { return m_elements.value(index, nullptr); }
+    Element *Last() const { return m_elements.isEmpty() ? nullptr : m_elements.last(); }
+    // Registers a new element; returns its number.
+    int Append(Element *element)
+    {
+        m_elements.append(element);
+        return int(m_elements.size() - 1);
+    }
+    auto begin() const { return m_elements.cbegin(); }
+    auto end() const { return m_elements.cend(); }
+
+private:
+    QList<Element *> m_elements;
+};
+
+// The element classes of the panel's nine control arrays. Making one makes
+// the next element of its array on its page of the panel's PagePanel1, with
+// the design of the array's first element (position, size, font, content,
+// visibility), binds the panel's handlers to it and registers it under the
+// next number. The panel makes element 0 of each array this way when it is
+// built; its loaders and its review make the further ones, then move, size
+// and fill them. Positions are in page coordinates. The preset-font controls
+// take their presets when they are made, so that what is measured while the
+// panel is built is what shows.
+
+// A choice of multiple choice, true or false and survey: page 0, (4, 4),
+// 560 x 20, anchored left and right; no caption, not selected. The radio
+// buttons of one panel are one group.
+class radChoiceItem : public CPRadioButtonBig
+{
+    Q_OBJECT
+
+public:
+    explicit radChoiceItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+signals:
+    void GotFocus(int index);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    int m_index = 0;
+};
+
+// A choice of multiple select: page 1, (4, 4), 560 x 20, anchored left and
+// right; no caption, not checked.
+class chkChoiceItem : public CPCheckBoxBig
+{
+    Q_OBJECT
+
+public:
+    explicit chkChoiceItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+signals:
+    void GotFocus(int index);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    int m_index = 0;
+};
+
+// The letter chosen for a matching item: page 4, (4, 4), 48 x 18; no rows.
+class popMatchItem : public CPPopupMenuSmall
+{
+    Q_OBJECT
+
+public:
+    explicit popMatchItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+signals:
+    void GotFocus(int index);
+    // The chosen row changed.
+    void Change(int index);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    int m_index = 0;
+};
+
+// A matching item: page 4, (60, 4), 173 x 20; several lines, plain text.
+class lblMatchItem : public CPStaticTextSmall
+{
+    Q_OBJECT
+
+public:
+    explicit lblMatchItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+private:
+    int m_index = 0;
+};
+
+// An entry of the lettered partner list: page 4, (260, 4), 300 x 20,
+// anchored left and right; several lines, plain text.
+class lblMatchListItem : public CPStaticTextSmall
+{
+    Q_OBJECT
+
+public:
+    explicit lblMatchListItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+private:
+    int m_index = 0;
+};
+
+// The picture of a styled multiple-choice choice: page 0, (24, 24), 100 x 20.
+class canMCChoiceItem : public ClickableCanvas
+{
+    Q_OBJECT
+
+public:
+    explicit canMCChoiceItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+private:
+    int m_index = 0;
+};
+
+// The picture of a styled multiple-select choice: page 1, (24, 24), 100 x 20.
+class canMSChoiceItem : public ClickableCanvas
+{
+    Q_OBJECT
+
+public:
+    explicit canMSChoiceItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+private:
+    int m_index = 0;
+};
+
+// The chosen and the correct letter of a matching item in review: page 4,
+// (3, 4), 48 x 18, hidden until the review shows it.
+class canMatchCorrectItem : public BackdropCanvas
+{
+    Q_OBJECT
+
+public:
+    explicit canMatchCorrectItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+private:
+    int m_index = 0;
+};
+
+// One choice in review, its mark and its text: page 6, (4, 0), 556 x 34.
+class canAnsChoiceItem : public BackdropCanvas
+{
+    Q_OBJECT
+
+public:
+    explicit canAnsChoiceItem(QuestionContainer *panel);
+    int Index() const { return m_index; }
+
+private:
+    int m_index = 0;
+};
