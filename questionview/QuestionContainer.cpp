@@ -49,7 +49,9 @@ void QuestionContainer::createControls()
     AnchorRight(canQuestion);
 
     PagePanel1 = new PagePanel(8, this);
-    PagePanel1->setGeometry(56, 90, 568, 100);
+    PagePanel1->move(56, 90);
+    PagePanel1->SetWidth(568);
+    PagePanel1->SetHeight(100);
     AnchorRight(PagePanel1);
 
     new radChoiceItem(this);
