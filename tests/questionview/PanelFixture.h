@@ -9,6 +9,7 @@
 #include "questionview/QuestionContainer.h"
 #include "questionview/QuestionHost.h"
 
+#include <QApplication>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -80,6 +81,10 @@ struct PanelFixture
 {
     PanelFixture()
     {
+        // The system font in pixels, so the fake measurer sizes it too.
+        QFont font = QApplication::font();
+        font.setPixelSize(13);
+        QApplication::setFont(font);
         quiz.MCRandom = false;
         student = quiz.AddStudent();
         StaticRandom::Seed(kShuffleSeed);
