@@ -1,12 +1,37 @@
 #include "questionview/PanelControlArrays.h"
 
 #include "common/TextMeasurer.h"
+#include "controls/FontPresets.h"
 #include "questionview/PagePanel.h"
 #include "questionview/QuestionContainer.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHash>
+#include <QShowEvent>
 
 namespace {
+
+// The font a control of class Control has once it has opened with the given
+// design font: the platform preset the control applies itself when it first
+// shows, learnt once from a control made for that purpose. Elements take it
+// when they are made, so that what the panel measures while it is built is
+// what shows, and so that opening later changes nothing. Use on the
+// user-interface thread only.
+template <class Control>
+QFont openedFont(const QFont &design)
+{
+    static QHash<QString, QFont> known;
+    const QString key = design.key() + (FontPresets::Apply() ? QLatin1String("|preset") : QLatin1String("|own"));
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    Control probe;
+    probe.setFont(design);
+    QShowEvent opening;
+    QCoreApplication::sendEvent(&probe, &opening);
+    return *known.insert(key, probe.font());
+}
 
 // Focus that comes back from a pop-up menu is no new focus.
 bool isNewFocus(const QFocusEvent *event)
@@ -21,6 +46,18 @@ QWidget *pageOf(QuestionContainer *panel, int page)
     return panel->PagePanel1->Page(page);
 }
 
+// Page 4, the matching page, with the font of its pop-ups, which they take
+// from it when they are made: a font set on a pop-up itself makes it build
+// its list of rows at once, which is most of the cost of a panel.
+QWidget *matchingPage(QuestionContainer *panel)
+{
+    QWidget *page = pageOf(panel, 4);
+    const QFont font = openedFont<CPPopupMenuSmall>(ReaderFont(QStringLiteral("System"), 11));
+    if (page->font() != font)
+        page->setFont(font);
+    return page;
+}
+
 } // namespace
 
 // --- radChoice
@@ -29,10 +66,9 @@ radChoiceItem::radChoiceItem(QuestionContainer *panel)
     : CPRadioButtonBig(pageOf(panel, 0))
 {
     setGeometry(4, 4, 560, 20);
-    setFont(ReaderFont(QStringLiteral("System"), 0));
+    setFont(openedFont<CPRadioButtonBig>(ReaderFont(QStringLiteral("System"), 0)));
     setText(QString());
     setChecked(false);
-    CPRadioButtonBig::Event_Open();
     panel->AnchorRight(this);
     m_index = panel->radChoice.Append(this);
     connect(this, &radChoiceItem::GotFocus, panel, &QuestionContainer::radChoice_GotFocus);
@@ -52,10 +88,9 @@ chkChoiceItem::chkChoiceItem(QuestionContainer *panel)
     : CPCheckBoxBig(pageOf(panel, 1))
 {
     setGeometry(4, 4, 560, 20);
-    setFont(ReaderFont(QStringLiteral("System"), 0));
+    setFont(openedFont<CPCheckBoxBig>(ReaderFont(QStringLiteral("System"), 0)));
     setText(QString());
     setChecked(false);
-    CPCheckBoxBig::Event_Open();
     panel->AnchorRight(this);
     m_index = panel->chkChoice.Append(this);
     connect(this, &chkChoiceItem::GotFocus, panel, &QuestionContainer::chkChoice_GotFocus);
@@ -72,11 +107,9 @@ void chkChoiceItem::focusInEvent(QFocusEvent *event)
 // --- popMatch
 
 popMatchItem::popMatchItem(QuestionContainer *panel)
-    : CPPopupMenuSmall(pageOf(panel, 4))
+    : CPPopupMenuSmall(matchingPage(panel))
 {
     setGeometry(4, 4, 48, 18);
-    setFont(ReaderFont(QStringLiteral("System"), 11));
-    CPPopupMenuSmall::Event_Open();
     m_index = panel->popMatch.Append(this);
     connect(this, &popMatchItem::GotFocus, panel, &QuestionContainer::popMatch_GotFocus);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Change(m_index); });
@@ -100,7 +133,7 @@ void designMatchLabel(CPStaticTextSmall *label)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(ReaderFont(QStringLiteral("System"), 11));
+    label->setFont(openedFont<CPStaticTextSmall>(ReaderFont(QStringLiteral("System"), 11)));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
     label->setPalette(palette);
@@ -113,7 +146,6 @@ lblMatchItem::lblMatchItem(QuestionContainer *panel)
 {
     setGeometry(60, 4, 173, 20);
     designMatchLabel(this);
-    CPStaticTextSmall::Event_Open();
     m_index = panel->lblMatch.Append(this);
     setVisible(true);
 }
@@ -123,7 +155,6 @@ lblMatchListItem::lblMatchListItem(QuestionContainer *panel)
 {
     setGeometry(260, 4, 300, 20);
     designMatchLabel(this);
-    CPStaticTextSmall::Event_Open();
     panel->AnchorRight(this);
     m_index = panel->lblMatchList.Append(this);
     setVisible(true);

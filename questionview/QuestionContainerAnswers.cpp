@@ -158,6 +158,8 @@ void QuestionContainer::loadChoiceList(const studentRecordPtr &student, bool mul
         }
         const Row &row = rows.at(k);
         attachChoiceText(button, multipleSelect, row.picture, row.plainText, row.textWidth, row.height);
+        if (!row.picture.isNull())
+            button->setAccessibleName(mQuestion->StyledMCChoices.value(row.choice)->Text());
         button->setChecked(multipleSelect ? chosenChoices.contains(row.choice) : chosenChoice == row.choice);
     }
     PagePanel1->SetHeight(stack.pageHeight);

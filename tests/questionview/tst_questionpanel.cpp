@@ -9,6 +9,7 @@
 #include "questionview/QuestionLayout.h"
 #include "questionview/ResourceContainer.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -265,6 +266,7 @@ void tst_QuestionPanel::styledChoiceShowsAsAPicture()
     QCOMPARE(panel->canMCChoice.Count(), 3); // element 0 and the two pictures
     const int h = textHeight(words(12), 540) + 5;
     QCOMPARE(picture->geometry(), QRect(24, 4, 540, h));
+    QCOMPARE(panel->radChoice(0)->accessibleName(), words(12));
     QCOMPARE(picture->Backdrop().size(), QSize(540, h));
     QCOMPARE(panel->radChoice(0)->width(), 20);
     // Choice 2: the plain caption.
@@ -335,6 +337,12 @@ void tst_QuestionPanel::matchingRows()
         QVERIFY(!panel->canMatchCorrect(i)->isVisible());
         top += h + 6;
     }
+    // The small controls have the platform's small font from the start, so
+    // the rows measured with it fit once shown.
+    QCOMPARE(QFontInfo(panel->popMatch(0)->font()).pixelSize(), 10);
+    QCOMPARE(QFontInfo(panel->popMatch(2)->font()).pixelSize(), 10);
+    QCOMPARE(QFontInfo(panel->lblMatchList(1)->font()).pixelSize(), 10);
+    QCOMPARE(panel->lblMatch(0)->height(), 18); // one 10-pixel line: 12 + 6
     // The long item wraps: the row is taller than one line.
     QVERIFY(panel->lblMatch(1)->height() > panel->lblMatch(0)->height());
     QCOMPARE(panel->PagePanel1->height(), top - 6 + 10 - 4);
