@@ -107,73 +107,66 @@ BenchQuiz &benchQuiz()
     return quiz;
 }
 
-// Shows the page in a scroll area, lets it lay out and paint once.
-void showPage(QScrollArea &area, QWidget *page, int height)
+// Times building a page of the quiz's questions with build(page, n, y),
+// which adds question n at y and returns the height it took, then showing the
+// page in a scroll area and letting it lay out and paint once. Tearing the
+// page down is not timed.
+template <class Build>
+void timePages(benchmark::State &state, Build build)
 {
-    page->resize(kWidth, height);
-    area.setWidget(page);
-    area.resize(kWidth + 40, 800);
-    area.show();
-    QCoreApplication::processEvents();
+    int height = 0;
+    for (auto _ : state) {
+        auto area = std::make_unique<QScrollArea>();
+        auto *page = new QWidget;
+        int y = 0;
+        for (int n = 1; n <= kQuestions; ++n)
+            y += build(page, n, y);
+        page->resize(kWidth, y);
+        area->setWidget(page);
+        area->resize(kWidth + 40, 800);
+        area->show();
+        QCoreApplication::processEvents();
+        height = y;
+        state.PauseTiming();
+        area.reset();
+        state.ResumeTiming();
+    }
+    state.counters["page"] = height;
 }
 
 void QuestionPanels(benchmark::State &state)
 {
     BenchQuiz &b = benchQuiz();
     StaticRandom::Seed(1);
-    int height = 0;
-    for (auto _ : state) {
-        auto area = std::make_unique<QScrollArea>();
-        auto *page = new QWidget;
-        int y = 0;
-        for (int n = 1; n <= kQuestions; ++n) {
-            auto *panel = new QuestionContainer(page);
-            panel->setGeometry(0, y, kWidth, panel->height());
-            panel->Initialize(n, b.quiz.Questions.at(n), b.student);
-            y += panel->height();
-        }
-        showPage(*area, page, y);
-        height = y;
-        state.PauseTiming();
-        area.reset();
-        state.ResumeTiming();
-    }
-    state.counters["page"] = height;
+    timePages(state, [&b](QWidget *page, int n, int y) {
+        auto *panel = new QuestionContainer(page);
+        panel->setGeometry(0, y, kWidth, panel->height());
+        panel->Initialize(n, b.quiz.Questions.at(n), b.student);
+        return panel->height();
+    });
 }
 
 void PlainWidgets(benchmark::State &state)
 {
     BenchQuiz &b = benchQuiz();
-    int height = 0;
-    for (auto _ : state) {
-        auto area = std::make_unique<QScrollArea>();
-        auto *page = new QWidget;
-        int y = 0;
-        for (int n = 1; n <= kQuestions; ++n) {
-            const questionRecord &q = *b.quiz.Questions.at(n);
-            auto *text = new QLabel(q.question, page);
-            text->setWordWrap(true);
-            const int textHeight = text->heightForWidth(kWidth - 80);
-            text->setGeometry(56, y + 10, kWidth - 80, textHeight);
-            y += textHeight + 18;
-            for (const QString &choice : b.choices(q)) {
-                auto *button = new QRadioButton(page);
-                auto *label = new QLabel(choice, page);
-                label->setWordWrap(true);
-                const int labelHeight = label->heightForWidth(kWidth - 104);
-                button->setGeometry(60, y, 20, 20);
-                label->setGeometry(80, y, kWidth - 104, labelHeight);
-                y += std::max(labelHeight, 20) + 2;
-            }
-            y += 10;
+    timePages(state, [&b](QWidget *page, int n, int top) {
+        const questionRecord &q = *b.quiz.Questions.at(n);
+        auto *text = new QLabel(q.question, page);
+        text->setWordWrap(true);
+        const int textHeight = text->heightForWidth(kWidth - 80);
+        text->setGeometry(56, top + 10, kWidth - 80, textHeight);
+        int y = top + textHeight + 18;
+        for (const QString &choice : b.choices(q)) {
+            auto *button = new QRadioButton(page);
+            auto *label = new QLabel(choice, page);
+            label->setWordWrap(true);
+            const int labelHeight = label->heightForWidth(kWidth - 104);
+            button->setGeometry(60, y, 20, 20);
+            label->setGeometry(80, y, kWidth - 104, labelHeight);
+            y += std::max(labelHeight, 20) + 2;
         }
-        showPage(*area, page, y);
-        height = y;
-        state.PauseTiming();
-        area.reset();
-        state.ResumeTiming();
-    }
-    state.counters["page"] = height;
+        return y + 10 - top;
+    });
 }
 
 BENCHMARK(QuestionPanels)->Unit(benchmark::kMillisecond);

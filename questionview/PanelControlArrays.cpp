@@ -33,12 +33,6 @@ QFont openedFont(const QFont &design)
     return *known.insert(key, probe.font());
 }
 
-// Focus that comes back from a pop-up menu is no new focus.
-bool isNewFocus(const QFocusEvent *event)
-{
-    return event->reason() != Qt::PopupFocusReason;
-}
-
 QWidget *pageOf(QuestionContainer *panel, int page)
 {
     if (!panel || !panel->PagePanel1)
@@ -58,76 +52,18 @@ QWidget *matchingPage(QuestionContainer *panel)
     return page;
 }
 
-} // namespace
-
-// --- radChoice
-
-radChoiceItem::radChoiceItem(QuestionContainer *panel)
-    : CPRadioButtonBig(pageOf(panel, 0))
+// The design of a choice row: no caption, off, the system font at its size.
+template <class Button>
+void designChoiceRow(Button *button)
 {
-    setGeometry(4, 4, 560, 20);
-    setFont(openedFont<CPRadioButtonBig>(ReaderFont(QStringLiteral("System"), 0)));
-    setText(QString());
-    setChecked(false);
-    panel->AnchorRight(this);
-    m_index = panel->radChoice.Append(this);
-    connect(this, &radChoiceItem::GotFocus, panel, &QuestionContainer::radChoice_GotFocus);
-    setVisible(true);
+    button->setGeometry(4, 4, 560, 20);
+    button->setFont(openedFont<Button>(ReaderFont(QStringLiteral("System"), 0)));
+    button->setText(QString());
+    button->setChecked(false);
 }
 
-void radChoiceItem::focusInEvent(QFocusEvent *event)
-{
-    CPRadioButtonBig::focusInEvent(event);
-    if (isNewFocus(event))
-        emit GotFocus(m_index);
-}
-
-// --- chkChoice
-
-chkChoiceItem::chkChoiceItem(QuestionContainer *panel)
-    : CPCheckBoxBig(pageOf(panel, 1))
-{
-    setGeometry(4, 4, 560, 20);
-    setFont(openedFont<CPCheckBoxBig>(ReaderFont(QStringLiteral("System"), 0)));
-    setText(QString());
-    setChecked(false);
-    panel->AnchorRight(this);
-    m_index = panel->chkChoice.Append(this);
-    connect(this, &chkChoiceItem::GotFocus, panel, &QuestionContainer::chkChoice_GotFocus);
-    setVisible(true);
-}
-
-void chkChoiceItem::focusInEvent(QFocusEvent *event)
-{
-    CPCheckBoxBig::focusInEvent(event);
-    if (isNewFocus(event))
-        emit GotFocus(m_index);
-}
-
-// --- popMatch
-
-popMatchItem::popMatchItem(QuestionContainer *panel)
-    : CPPopupMenuSmall(matchingPage(panel))
-{
-    setGeometry(4, 4, 48, 18);
-    m_index = panel->popMatch.Append(this);
-    connect(this, &popMatchItem::GotFocus, panel, &QuestionContainer::popMatch_GotFocus);
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Change(m_index); });
-    connect(this, &popMatchItem::Change, panel, &QuestionContainer::popMatch_Change);
-    setVisible(true);
-}
-
-void popMatchItem::focusInEvent(QFocusEvent *event)
-{
-    CPPopupMenuSmall::focusInEvent(event);
-    if (isNewFocus(event))
-        emit GotFocus(m_index);
-}
-
-// --- lblMatch and lblMatchList
-
-namespace {
-
+// The design of a matching label: several lines of black plain text in the
+// small font.
 void designMatchLabel(CPStaticTextSmall *label)
 {
     label->setTextFormat(Qt::PlainText);
@@ -141,60 +77,89 @@ void designMatchLabel(CPStaticTextSmall *label)
 
 } // namespace
 
+radChoiceItem::radChoiceItem(QuestionContainer *panel)
+    : ArrayElement(pageOf(panel, 0))
+{
+    designChoiceRow<CPRadioButtonBig>(this);
+    panel->AnchorRight(this);
+    SetIndex(panel->radChoice.Append(this));
+    OnGotFocus([panel](int index) { panel->radChoice_GotFocus(index); });
+    setVisible(true);
+}
+
+chkChoiceItem::chkChoiceItem(QuestionContainer *panel)
+    : ArrayElement(pageOf(panel, 1))
+{
+    designChoiceRow<CPCheckBoxBig>(this);
+    panel->AnchorRight(this);
+    SetIndex(panel->chkChoice.Append(this));
+    OnGotFocus([panel](int index) { panel->chkChoice_GotFocus(index); });
+    setVisible(true);
+}
+
+popMatchItem::popMatchItem(QuestionContainer *panel)
+    : ArrayElement(matchingPage(panel))
+{
+    // The font comes from the page.
+    setGeometry(4, 4, 48, 18);
+    SetIndex(panel->popMatch.Append(this));
+    OnGotFocus([panel](int index) { panel->popMatch_GotFocus(index); });
+    connect(this, &QComboBox::currentIndexChanged, panel, [this, panel] { panel->popMatch_Change(Index()); });
+    setVisible(true);
+}
+
 lblMatchItem::lblMatchItem(QuestionContainer *panel)
-    : CPStaticTextSmall(pageOf(panel, 4))
+    : ArrayElement(pageOf(panel, 4))
 {
     setGeometry(60, 4, 173, 20);
     designMatchLabel(this);
-    m_index = panel->lblMatch.Append(this);
+    SetIndex(panel->lblMatch.Append(this));
     setVisible(true);
 }
 
 lblMatchListItem::lblMatchListItem(QuestionContainer *panel)
-    : CPStaticTextSmall(pageOf(panel, 4))
+    : ArrayElement(pageOf(panel, 4))
 {
     setGeometry(260, 4, 300, 20);
     designMatchLabel(this);
     panel->AnchorRight(this);
-    m_index = panel->lblMatchList.Append(this);
+    SetIndex(panel->lblMatchList.Append(this));
     setVisible(true);
 }
 
-// --- The canvases
-
 canMCChoiceItem::canMCChoiceItem(QuestionContainer *panel)
-    : ClickableCanvas(pageOf(panel, 0))
+    : ArrayElement(pageOf(panel, 0))
 {
     setGeometry(24, 24, 100, 20);
-    m_index = panel->canMCChoice.Append(this);
+    SetIndex(panel->canMCChoice.Append(this));
     // The first element shows nothing; it must not cover the rows made later.
-    if (m_index == 0)
+    if (Index() == 0)
         lower();
     setVisible(true);
 }
 
 canMSChoiceItem::canMSChoiceItem(QuestionContainer *panel)
-    : ClickableCanvas(pageOf(panel, 1))
+    : ArrayElement(pageOf(panel, 1))
 {
     setGeometry(24, 24, 100, 20);
-    m_index = panel->canMSChoice.Append(this);
-    if (m_index == 0)
+    SetIndex(panel->canMSChoice.Append(this));
+    if (Index() == 0)
         lower();
     setVisible(true);
 }
 
 canMatchCorrectItem::canMatchCorrectItem(QuestionContainer *panel)
-    : BackdropCanvas(pageOf(panel, 4))
+    : ArrayElement(pageOf(panel, 4))
 {
     setGeometry(3, 4, 48, 18);
-    m_index = panel->canMatchCorrect.Append(this);
+    SetIndex(panel->canMatchCorrect.Append(this));
     setVisible(false);
 }
 
 canAnsChoiceItem::canAnsChoiceItem(QuestionContainer *panel)
-    : BackdropCanvas(pageOf(panel, 6))
+    : ArrayElement(pageOf(panel, 6))
 {
     setGeometry(4, 0, 556, 34);
-    m_index = panel->canAnsChoice.Append(this);
+    SetIndex(panel->canAnsChoice.Append(this));
     setVisible(true);
 }

@@ -34,34 +34,15 @@ const QColor kRed(255, 0, 0);
 // The review mark of a state for a kind of question; null for none.
 QImage markPicture(int questionType, int state)
 {
-    if (questionType == questionRecord::MultipleChoice || questionType == questionRecord::Survey) {
-        switch (state) {
-        case 0:
-            return radionormal();
-        case 1:
-            return radioincorrect();
-        case 2:
-            return radiocorrectnoanswer();
-        case 3:
-            return radiocorrect();
-        default:
-            return QImage();
-        }
-    }
-    if (questionType == questionRecord::MultipleSelect) {
-        switch (state) {
-        case 0:
-            return checkboxnormal();
-        case 1:
-            return checkboxincorrect2();
-        case 2:
-            return checkboxincorrect1();
-        case 3:
-            return checkboxcorrect();
-        default:
-            return QImage();
-        }
-    }
+    using Mark = QImage (*)();
+    static const Mark round[4] = {radionormal, radioincorrect, radiocorrectnoanswer, radiocorrect};
+    static const Mark square[4] = {checkboxnormal, checkboxincorrect2, checkboxincorrect1, checkboxcorrect};
+    if (state < 0 || state > 3)
+        return QImage();
+    if (questionType == questionRecord::MultipleChoice || questionType == questionRecord::Survey)
+        return round[state]();
+    if (questionType == questionRecord::MultipleSelect)
+        return square[state]();
     return QImage();
 }
 

@@ -2,6 +2,7 @@
 
 #include "../common/FakeMeasurers.h"
 #include "common/StaticRandom.h"
+#include "common/StyledTextDrawing.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPEditFieldSmall.h"
 #include "model/Quiz.h"
@@ -17,6 +18,22 @@
 #include <QWidget>
 
 #include <memory>
+
+// The fixed-width height of a plain 12-pixel text wrapped at width.
+inline int textHeight(const QString &text, int width)
+{
+    const FormattedText formatted(text, FormattedText::PlainText);
+    return StyledTextDrawing::FormattedTextHeight(&formatted, width);
+}
+
+// "word word ...": count words, 5 characters apiece but the last.
+inline QString words(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("word");
+    return list.join(QLatin1Char(' '));
+}
 
 // A test window: records every call a panel makes and answers HandleKey as
 // the test window does (the page keys are its own; the arrows only outside

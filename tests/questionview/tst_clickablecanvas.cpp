@@ -29,6 +29,26 @@ protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
 
+// A window with a button at the left and a canvas beside it that acts on it.
+struct CanvasWindow
+{
+    explicit CanvasWindow(QAbstractButton *control)
+    {
+        window.resize(300, 100);
+        control->setParent(&window);
+        control->setGeometry(10, 10, 20, 20);
+        canvas = new ClickableCanvas(&window);
+        canvas->setGeometry(40, 10, 200, 40);
+        canvas->AssociatedControl = control;
+        window.show();
+    }
+
+    void press() { QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 20)); }
+
+    Holder window;
+    ClickableCanvas *canvas = nullptr;
+};
+
 } // namespace
 
 void tst_ClickableCanvas::pressActsOnTheControl_data()
@@ -55,49 +75,37 @@ void tst_ClickableCanvas::pressActsOnTheControl()
     QFETCH(int, presses);
     QFETCH(bool, checkedAfter);
 
-    Holder window;
-    window.resize(300, 100);
     QAbstractButton *control = nullptr;
     if (kind == QLatin1String("radio"))
-        control = new QRadioButton(&window);
+        control = new QRadioButton;
     else if (kind == QLatin1String("check"))
-        control = new QCheckBox(&window);
+        control = new QCheckBox;
     else
-        control = new QPushButton(&window);
+        control = new QPushButton;
     control->setCheckable(true);
     control->setEnabled(enabled);
-    control->setGeometry(10, 10, 20, 20);
-    auto *canvas = new ClickableCanvas(&window);
-    canvas->setGeometry(40, 10, 200, 40);
-    canvas->AssociatedControl = control;
-    window.show();
-
+    CanvasWindow w(control);
     for (int i = 0; i < presses; ++i)
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 20));
+        w.press();
     QCOMPARE(control->isChecked(), checkedAfter);
     // The canvas takes the press whenever a control is associated.
-    QCOMPARE(window.presses, 0);
+    QCOMPARE(w.window.presses, 0);
 }
 
 void tst_ClickableCanvas::pressWithoutControlGoesToTheHolder()
 {
-    Holder window;
-    window.resize(300, 100);
-    auto *radio = new QRadioButton(&window);
-    radio->setGeometry(10, 10, 20, 20);
-    auto *canvas = new ClickableCanvas(&window);
-    canvas->setGeometry(40, 10, 200, 40);
-    window.show();
-
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 20));
-    QCOMPARE(window.presses, 1);
+    auto *radio = new QRadioButton;
+    CanvasWindow w(radio);
+    w.canvas->AssociatedControl = nullptr;
+    w.press();
+    QCOMPARE(w.window.presses, 1);
     QVERIFY(!radio->isChecked());
 
     // A control that goes away leaves the canvas without one.
-    canvas->AssociatedControl = radio;
+    w.canvas->AssociatedControl = radio;
     delete radio;
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 20));
-    QCOMPARE(window.presses, 2);
+    w.press();
+    QCOMPARE(w.window.presses, 2);
 }
 
 void tst_ClickableCanvas::choiceLabelSelectsItsButton()

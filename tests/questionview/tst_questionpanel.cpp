@@ -53,25 +53,6 @@ private Q_SLOTS:
     void lateMovieSizeRestacksThePanel();
 };
 
-namespace {
-
-// The fixed-width height of a plain 12-pixel text wrapped at width.
-int textHeight(const QString &text, int width)
-{
-    const FormattedText formatted(text, FormattedText::PlainText);
-    return StyledTextDrawing::FormattedTextHeight(&formatted, width);
-}
-
-QString words(int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << QStringLiteral("word");
-    return list.join(QLatin1Char(' '));
-}
-
-} // namespace
-
 // --- Question text
 
 void tst_QuestionPanel::questionTextHeightAndCaption_data()

@@ -101,18 +101,16 @@ bool dark(const QColor &c)
     return c.red() < 100 && c.green() < 100 && c.blue() < 100;
 }
 
-int textHeight(const QString &text, int width)
+// What follows the answer's box on the line of a typed answer in review:
+// "red" (a correction), "note" (dark ink: the accepted answer's key) or
+// "none". The box is as wide as the answer (12 pixels a character) and 8.
+QString correctionAfterBox(const QImage &picture, const QString &answer)
 {
-    const FormattedText formatted(text, FormattedText::PlainText);
-    return StyledTextDrawing::FormattedTextHeight(&formatted, width);
-}
-
-QString words(int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << QStringLiteral("word");
-    return list.join(QLatin1Char(' '));
+    const int boxWidth = 12 * int(answer.size()) + 8;
+    const QRect after(boxWidth + 1, 0, picture.width() - boxWidth - 1, 22);
+    if (inkIn(picture, after, red))
+        return QStringLiteral("red");
+    return inkIn(picture, after, dark) ? QStringLiteral("note") : QStringLiteral("none");
 }
 
 // Saves the panel's answer and reviews it, as the test window does at the end.
@@ -296,9 +294,7 @@ void tst_QuestionReview::typedAnswerCorrections()
     QCOMPARE(picture.pixelColor(boxWidth, 10).alpha(), 0);
     if (answer.isEmpty())
         QCOMPARE(picture.pixelColor(3, 10), QColor(229, 229, 229));
-    const QRect after(boxWidth + 1, 0, 560 - boxWidth - 1, 22);
-    QCOMPARE(inkIn(picture, after, red), correction == QLatin1String("red"));
-    QCOMPARE(inkIn(picture, after, dark), correction == QLatin1String("note"));
+    QCOMPARE(correctionAfterBox(picture, answer), correction);
     QCOMPARE(panel->height(), heightBefore);
 }
 
@@ -350,10 +346,7 @@ void tst_QuestionReview::numericNoteReadsTheNumberAsScoringDoes()
     QCOMPARE(f.student->QuestionIsCorrect(q->index, false), correction != QLatin1String("red"));
     const QImage picture = panel->canAnswer->Backdrop();
     QCOMPARE(picture.size(), QSize(560, 22));
-    const int boxWidth = 12 * int(answer.size()) + 8;
-    const QRect after(boxWidth + 1, 0, 560 - boxWidth - 1, 22);
-    QCOMPARE(inkIn(picture, after, red), correction == QLatin1String("red"));
-    QCOMPARE(inkIn(picture, after, dark), correction == QLatin1String("note"));
+    QCOMPARE(correctionAfterBox(picture, answer), correction);
 }
 
 void tst_QuestionReview::matchingLetters()
