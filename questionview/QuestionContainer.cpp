@@ -35,7 +35,14 @@ QuestionContainer::QuestionContainer(QWidget *parent)
     createControls();
 }
 
-QuestionContainer::~QuestionContainer() = default;
+QuestionContainer::~QuestionContainer()
+{
+    // The window that holds the panel may be going too: nothing calls back
+    // while the controls go, and they go while the panel they report to is
+    // still whole.
+    m_host = nullptr;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 void QuestionContainer::createControls()
 {
