@@ -9,7 +9,7 @@
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
 #include "controls/Ticks.h"
-#include "testwindow/PictureCanvas.h"
+#include "questionview/BackdropCanvas.h"
 #include "testwindow/TestPageLayout.h"
 
 #include <QLabel>
@@ -89,7 +89,7 @@ QuizInfoBlock::QuizInfoBlock(QWidget *parent)
     lblTimeRemaining = place(new QLabel(this), "lblTimeRemaining", {20, 102, 600, 20}, LockLeftRight);
     setLabel(lblTimeRemaining, QStringLiteral("Timed Quiz"), true, Qt::AlignHCenter);
 
-    canInstructions = place(new PictureCanvas(this), "canInstructions", {20, 74, 600, 20}, LockLeftRight);
+    canInstructions = place(new BackdropCanvas(this), "canInstructions", {20, 74, 600, 20}, LockLeftRight);
 
     timTimer = new QTimer(this);
     timTimer->setObjectName(QStringLiteral("timTimer"));
@@ -206,7 +206,7 @@ void QuizInfoBlock::showInstructions(const QString &text)
     const int d = canInstructions->height() - h;
     MoveUpControls(canInstructions->y(), d);
     resize(this->width(), height() - d);
-    canInstructions->SetPicture(picture, PictureCanvas::AsBackdrop);
+    canInstructions->SetBackdrop(picture);
     canInstructions->resize(width, h);
 }
 

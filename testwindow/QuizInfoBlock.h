@@ -8,7 +8,7 @@
 
 class CPPushButton;
 class CPStaticTextBig;
-class PictureCanvas;
+class BackdropCanvas;
 class QLabel;
 class QTimer;
 
@@ -68,7 +68,7 @@ public:
     QPointer<QLabel> lblQuizName;
     QPointer<CPStaticTextBig> lblAuthor;
     QPointer<QLabel> lblTimeRemaining;
-    QPointer<PictureCanvas> canInstructions;
+    QPointer<BackdropCanvas> canInstructions;
     QTimer *timTimer = nullptr;
     QPointer<CPStaticTextBig> lblScore;
     QPointer<CPStaticTextBig> lblQuestionsCorrect;

@@ -11,19 +11,22 @@
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
 #include "controls/PictureResources.h"
+#include "questionview/BackdropCanvas.h"
 #include "questionview/QuestionContainer.h"
-#include "testwindow/PictureCanvas.h"
 #include "testwindow/QuizInfoBlock.h"
 #include "testwindow/TestWindowHooks.h"
 #include "testwindow/winTestProgress.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <numeric>
 
 READER_LOCALIZABLE_TEXT(winTest, kTestWindow_TimeExpired, "Time Limit Expired")
 READER_LOCALIZABLE_TEXT(winTest, kTestWindow_TimeExpiredExplain,
@@ -90,11 +93,22 @@ CPPushButton *designedButton(QWidget *parent, const char *name, const QRect &geo
     return button;
 }
 
-PictureCanvas *shadowPiece(QWidget *parent, const char *name, const QRect &geometry, const QImage &picture,
-                           PictureCanvas::Drawing drawing)
+// A corner of the page's shadow: its picture as its backdrop.
+BackdropCanvas *shadowCorner(QWidget *parent, const char *name, const QRect &geometry, const QImage &picture)
 {
-    auto *piece = designed(new PictureCanvas(parent), name, geometry, false);
-    piece->SetPicture(picture, drawing);
+    auto *piece = designed(new BackdropCanvas(parent), name, geometry, false);
+    piece->SetBackdrop(picture);
+    return piece;
+}
+
+// An edge of the page's shadow: its picture stretched over the whole piece.
+BackdropCanvas *shadowEdge(QWidget *parent, const char *name, const QRect &geometry, const QImage &picture)
+{
+    auto *piece = designed(new BackdropCanvas(parent), name, geometry, false);
+    QObject::connect(piece, &BackdropCanvas::Paint, piece, [piece, picture](QPainter *g) {
+        g->setRenderHint(QPainter::SmoothPixmapTransform);
+        g->drawImage(QRect(QPoint(), piece->size()), picture, picture.rect());
+    });
     return piece;
 }
 
@@ -184,13 +198,12 @@ void winTest::CreateControls()
     btnWaitDone = designedButton(Canvas1, "btnWaitDone", {21, 460, 90, 20}, LangConstants::kGeneral_Done());
     connect(btnWaitDone, &QPushButton::clicked, this, &winTest::CloseQuiz);
 
-    using D = PictureCanvas::Drawing;
-    canLeft = shadowPiece(client, "canLeft", {-50, 54, 10, 100}, ShadowLeft(), D::Stretched);
-    canRight = shadowPiece(client, "canRight", {675, 72, 10, 100}, ShadowRight(), D::Stretched);
-    canBottomRight = shadowPiece(client, "canBottomRight", {664, 512, 21, 17}, ShadowBottomRight(), D::AsBackdrop);
-    canBottomLeft = shadowPiece(client, "canBottomLeft", {-13, 512, 18, 17}, ShadowBottomLeft(), D::AsBackdrop);
-    canTopLeft = shadowPiece(client, "canTopLeft", {-37, -29, 18, 14}, ShadowTopLeft(), D::AsBackdrop);
-    canTopRight = shadowPiece(client, "canTopRight", {645, -37, 21, 14}, ShadowTopRight(), D::AsBackdrop);
+    canLeft = shadowEdge(client, "canLeft", {-50, 54, 10, 100}, ShadowLeft());
+    canRight = shadowEdge(client, "canRight", {675, 72, 10, 100}, ShadowRight());
+    canBottomRight = shadowCorner(client, "canBottomRight", {664, 512, 21, 17}, ShadowBottomRight());
+    canBottomLeft = shadowCorner(client, "canBottomLeft", {-13, 512, 18, 17}, ShadowBottomLeft());
+    canTopLeft = shadowCorner(client, "canTopLeft", {-37, -29, 18, 14}, ShadowTopLeft());
+    canTopRight = shadowCorner(client, "canTopRight", {645, -37, 21, 14}, ShadowTopRight());
 
     ScrollBar1 = designed(new QScrollBar(Qt::Vertical, client), "ScrollBar1", {640, 0, 16, 500}, true);
     ScrollBar1->setRange(0, 100);
@@ -201,8 +214,8 @@ void winTest::CreateControls()
     ScrollBar1->setFocusPolicy(Qt::StrongFocus);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &winTest::ScrollBar1_ValueChanged);
 
-    canTop = shadowPiece(client, "canTop", {185, -45, 63, 10}, ShadowTop(), D::Stretched);
-    canBottom = shadowPiece(client, "canBottom", {251, 512, 63, 13}, ShadowBottom(), D::Stretched);
+    canTop = shadowEdge(client, "canTop", {185, -45, 63, 10}, ShadowTop());
+    canBottom = shadowEdge(client, "canBottom", {251, 512, 63, 13}, ShadowBottom());
 
     TestLoadThread1 = new QTimer(this);
     TestLoadThread1->setObjectName(QStringLiteral("TestLoadThread1"));
@@ -278,8 +291,12 @@ void winTest::orderQuestions()
     for (qsizetype i = 1; i < TheQuiz->Questions.size(); ++i)
         mQuestions.append(TheQuiz->Questions.at(i));
     if (TheQuiz->giveRandomOrder) {
-        for (qsizetype i = mQuestions.size() - 1; i > 0; --i)
-            mQuestions.swapItemsAt(i, StaticRandom::InRange(0, int(i)));
+        QList<qint32> order(mQuestions.size());
+        std::iota(order.begin(), order.end(), 0);
+        StaticRandom::Shuffle(order);
+        const QList<questionRecordPtr> inOrder = mQuestions;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            mQuestions[i] = inOrder.at(order.at(i));
     }
 }
 

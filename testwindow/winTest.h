@@ -9,10 +9,10 @@
 
 #include <functional>
 
+class BackdropCanvas;
 class CPListboxSmall;
 class CPPushButton;
 class CPStaticTextBig;
-class PictureCanvas;
 class QScrollBar;
 class QTimer;
 class QuestionContainer;
@@ -148,15 +148,15 @@ public:
     CPPushButton *btnStop = nullptr;
     CPStaticTextBig *lblWait = nullptr;
     CPPushButton *btnWaitDone = nullptr;
-    PictureCanvas *canLeft = nullptr;
-    PictureCanvas *canRight = nullptr;
-    PictureCanvas *canBottomRight = nullptr;
-    PictureCanvas *canBottomLeft = nullptr;
-    PictureCanvas *canTopLeft = nullptr;
-    PictureCanvas *canTopRight = nullptr;
+    BackdropCanvas *canLeft = nullptr;
+    BackdropCanvas *canRight = nullptr;
+    BackdropCanvas *canBottomRight = nullptr;
+    BackdropCanvas *canBottomLeft = nullptr;
+    BackdropCanvas *canTopLeft = nullptr;
+    BackdropCanvas *canTopRight = nullptr;
     QScrollBar *ScrollBar1 = nullptr;
-    PictureCanvas *canTop = nullptr;
-    PictureCanvas *canBottom = nullptr;
+    BackdropCanvas *canTop = nullptr;
+    BackdropCanvas *canBottom = nullptr;
     // Builds the page, one panel per tick.
     QTimer *TestLoadThread1 = nullptr;
     CPListboxSmall *lstWordBank = nullptr;

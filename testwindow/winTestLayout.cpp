@@ -6,7 +6,7 @@
 #include "common/RuntimeException.h"
 #include "controls/CPListboxSmall.h"
 #include "testwindow/Kiosk.h"
-#include "testwindow/PictureCanvas.h"
+#include "questionview/BackdropCanvas.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -64,7 +64,7 @@ void winTest::applyFullScreenGeometry(const FullScreenGeometry &g)
     if (!lstWordBank->isHidden())
         lstWordBank->setGeometry(g.wordBank);
 
-    const std::pair<PictureCanvas *, QRect> pieces[] = {
+    const std::pair<BackdropCanvas *, QRect> pieces[] = {
         {canLeft, g.left},         {canRight, g.right},       {canTop, g.top},
         {canBottom, g.bottom},     {canTopLeft, g.topLeft},   {canTopRight, g.topRight},
         {canBottomLeft, g.bottomLeft}, {canBottomRight, g.bottomRight},

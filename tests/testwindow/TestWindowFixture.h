@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -97,6 +99,14 @@ public:
 private:
     TestWindowHooks::ScopedHooks m_hooks;
 };
+
+// The editor inside an answer field, which takes the keys typed into it.
+inline QWidget *editorOf(QWidget *field)
+{
+    if (auto *line = field->findChild<QLineEdit *>())
+        return line;
+    return field->findChild<QPlainTextEdit *>();
+}
 
 // The lock-down calls made since the last reset, in order.
 inline QStringList kioskCalls()

@@ -5,7 +5,7 @@
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
 #include "controls/Ticks.h"
-#include "testwindow/PictureCanvas.h"
+#include "questionview/BackdropCanvas.h"
 #include "testwindow/QuizInfoBlock.h"
 
 #include <QLabel>
@@ -174,9 +174,8 @@ void tst_QuizInfoBlock::instructionsOfSeveralLines()
     QCOMPARE(header.height(), 122 + h - 20);
 
     // The canvas shows the drawn text as its backdrop, as wide as the canvas.
-    const QImage picture = header.canInstructions->Picture();
+    const QImage picture = header.canInstructions->Backdrop();
     QCOMPARE(picture.size(), QSize(600, h));
-    QCOMPARE(header.canInstructions->DrawingMode(), PictureCanvas::AsBackdrop);
     QVERIFY(picture.pixelColor(0, 0) == Qt::white);
     bool inked = false;
     for (int y = 0; y < picture.height() && !inked; ++y) {
@@ -361,7 +360,7 @@ void tst_QuizInfoBlock::narrowedForTheWordBank()
 
     // Instructions are drawn at the narrower width.
     header.Initialize(quizWith(true, true, QStringLiteral("Read carefully."), 0), std::make_shared<studentRecord>());
-    QCOMPARE(header.canInstructions->Picture().width(), 420);
+    QCOMPARE(header.canInstructions->Backdrop().width(), 420);
 
     // A shown header follows a new width at once.
     QuizInfoBlock shown;

@@ -3,12 +3,14 @@
 #include "../questionview/AttachmentFakes.h"
 
 #include "controls/CPListboxSmall.h"
+#include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
+#include "controls/PictureResources.h"
+#include "questionview/BackdropCanvas.h"
 #include "questionview/MovieContainer.h"
 #include "questionview/QuestionContainer.h"
 #include "controls/Ticks.h"
-#include "testwindow/PictureCanvas.h"
 #include "testwindow/QuizInfoBlock.h"
 #include "testwindow/TestPageLayout.h"
 #include "testwindow/winTest.h"
@@ -468,7 +470,7 @@ void tst_TestWindow::pageKeysThroughTheWindow()
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(QString, expected);
-    winTest *window = start(makeQuiz(20, 6));
+    winTest *window = start(makeQuiz(14, 10));
     QVERIFY(waitBuilt(window));
     QScrollBar *bar = window->ScrollBar1;
     QVERIFY(bar->maximum() > 2 * bar->pageStep());
@@ -501,7 +503,7 @@ void tst_TestWindow::wheel()
     QFETCH(QString, over);
     QFETCH(QList<int>, angles);
     QFETCH(int, moved);
-    winTest *window = start(makeQuiz(20, 6));
+    winTest *window = start(makeQuiz(14, 10));
     QVERIFY(waitBuilt(window));
     window->ScrollBar1->setValue(300);
 
@@ -511,7 +513,7 @@ void tst_TestWindow::wheel()
     else if (over == QLatin1String("bar"))
         target = window->ScrollBar1;
     else if (over == QLatin1String("field"))
-        target = window->Containers.first()->fldAnswer;
+        target = editorOf(window->Containers.first()->fldAnswer);
     for (const int angle : std::as_const(angles)) {
         const QPoint at = target->rect().center();
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
@@ -535,26 +537,27 @@ void tst_TestWindow::focusBringsAControlIntoView()
     };
 
     // A field below the view, reached from the keyboard.
-    QWidget *below = window->Containers.at(3)->fldAnswer;
+    QWidget *below = editorOf(window->Containers.at(3)->fldAnswer);
     QVERIFY(!inView(below));
     below->setFocus(Qt::TabFocusReason);
     QVERIFY(inView(below));
     const int value = window->ScrollBar1->value();
     QVERIFY(value > 0);
     // One above the view.
-    QWidget *above = window->Containers.at(1)->fldAnswer;
+    QWidget *above = editorOf(window->Containers.at(1)->fldAnswer);
     above->setFocus(Qt::TabFocusReason);
     QVERIFY(inView(above));
     QVERIFY(window->ScrollBar1->value() < value);
     // One in a panel off the page is attached first, and keeps the focus.
-    QuestionContainer *far = window->Containers.at(36);
+    QuestionContainer *far = window->Containers.last();
     QVERIFY(far->DestinationTop != -1);
     const qint32 farTop = far->DestinationTop;
-    far->fldAnswer->setFocus(Qt::TabFocusReason);
+    QWidget *farField = editorOf(far->fldAnswer);
+    farField->setFocus(Qt::TabFocusReason);
     QCOMPARE(far->DestinationTop, -1);
     QCOMPARE(pageTopOf(window, far), farTop);
-    QVERIFY(inView(far->fldAnswer));
-    QCOMPARE(QApplication::focusWidget(), far->fldAnswer);
+    QVERIFY(inView(farField));
+    QCOMPARE(QApplication::focusWidget(), farField);
 
     // The parked Done button: the page goes to its end, where Done is placed.
     closeEverything();
@@ -625,7 +628,7 @@ void tst_TestWindow::fullScreenLayout()
     QCOMPARE(pageTopOf(window, window->Containers.first()), 40 + window->QuizInfoBlock1->height() + 10);
     QCOMPARE(windowLeftOf(window, window->Containers.first()), g.pageLeft);
     // The shadow around it, edges stretched and corners at their own size.
-    const std::pair<PictureCanvas *, QRect> pieces[] = {
+    const std::pair<BackdropCanvas *, QRect> pieces[] = {
         {window->canLeft, g.left},         {window->canRight, g.right},
         {window->canTop, g.top},           {window->canBottom, g.bottom},
         {window->canTopLeft, g.topLeft},   {window->canTopRight, g.topRight},
@@ -634,10 +637,18 @@ void tst_TestWindow::fullScreenLayout()
     for (const auto &[piece, rect] : pieces) {
         QVERIFY2(piece->isVisible(), qPrintable(piece->objectName()));
         QCOMPARE(piece->geometry(), rect);
-        QVERIFY(!piece->Picture().isNull());
     }
-    QCOMPARE(window->canTop->DrawingMode(), PictureCanvas::Stretched);
-    QCOMPARE(window->canTopLeft->DrawingMode(), PictureCanvas::AsBackdrop);
+    QCOMPARE(window->canTopLeft->Backdrop(), ShadowTopLeft());
+    QCOMPARE(window->canTopRight->Backdrop(), ShadowTopRight());
+    QCOMPARE(window->canBottomLeft->Backdrop(), ShadowBottomLeft());
+    QCOMPARE(window->canBottomRight->Backdrop(), ShadowBottomRight());
+    // An edge is its picture stretched over the whole piece: the picture's
+    // first and last row or column at the piece's ends.
+    const QImage left = window->canLeft->grab().toImage();
+    QCOMPARE(left.size(), g.left.size());
+    QCOMPARE(left.pixelColor(0, 0), ShadowLeft().pixelColor(0, 0));
+    QCOMPARE(left.pixelColor(9, left.height() - 1), ShadowLeft().pixelColor(9, ShadowLeft().height() - 1));
+    QVERIFY(left.pixelColor(9, 0) != left.pixelColor(0, 0));
     // The scroll range leaves out the 40 pixels above the page.
     QCOMPARE(window->ScrollBar1->maximum(), window->mLastTop - window->ScrollBar1->height() - 40);
     // Done 20 from the page's left edge.

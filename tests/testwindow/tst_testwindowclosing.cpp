@@ -1,5 +1,6 @@
 #include "TestWindowFixture.h"
 
+#include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
 #include "questionview/QuestionContainer.h"
@@ -190,7 +191,7 @@ void tst_TestWindowClosing::stopAsksFirst()
     const studentRecordPtr student = addStudent(quiz);
     winTest *window = start(quiz, student);
     QVERIFY(waitBuilt(window));
-    QTest::keyClicks(window->Containers.at(1)->fldAnswer, QStringLiteral("Seine"));
+    QTest::keyClicks(editorOf(window->Containers.at(1)->fldAnswer), QStringLiteral("Seine"));
     now = 30'000'000;
 
     m_dialogs->answer = stop ? QStringLiteral("Stop Quiz") : QStringLiteral("Continue Taking Quiz");
@@ -268,7 +269,7 @@ void tst_TestWindowClosing::previewStopsAtOnce()
     const studentRecordPtr student = addStudent(quiz);
     winTest *window = start(quiz, student, true);
     QVERIFY(waitBuilt(window));
-    QTest::keyClicks(window->Containers.first()->fldAnswer, QStringLiteral("Loire"));
+    QTest::keyClicks(editorOf(window->Containers.first()->fldAnswer), QStringLiteral("Loire"));
     QTest::mouseClick(window->btnStop, Qt::LeftButton);
     QVERIFY(closed());
     // No question, nothing saved, no time recorded, no lock-down touched.
