@@ -1,0 +1,73 @@
+#include "conversion/EncodedText.h"
+
+#include "conversion/RTFEncoding.h"
+
+namespace {
+
+// Each surrogate that is not half of a pair made U+FFFD.
+void replaceLoneSurrogates(QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        text[i] = QChar::ReplacementCharacter;
+    }
+}
+
+} // namespace
+
+EncodedText::Piece &EncodedText::pieceFor(const RTFEncoding *encoding)
+{
+    if (m_pieces.empty() || m_pieces.back().encoding != encoding)
+        m_pieces.push_back(Piece{encoding, {}, {}});
+    return m_pieces.back();
+}
+
+void EncodedText::AppendByte(const RTFEncoding *encoding, char byte)
+{
+    if (encoding)
+        pieceFor(encoding).bytes.append(byte);
+    else
+        AppendUnit(char16_t(uchar(byte)));
+}
+
+void EncodedText::AppendBytes(const RTFEncoding *encoding, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (encoding)
+        pieceFor(encoding).bytes.append(bytes);
+    else
+        AppendUnits(QString::fromLatin1(bytes));
+}
+
+void EncodedText::AppendUnit(char16_t unit)
+{
+    pieceFor(nullptr).units.append(QChar(unit));
+}
+
+void EncodedText::AppendUnits(QStringView units)
+{
+    if (!units.isEmpty())
+        pieceFor(nullptr).units.append(units);
+}
+
+QString EncodedText::Decode() const
+{
+    if (m_pieces.size() == 1 && !m_pieces.front().encoding) {
+        QString text = m_pieces.front().units;
+        replaceLoneSurrogates(text);
+        return text;
+    }
+    QString text;
+    for (const Piece &piece : m_pieces)
+        text += piece.encoding ? piece.encoding->Decode(piece.bytes) : piece.units;
+    replaceLoneSurrogates(text);
+    return text;
+}
