@@ -37,16 +37,6 @@ void EncodedText::AppendByte(const RTFEncoding *encoding, char byte)
         AppendUnit(char16_t(uchar(byte)));
 }
 
-void EncodedText::AppendBytes(const RTFEncoding *encoding, QByteArrayView bytes)
-{
-    if (bytes.isEmpty())
-        return;
-    if (encoding)
-        pieceFor(encoding).bytes.append(bytes);
-    else
-        AppendUnits(QString::fromLatin1(bytes));
-}
-
 void EncodedText::AppendUnit(char16_t unit)
 {
     pieceFor(nullptr).units.append(QChar(unit));

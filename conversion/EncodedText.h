@@ -16,11 +16,9 @@ class EncodedText
 {
 public:
     void AppendByte(const RTFEncoding *encoding, char byte);
-    void AppendBytes(const RTFEncoding *encoding, QByteArrayView bytes);
     void AppendUnit(char16_t unit);
     void AppendUnits(QStringView units);
 
-    bool IsEmpty() const { return m_pieces.empty(); }
     // The text: every piece decoded and joined; a surrogate without its
     // partner becomes U+FFFD.
     QString Decode() const;

@@ -11,35 +11,23 @@
 
 namespace {
 
-class CodecEncoding final : public RTFEncoding
-{
-public:
-    explicit CodecEncoding(QTextCodec *codec) : m_codec(codec) {}
-
-    QString Decode(QByteArrayView bytes) const override
-    {
-        return m_codec->toUnicode(bytes.data(), int(bytes.size()));
-    }
-    QString Name() const override { return QString::fromLatin1(m_codec->name()); }
-
-private:
-    QTextCodec *m_codec;
-};
-
-// A one-byte encoding given by a table: bytes below `first` are ASCII, the
-// others come from the table; 0xFFFD marks a byte that stands for nothing.
+// A one-byte encoding given by a table of its 256 characters; 0xFFFD marks a
+// byte that stands for nothing.
 class TableEncoding final : public RTFEncoding
 {
 public:
+    explicit TableEncoding(const std::array<char16_t, 256> &table) : m_table(table) {}
+    // Bytes below the table's first are ASCII.
     template <size_t N>
-    TableEncoding(const char *name, const std::array<char16_t, N> &upper) : m_name(QLatin1String(name))
+    static std::array<char16_t, 256> upperHalf(const std::array<char16_t, N> &upper)
     {
         static_assert(N <= 256);
-        constexpr size_t first = 256 - N;
-        for (size_t i = 0; i < first; ++i)
-            m_table[i] = char16_t(i);
+        std::array<char16_t, 256> table{};
+        for (size_t i = 0; i < 256 - N; ++i)
+            table[i] = char16_t(i);
         for (size_t i = 0; i < N; ++i)
-            m_table[first + i] = upper[i];
+            table[256 - N + i] = upper[i];
+        return table;
     }
 
     QString Decode(QByteArrayView bytes) const override
@@ -50,12 +38,41 @@ public:
             *out++ = QChar(m_table[uchar(byte)]);
         return text;
     }
-    QString Name() const override { return m_name; }
 
 private:
-    QString m_name;
-    std::array<char16_t, 256> m_table{};
+    std::array<char16_t, 256> m_table;
 };
+
+// An encoding of Qt's with characters of more than one byte.
+class CodecEncoding final : public RTFEncoding
+{
+public:
+    explicit CodecEncoding(QTextCodec *codec) : m_codec(codec) {}
+
+    QString Decode(QByteArrayView bytes) const override
+    {
+        return m_codec->toUnicode(bytes.data(), int(bytes.size()));
+    }
+
+private:
+    QTextCodec *m_codec;
+};
+
+// Most of Qt's encodings are one byte per character: those are decoded
+// through a table made once from the codec, which saves opening a converter
+// for every piece of text.
+std::unique_ptr<RTFEncoding> encodingOf(QTextCodec *codec)
+{
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        const QString text = codec->toUnicode(&c, 1);
+        if (text.size() != 1)
+            return std::make_unique<CodecEncoding>(codec);
+        table[size_t(byte)] = text.at(0).unicode();
+    }
+    return std::make_unique<TableEncoding>(table);
+}
 
 // Code page 737, bytes 0x80 to 0xFF.
 constexpr std::array<char16_t, 128> kDosGreek = {
@@ -116,25 +133,25 @@ constexpr std::array<char16_t, 224> kSymbol = {
 const RTFEncoding *RTFEncoding::Codec(const char *name)
 {
     static QMutex mutex;
-    static std::map<QTextCodec *, std::unique_ptr<CodecEncoding>> encodings;
+    static std::map<QTextCodec *, std::unique_ptr<RTFEncoding>> encodings;
     QTextCodec *codec = QTextCodec::codecForName(name);
     if (!codec)
         return nullptr;
     QMutexLocker lock(&mutex);
-    std::unique_ptr<CodecEncoding> &encoding = encodings[codec];
+    std::unique_ptr<RTFEncoding> &encoding = encodings[codec];
     if (!encoding)
-        encoding = std::make_unique<CodecEncoding>(codec);
+        encoding = encodingOf(codec);
     return encoding.get();
 }
 
 const RTFEncoding *RTFEncoding::DosGreek()
 {
-    static const TableEncoding encoding("IBM737", kDosGreek);
+    static const TableEncoding encoding(TableEncoding::upperHalf(kDosGreek));
     return &encoding;
 }
 
 const RTFEncoding *RTFEncoding::Symbol()
 {
-    static const TableEncoding encoding("Symbol", kSymbol);
+    static const TableEncoding encoding(TableEncoding::upperHalf(kSymbol));
     return &encoding;
 }

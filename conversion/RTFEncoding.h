@@ -13,8 +13,6 @@ public:
     virtual ~RTFEncoding() = default;
 
     virtual QString Decode(QByteArrayView bytes) const = 0;
-    // The encoding's name, for messages and tests.
-    virtual QString Name() const = 0;
 
     // The encoding Qt has under that name (Core5Compat's codecs, ICU's among
     // them); nullptr when Qt has none.
