@@ -10,7 +10,6 @@
 #include "common/Values.h"
 
 #include <algorithm>
-#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,34 +29,25 @@ enum class Word {
 const std::unordered_map<std::string_view, Word> &words()
 {
     static const std::unordered_map<std::string_view, Word> table = {
-        {"ansi", Word::Ansi},         {"mac", Word::Mac},
-        {"pc", Word::Pc},             {"pca", Word::Pca},
-        {"ansicpg", Word::AnsiCpg},   {"fonttbl", Word::FontTbl},
-        {"colortbl", Word::ColorTbl}, {"red", Word::Red},
-        {"green", Word::Green},       {"blue", Word::Blue},
-        {"f", Word::F},               {"fnil", Word::FamilyWord},
-        {"froman", Word::FamilyWord}, {"fswiss", Word::FamilyWord},
-        {"fmodern", Word::FamilyWord}, {"fscript", Word::FamilyWord},
-        {"fdecor", Word::FamilyWord}, {"ftech", Word::FamilyWord},
-        {"fbidi", Word::FamilyWord},  {"falt", Word::FAlt},
-        {"fcharset", Word::FCharset}, {"cpg", Word::Cpg},
-        {"deff", Word::Deff},         {"info", Word::Info},
-        {"stylesheet", Word::Stylesheet}, {"plain", Word::Plain},
-        {"b", Word::B},               {"i", Word::I},
-        {"ul", Word::Ul},             {"ulnone", Word::UlNone},
-        {"uc", Word::Uc},             {"cf", Word::Cf},
-        {"fs", Word::Fs},             {"ql", Word::Ql},
-        {"qj", Word::Qj},             {"qc", Word::Qc},
-        {"qr", Word::Qr},             {"sub", Word::Sub},
-        {"super", Word::Super},       {"up", Word::Up},
-        {"dn", Word::Dn},             {"nosupersub", Word::NoSuperSub},
-        {"par", Word::Par},           {"pard", Word::Pard},
-        {"u", Word::U},               {"emdash", Word::EmDash},
-        {"endash", Word::EnDash},     {"emspace", Word::EmSpace},
-        {"enspace", Word::EnSpace},   {"bullet", Word::Bullet},
-        {"lquote", Word::LQuote},     {"rquote", Word::RQuote},
-        {"ldblquote", Word::LDblQuote}, {"rdblquote", Word::RDblQuote},
-        {"tab", Word::Tab},
+        {"ansi", Word::Ansi}, {"mac", Word::Mac}, {"pc", Word::Pc}, {"pca", Word::Pca},
+        {"ansicpg", Word::AnsiCpg}, {"fonttbl", Word::FontTbl}, {"colortbl", Word::ColorTbl},
+        {"red", Word::Red}, {"green", Word::Green}, {"blue", Word::Blue}, {"f", Word::F},
+        {"fnil", Word::FamilyWord}, {"froman", Word::FamilyWord}, {"fswiss", Word::FamilyWord},
+        {"fmodern", Word::FamilyWord}, {"fscript", Word::FamilyWord}, {"fdecor", Word::FamilyWord},
+        {"ftech", Word::FamilyWord}, {"fbidi", Word::FamilyWord}, {"falt", Word::FAlt},
+        {"fcharset", Word::FCharset}, {"cpg", Word::Cpg}, {"deff", Word::Deff},
+
+        {"info", Word::Info}, {"stylesheet", Word::Stylesheet}, {"plain", Word::Plain},
+        {"b", Word::B}, {"i", Word::I}, {"ul", Word::Ul}, {"ulnone", Word::UlNone},
+        {"uc", Word::Uc}, {"cf", Word::Cf}, {"fs", Word::Fs}, {"ql", Word::Ql}, {"qj", Word::Qj},
+        {"qc", Word::Qc}, {"qr", Word::Qr}, {"sub", Word::Sub}, {"super", Word::Super},
+        {"up", Word::Up}, {"dn", Word::Dn}, {"nosupersub", Word::NoSuperSub}, {"par", Word::Par},
+        {"pard", Word::Pard},
+
+        {"u", Word::U}, {"emdash", Word::EmDash}, {"endash", Word::EnDash},
+        {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace}, {"bullet", Word::Bullet},
+        {"lquote", Word::LQuote}, {"rquote", Word::RQuote}, {"ldblquote", Word::LDblQuote},
+        {"rdblquote", Word::RDblQuote}, {"tab", Word::Tab},
     };
     return table;
 }
@@ -76,24 +66,7 @@ bool lookUp(QByteArrayView word, Word &found)
 // beyond 32 bits stops at the end of the range.
 qint32 number(QByteArrayView param)
 {
-    bool negative = false;
-    qsizetype i = 0;
-    if (!param.isEmpty() && param.at(0) == '-') {
-        negative = true;
-        i = 1;
-    }
-    qint64 value = 0;
-    constexpr qint64 limit = qint64(std::numeric_limits<qint32>::max()) + 1;
-    for (; i < param.size(); ++i) {
-        value = value * 10 + (param.at(i) - '0');
-        if (value >= limit) {
-            value = limit;
-            break;
-        }
-    }
-    if (negative)
-        return qint32(-value);
-    return qint32(std::min(value, limit - 1));
+    return Rtf::LeadingNumber(param);
 }
 
 // On unless the parameter is the text "0".

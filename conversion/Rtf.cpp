@@ -3,7 +3,6 @@
 #include "common/Values.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Rtf {
 namespace {
@@ -16,25 +15,6 @@ bool isAlpha(QChar c)
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-// The number at the front of the characters: an optional "-" and the digits
-// after it, as far as they go; 0 when there are none.
-qint32 leadingNumber(QStringView digits)
-{
-    bool negative = false;
-    qsizetype i = 0;
-    if (!digits.isEmpty() && digits.front() == u'-') {
-        negative = true;
-        i = 1;
-    }
-    constexpr qint64 limit = qint64(std::numeric_limits<qint32>::max()) + 1;
-    qint64 value = 0;
-    for (; i < digits.size() && isDigit(digits.at(i)); ++i)
-        value = std::min(value * 10 + (digits.at(i).unicode() - u'0'), limit);
-    if (negative)
-        return qint32(-value);
-    return qint32(std::min(value, limit - 1));
 }
 
 } // namespace
@@ -92,7 +72,7 @@ void RtfParseCommand(QStringView &text, QString &word, qint32 &number)
     i = 0;
     while (i < text.size() && RtfIsNumeric(text.sliced(i, 1)))
         ++i;
-    number = i == 0 ? 1 : leadingNumber(text.first(i));
+    number = i == 0 ? 1 : LeadingNumber(text.first(i));
     text = text.sliced(i);
     if (!text.isEmpty() && text.front() == u' ')
         text = text.sliced(1);

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <utility>
+
 namespace RtfTest {
 
 inline QString visible(QString text)
@@ -25,19 +27,14 @@ inline QString visible(QString text)
 // (subscript) X (strike-through); CR and LF shown as \r and \n.
 inline QString describe(const FormattedTextRun &run)
 {
+    const std::pair<bool, char16_t> marks[] = {{run.Bold, u'B'},        {run.Italic, u'I'},
+                                               {run.Underline, u'U'},   {run.Superscript, u'P'},
+                                               {run.Subscript, u'S'},   {run.StrikeThrough, u'X'}};
     QString flags;
-    if (run.Bold)
-        flags += u'B';
-    if (run.Italic)
-        flags += u'I';
-    if (run.Underline)
-        flags += u'U';
-    if (run.Superscript)
-        flags += u'P';
-    if (run.Subscript)
-        flags += u'S';
-    if (run.StrikeThrough)
-        flags += u'X';
+    for (const auto &[on, mark] : marks) {
+        if (on)
+            flags += mark;
+    }
     return QStringLiteral("%1|%2|%3|%4|%5")
         .arg(visible(run.Text), run.TextFont)
         .arg(run.TextSize)
