@@ -24,8 +24,8 @@ void replaceLoneSurrogates(QString &text)
 
 EncodedText::Piece &EncodedText::pieceFor(const RTFEncoding *encoding)
 {
-    if (m_pieces.empty() || m_pieces.back().encoding != encoding)
-        m_pieces.push_back(Piece{encoding, {}, {}});
+    if (m_pieces.isEmpty() || m_pieces.back().encoding != encoding)
+        m_pieces.append(Piece{encoding, {}, {}});
     return m_pieces.back();
 }
 

@@ -2,8 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include <vector>
+#include <QVarLengthArray>
 
 class RTFEncoding;
 
@@ -32,5 +31,6 @@ private:
     };
     Piece &pieceFor(const RTFEncoding *encoding);
 
-    std::vector<Piece> m_pieces;
+    // Most runs are one piece: it is kept in place.
+    QVarLengthArray<Piece, 1> m_pieces;
 };
