@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr qsizetype kFirstCapacity = 48;
+
 // Each surrogate that is not half of a pair made U+FFFD.
 void replaceLoneSurrogates(QString &text)
 {
@@ -24,8 +26,12 @@ void replaceLoneSurrogates(QString &text)
 
 EncodedText::Piece &EncodedText::pieceFor(const RTFEncoding *encoding)
 {
-    if (m_pieces.isEmpty() || m_pieces.back().encoding != encoding)
+    if (m_pieces.isEmpty() || m_pieces.back().encoding != encoding) {
         m_pieces.append(Piece{encoding, {}, {}});
+        // Room for a run of words without growing it again and again.
+        if (encoding)
+            m_pieces.back().bytes.reserve(kFirstCapacity);
+    }
     return m_pieces.back();
 }
 
