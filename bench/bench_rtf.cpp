@@ -3,6 +3,11 @@
 // 100 KB against 1 MB to show the cost grows linearly, for a flat document
 // and for one whose text lies 200 groups deep.
 //
+// The times are processor times (user and system), of this thread for the
+// import and of the child process for unrtf, so that other work on a busy
+// machine does not enter the ratios; the wall-clock time of each is shown
+// beside it as a counter.
+//
 // Run by hand: ./bench_rtf --benchmark_repetitions=5. The unrtf benchmark is
 // skipped when unrtf is not installed (scripts/install-deps installs it).
 // The ratios are printed after the table.
@@ -10,17 +15,25 @@
 #include "common/FormattedText.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "BenchTimes.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
+
+extern char **environ;
 
 namespace {
 
@@ -112,12 +125,28 @@ Documents &documents()
     return all;
 }
 
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double seconds(const timeval &time)
+{
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
+
 // The file read and imported, as a caller with an RTF file would.
 void import(benchmark::State &state, bool nested)
 {
     const QString path = documents().path(state.range(0), nested);
     qsizetype runs = 0;
+    double wall = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double start = threadSeconds();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("cannot read the generated document");
@@ -126,9 +155,11 @@ void import(benchmark::State &state, bool nested)
         const FormattedText text(QString::fromLatin1(file.readAll()), FormattedText::RTFText);
         runs = text.StyleRuns.size();
         benchmark::DoNotOptimize(runs);
+        state.SetIterationTime(threadSeconds() - start);
+        wall += double(clock.nsecsElapsed()) / 1e6;
     }
     state.counters["runs"] = double(runs);
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["wall_ms"] = wall / double(state.iterations());
 }
 
 void ImportRtf(benchmark::State &state)
@@ -141,31 +172,43 @@ void ImportNestedRtf(benchmark::State &state)
     import(state, true);
 }
 
+// unrtf run as a process, its output thrown away.
 void UnrtfText(benchmark::State &state)
 {
-    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    const QByteArray unrtf = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("unrtf")));
     if (unrtf.isEmpty()) {
         state.SkipWithError("unrtf is not installed");
         return;
     }
-    const QString path = documents().path(state.range(0), false);
+    const QByteArray path = QFile::encodeName(documents().path(state.range(0), false));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char text[] = "--text";
+    char *argv[] = {const_cast<char *>(unrtf.constData()), text, const_cast<char *>(path.constData()), nullptr};
+    double wall = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(unrtf, {QStringLiteral("--text"), path});
-        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
+        QElapsedTimer clock;
+        clock.start();
+        pid_t child = 0;
+        int status = 0;
+        rusage usage{};
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv, environ) != 0
+            || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("unrtf failed");
-            return;
+            break;
         }
+        state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
+        wall += double(clock.nsecsElapsed()) / 1e6;
     }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    posix_spawn_file_actions_destroy(&actions);
+    state.counters["wall_ms"] = state.iterations() > 0 ? wall / double(state.iterations()) : 0.0;
 }
 
-BENCHMARK(ImportRtf)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ImportNestedRtf)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(UnrtfText)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ImportRtf)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(ImportNestedRtf)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UnrtfText)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
@@ -178,11 +221,12 @@ int main(int argc, char **argv)
 
     // The fastest of the repetitions, the least disturbed by other work.
     auto time = [&](const char *name) { return reporter.Fastest(name); };
-    const double flat1m = time("ImportRtf/1000000/real_time");
-    const double flat100k = time("ImportRtf/100000/real_time");
-    const double nested1m = time("ImportNestedRtf/1000000/real_time");
-    const double nested100k = time("ImportNestedRtf/100000/real_time");
-    const double unrtf = time("UnrtfText/1000000/real_time");
+    const double flat1m = time("ImportRtf/1000000/manual_time");
+    const double flat100k = time("ImportRtf/100000/manual_time");
+    const double nested1m = time("ImportNestedRtf/1000000/manual_time");
+    const double nested100k = time("ImportNestedRtf/100000/manual_time");
+    const double unrtf = time("UnrtfText/1000000/manual_time");
+    std::printf("Processor times:\n");
     if (unrtf > 0 && flat1m > 0)
         std::printf("unrtf --text / ImportRtf, 1 MB (above 1 is faster): %.1fx\n", unrtf / flat1m);
     if (flat1m > 0 && flat100k > 0)
