@@ -221,9 +221,13 @@ public:
             shield->show();
             shields.append(shield);
         }
+        // The shields lie below every window of ours that is kept above.
+        above.removeIf([](const QPointer<QWidget> &w) { return w.isNull() || isShield(w); });
+        for (qsizetype i = shields.size() - 1; i >= 0; --i)
+            above.prepend(shields.at(i));
         // Our windows go back on top of the new shields.
         for (const QPointer<QWidget> &w : QList<QPointer<QWidget>>(above)) {
-            if (w && w->isVisible())
+            if (w && w->isVisible() && !isShield(w))
                 w->raise();
         }
     }

@@ -100,8 +100,8 @@ QWidget *QuizWindow();
 // let a program take the keyboard (Wayland, offscreen) still shows here
 // which window would hold it.
 QWindow *KeyboardHolder();
-// The windows kept above the others, in the order they were last raised:
-// the last one is on top.
+// The windows kept above the others, bottom to top: the shields, then the
+// reader's windows in the order they were last raised.
 QList<QWidget *> WindowsAbove();
 qint32 GroupLevel(quint32 windowClass);
 // The window class a window of ours belongs to (1 to 16), 0 for popups,
