@@ -101,6 +101,7 @@ private Q_SLOTS:
     void deleteINIFileDeletesWhateverItsValue_data();
     void deleteINIFileDeletesWhateverItsValue();
     void aSecondFileKeepsWhatItDoesNotName();
+    void theExampleFileNamesTheExampleQuiz();
 
     void quizOverrides_data();
     void quizOverrides();
@@ -321,6 +322,19 @@ void tst_Automation::aSecondFileKeepsWhatItDoesNotName()
     Automation::StudentName = QStringLiteral("Bob");
     QVERIFY(!Automation::ParseAutomationData("StudentName=Cy\n", QStringLiteral("/lab"), nullptr));
     QCOMPARE(Automation::StudentName, QStringLiteral("Bob"));
+}
+
+void tst_Automation::theExampleFileNamesTheExampleQuiz()
+{
+    const QString examples = QStringLiteral(READER_EXAMPLES_SOURCE_DIR);
+    QVERIFY(Automation::ParseAutomationFile(examples + QStringLiteral("/take-a-quiz.INI")));
+    QCOMPARE(Automation::QuizPath, examples + QStringLiteral("/every-question-type.qiz"));
+    QVERIFY(QFile::exists(Automation::QuizPath));
+    QCOMPARE(Automation::ResultsPath, examples + QStringLiteral("/Results.rlt"));
+    QVERIFY(Automation::LockPaths);
+    QVERIFY(!Automation::AutoStart);
+    QVERIFY(Automation::StudentName.isEmpty());
+    QCOMPARE(Automation::HideDesktop, TriBool::GivenFalse);
 }
 
 void tst_Automation::quizOverrides_data()
