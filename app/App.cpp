@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Automation.h"
+#include "app/MainMenuBar.h"
 #include "app/ReaderGlobal.h"
 #include "app/winMainWindow.h"
 #include "common/General.h"
@@ -24,6 +25,8 @@ App::App(int &argc, char **argv)
     // while one window hands over to the next.
     setQuitOnLastWindowClosed(false);
     General::InstallDialogHandlers();
+    // The shared menu bar exists from start-up; each start window shows it.
+    MainMenuBar::Instance();
     connect(this, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
 
