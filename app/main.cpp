@@ -10,6 +10,7 @@
 #include "app/InstanceChannel.h"
 #include "common/FileTypes.h"
 #include "common/RuntimeException.h"
+#include "questionview/WebEngineViewer.h"
 
 #include <QMetaObject>
 
@@ -18,6 +19,9 @@
 int main(int argc, char **argv)
 {
     try {
+        // The in-program browser's engine needs its settings before the
+        // application object exists.
+        WebEngineViewer::PrepareApplication();
         InitFileTypes();
         App app(argc, argv);
 
