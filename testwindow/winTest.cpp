@@ -320,9 +320,11 @@ void winTest::failToShow(const QString &detail)
         return;
 
     // As CloseQuiz closes, without the automation's launch and never
-    // quitting: the student gets the start window back.
+    // quitting: the student gets a start window back. It is shown once the
+    // current event is done, when the start window whose Start Quiz called
+    // ShowFor has closed itself.
     hide();
-    TestWindowHooks::ShowStartWindow();
+    QMetaObject::invokeMethod(qApp, [] { TestWindowHooks::ShowStartWindow(); }, Qt::QueuedConnection);
     if (!self || m_closed)
         return;
     AmClosingMyself = true;
@@ -353,6 +355,9 @@ QWidget *winTest::BrowserParent()
     return this;
 }
 
+// The lock-down follows the focus: the quiz window holds the keyboard while
+// it has the focus, and a window of ours that takes the focus (the
+// in-program browser) gets the keys. Nothing is left to do here.
 void winTest::ReleaseKeyboard()
 {
 }

@@ -13,9 +13,8 @@
 #include "testwindow/TestWindowHooks.h"
 #include "testwindow/winTestProgress.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -134,7 +133,6 @@ void winTest::Event_Close()
         } catch (const RuntimeException &e) {
             qWarning().noquote() << "gladeOwl Reader: leaving kiosk mode failed:" << e.Message();
         }
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setText(QString());
+        Kiosk::EmptyClipboard();
     }
 }

@@ -8,7 +8,6 @@
 #include "testwindow/Kiosk.h"
 #include "questionview/BackdropCanvas.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,8 +28,8 @@ QScreen *mainScreen()
 
 void winTest::ZoomFullScreen()
 {
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(QString());
+    Kiosk::EmptyClipboard();
+    // Without a window: the test window is lifted with its window group.
     Kiosk::EnterKioskMode(nullptr);
 
     setMinimumSize(0, 0);

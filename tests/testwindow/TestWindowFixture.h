@@ -3,7 +3,7 @@
 #include "common/FormattedText.h"
 #include "common/GeneralWidgets.h"
 #include "model/Quiz.h"
-#include "testwindow/Kiosk.h"
+#include "KioskRecorder.h"
 #include "testwindow/TestWindowHooks.h"
 #include "testwindow/winTest.h"
 #include "testwindow/winTestProgress.h"
@@ -108,15 +108,27 @@ inline QWidget *editorOf(QWidget *field)
     return field->findChild<QPlainTextEdit *>();
 }
 
-// The lock-down calls made since the last reset, in order.
-inline QStringList kioskCalls()
+// The lock-down, recorded: entering and leaving kiosk mode, in order, as the
+// system calls that begin them show it.
+class KioskCalls
 {
-    return Kiosk::Calls();
-}
-inline void resetKioskCalls()
-{
-    Kiosk::Calls().clear();
-}
+public:
+    QStringList Calls() const
+    {
+        QStringList calls;
+        for (const QString &call : m_recorder.Calls()) {
+            if (call == QLatin1String("SetSystemUIMode(3, 60)"))
+                calls << QStringLiteral("EnterKioskMode");
+            else if (call == QLatin1String("SetSystemUIMode(0, 0)"))
+                calls << QStringLiteral("ExitKioskMode");
+        }
+        return calls;
+    }
+    KioskRecorder &Recorder() { return m_recorder; }
+
+private:
+    KioskRecorder m_recorder;
+};
 
 // Waits until the page is built; false when it was not within the time.
 inline bool waitBuilt(winTest *window)

@@ -31,6 +31,7 @@ class tst_TestWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void cleanup();
 
     void newWindowShowsOnlyTheHeader();
@@ -88,12 +89,20 @@ private:
         return off;
     }
     static QRect freeArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    std::unique_ptr<KioskCalls> m_kiosk;
 };
+
+void tst_TestWindow::init()
+{
+    m_kiosk = std::make_unique<KioskCalls>();
+}
 
 void tst_TestWindow::cleanup()
 {
     closeEverything();
     QVERIFY(!winTest::Existing());
+    m_kiosk.reset();
 }
 
 // --- The page

@@ -67,13 +67,14 @@ private:
 
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<KioskCalls> m_kiosk;
 };
 
 void tst_TestWindowClosing::init()
 {
     m_dialogs = std::make_unique<Dialogs>();
     m_shell = std::make_unique<Shell>();
-    resetKioskCalls();
+    m_kiosk = std::make_unique<KioskCalls>();
     QGuiApplication::clipboard()->setText(QStringLiteral("copied before the quiz"));
 }
 
@@ -83,6 +84,7 @@ void tst_TestWindowClosing::cleanup()
     QVERIFY(!winTest::Existing());
     m_shell.reset();
     m_dialogs.reset();
+    m_kiosk.reset();
 }
 
 // --- Locking and closing
@@ -112,8 +114,10 @@ void tst_TestWindowClosing::kioskOnlyForAQuizThatHidesTheDesktop()
     quiz->hideDesktop = hideDesktop;
     winTest *window = start(quiz, addStudent(quiz), preview);
     QVERIFY(waitBuilt(window));
-    QCOMPARE(kioskCalls(), whileOpen);
+    QCOMPARE(m_kiosk->Calls(), whileOpen);
     const bool locked = hideDesktop && !preview;
+    // Entered without a window: the test window is lifted with its group.
+    QVERIFY(!m_kiosk->Recorder().Calls().join(QLatin1Char(' ')).contains(QLatin1String("objc_lookUpClass")));
     QCOMPARE(window->isFullScreen(), locked);
     // Locking empties the clipboard.
     QCOMPARE(QGuiApplication::clipboard()->text().isEmpty(), locked);
@@ -122,7 +126,7 @@ void tst_TestWindowClosing::kioskOnlyForAQuizThatHidesTheDesktop()
     m_dialogs->answer = winTest::kTestWindow_StopQuizStop();
     QTest::mouseClick(window->btnStop, Qt::LeftButton);
     QVERIFY(closed());
-    QCOMPARE(kioskCalls(), afterClosing);
+    QCOMPARE(m_kiosk->Calls(), afterClosing);
     QCOMPARE(QGuiApplication::clipboard()->text().isEmpty(), locked);
     QCOMPARE(m_shell->startWindows, 1);
 }
@@ -139,11 +143,11 @@ void tst_TestWindowClosing::everyOtherCloseIsRefused()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(winTest::Existing(), window);
     QVERIFY(window->isVisible());
-    QCOMPARE(kioskCalls(), QStringList{QStringLiteral("EnterKioskMode")});
+    QCOMPARE(m_kiosk->Calls(), QStringList{QStringLiteral("EnterKioskMode")});
 
     window->CloseQuiz();
     QVERIFY(closed());
-    QCOMPARE(kioskCalls().last(), QStringLiteral("ExitKioskMode"));
+    QCOMPARE(m_kiosk->Calls().last(), QStringLiteral("ExitKioskMode"));
 }
 
 void tst_TestWindowClosing::closingDuringTheBuildCancelsIt()
@@ -160,7 +164,7 @@ void tst_TestWindowClosing::closingDuringTheBuildCancelsIt()
     // Nothing of the build runs on.
     QTest::qWait(20);
     QVERIFY(!winTestProgress::Existing());
-    QCOMPARE(kioskCalls(), (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode")}));
+    QCOMPARE(m_kiosk->Calls(), (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode")}));
     QCOMPARE(m_shell->startWindows, 1);
 }
 
@@ -276,7 +280,7 @@ void tst_TestWindowClosing::previewStopsAtOnce()
     QVERIFY(m_dialogs->shown.isEmpty());
     QCOMPARE(student->TAAnswerGiven(quiz->Questions.at(1)->index), QString());
     QCOMPARE(student->TimeLimitAlreadyUsed, 0);
-    QVERIFY(kioskCalls().isEmpty());
+    QVERIFY(m_kiosk->Calls().isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before the quiz"));
 }
 
@@ -343,7 +347,7 @@ void tst_TestWindowClosing::closingLaunchesThenQuitsOrShowsTheStartWindow()
     QCOMPARE(events, (QStringList{QStringLiteral("program ") + program,
                                   autoTerminate ? QStringLiteral("quit") : QStringLiteral("start window"),
                                   QStringLiteral("closed")}));
-    QCOMPARE(kioskCalls(), (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode")}));
+    QCOMPARE(m_kiosk->Calls(), (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode")}));
 }
 
 void tst_TestWindowClosing::launchRules_data()
@@ -490,8 +494,8 @@ void tst_TestWindowClosing::failureWhileShowingUnlocks()
                                                                 "the quiz was being prepared.")),
              qPrintable(m_dialogs->shown.first()));
     QCOMPARE(m_dialogs->modalToWindow, QList<bool>{false});
-    QCOMPARE(kioskCalls(), kiosk);
-    QCOMPARE(m_shell->startWindows, 1);
+    QCOMPARE(m_kiosk->Calls(), kiosk);
+    QTRY_COMPARE(m_shell->startWindows, 1);
     QCOMPARE(m_shell->quits, 0);
     QVERIFY(launched.isEmpty());
     QVERIFY(!winTestProgress::Existing());
