@@ -160,6 +160,11 @@ winTest::winTest(QWidget *parent)
 
 winTest::~winTest()
 {
+    forgetInstance();
+}
+
+void winTest::forgetInstance()
+{
     if (openWindow() == this)
         openWindow() = nullptr;
 }

@@ -175,6 +175,9 @@ private:
     explicit winTest(QWidget *parent = nullptr);
 
     void CreateControls();
+    // From now on the accessor makes a new window, even before this one is
+    // gone.
+    void forgetInstance();
     void btnStop_Action();
     void ScrollBar1_ValueChanged(int value);
     // One pass of the page building: the next panel, or the end of the page.

@@ -120,6 +120,7 @@ void winTest::Event_Close()
     if (m_closed)
         return;
     m_closed = true;
+    forgetInstance();
     m_building = false;
     TestLoadThread1->stop();
     QuizInfoBlock1->StopTimer();

@@ -9,6 +9,7 @@
 #include "testwindow/winTestProgress.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // What the test-window tests share: small quizzes, the answers to the
@@ -137,6 +139,20 @@ inline bool waitBuilt(winTest *window)
         return true;
     QSignalSpy built(window, &winTest::BuildFinished);
     return built.wait(20000) || window->PageBuilt();
+}
+
+// Waits until the test window has closed and no test window is left; false
+// when one is still there after the time.
+inline bool testWindowGone()
+{
+    return QTest::qWaitFor(
+        [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return !winTest::Existing()
+                && std::none_of(windows.begin(), windows.end(),
+                                [](QWidget *w) { return qobject_cast<winTest *>(w) != nullptr; });
+        },
+        5000);
 }
 
 // Closes a test window that a test left open, and the loading window, and

@@ -697,11 +697,12 @@ void tst_TestWindow::secondQuizStartsAfresh()
 {
     winTest *first = start(makeQuiz(3));
     QVERIFY(waitBuilt(first));
+    const QPointer<winTest> closing(first);
     first->CloseQuiz();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A new quiz may start at once, before the closed window is gone.
     QVERIFY(!winTest::Existing());
-
     winTest *second = winTest::Instance();
+    QVERIFY(second != closing);
     QVERIFY(second->Containers.isEmpty());
     QVERIFY(!second->HasEndedQuiz);
     QVERIFY(!second->AmClosingMyself);

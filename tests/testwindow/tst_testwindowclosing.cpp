@@ -59,11 +59,7 @@ private:
         window->ShowFor(quiz, student, preview, nullptr);
         return window;
     }
-    // Waits until the test window is gone.
-    static bool closed()
-    {
-        return QTest::qWaitFor([] { return winTest::Existing() == nullptr; }, 5000);
-    }
+    static bool closed() { return testWindowGone(); }
 
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<Shell> m_shell;

@@ -117,7 +117,7 @@ void tst_TestWindowPlug::closingFollowsTheAutomation()
     QVERIFY(waitBuilt(window));
     QVERIFY(!winMainWindow::Existing());
     window->CloseQuiz();
-    QVERIFY(QTest::qWaitFor([] { return !winTest::Existing(); }, 5000));
+    QVERIFY(testWindowGone());
 
     QCOMPARE(opened, QStringList{page});
     QCOMPARE(m_quits, autoTerminate ? 1 : 0);
@@ -140,7 +140,7 @@ void tst_TestWindowPlug::aQuizThatCannotBeShownGivesAFreshStartWindow()
     starting->amClosingMySelf = true;
     starting->close();
 
-    QVERIFY(QTest::qWaitFor([] { return !winTest::Existing(); }, 5000));
+    QVERIFY(testWindowGone());
     QCOMPARE(m_dialogs->shown.size(), 1);
     QVERIFY(m_dialogs->shown.first().startsWith(QStringLiteral("Unable to Show Quiz")));
     QCOMPARE(m_kiosk->Calls(), (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode")}));
