@@ -111,31 +111,64 @@ void closeTestWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// ShowFor on a new test window until the last panel is placed; the longest
+// stall of the event loop on the way. Returns false when the page is not
+// complete.
+bool buildInTestWindow(StallProbe &probe, double &stallMs)
+{
+    const QuizPtr quiz = makeQuiz();
+    const studentRecordPtr student = quiz->AddStudent();
+    winTest *window = winTest::Instance();
+    QEventLoop loop;
+    QObject::connect(window, &winTest::BuildFinished, &loop, &QEventLoop::quit);
+    QCoreApplication::processEvents();
+
+    probe.start();
+    window->ShowFor(quiz, student, false, nullptr);
+    if (!window->PageBuilt())
+        loop.exec();
+    stallMs = probe.stop();
+    const bool complete = window->Containers.size() == kQuestions;
+    closeTestWindow();
+    return complete;
+}
+
+// The same panels made one after the other in a shown page, without giving
+// the event loop a turn.
+void buildPlainly(StallProbe &probe, double &stallMs)
+{
+    const QuizPtr quiz = makeQuiz();
+    const studentRecordPtr student = quiz->AddStudent();
+    auto page = std::make_unique<QWidget>();
+    page->resize(656, 535);
+    page->show();
+    QCoreApplication::processEvents();
+
+    probe.start();
+    int y = 0;
+    for (int i = 1; i <= kQuestions; ++i) {
+        auto *panel = new QuestionContainer(page.get());
+        panel->setGeometry(0, y, 640, panel->height());
+        panel->Initialize(i, quiz->Questions.at(i), student);
+        panel->show();
+        y += panel->height();
+    }
+    QCoreApplication::processEvents();
+    stallMs = probe.stop();
+    page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void ShowForToLastPanel(benchmark::State &state)
 {
     StallProbe probe;
     for (auto _ : state) {
-        state.PauseTiming();
-        const QuizPtr quiz = makeQuiz();
-        const studentRecordPtr student = quiz->AddStudent();
-        winTest *window = winTest::Instance();
-        QEventLoop loop;
-        QObject::connect(window, &winTest::BuildFinished, &loop, &QEventLoop::quit);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-
-        probe.start();
-        window->ShowFor(quiz, student, false, nullptr);
-        if (!window->PageBuilt())
-            loop.exec();
-        const double stall = probe.stop();
-
-        state.PauseTiming();
-        if (window->Containers.size() != kQuestions)
+        // The quiz is made and the window closed inside; both are small
+        // against the build.
+        double stall = 0;
+        if (!buildInTestWindow(probe, stall))
             state.SkipWithError("the page is not complete");
         g_build.longestStallMs = std::max(g_build.longestStallMs, stall);
-        closeTestWindow();
-        state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = g_build.longestStallMs;
 }
@@ -144,32 +177,9 @@ void PlainWidgetsInOneGo(benchmark::State &state)
 {
     StallProbe probe;
     for (auto _ : state) {
-        state.PauseTiming();
-        const QuizPtr quiz = makeQuiz();
-        const studentRecordPtr student = quiz->AddStudent();
-        auto page = std::make_unique<QWidget>();
-        page->resize(656, 535);
-        page->show();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-
-        probe.start();
-        int y = 0;
-        for (int i = 1; i <= kQuestions; ++i) {
-            auto *panel = new QuestionContainer(page.get());
-            panel->setGeometry(0, y, 640, panel->height());
-            panel->Initialize(i, quiz->Questions.at(i), student);
-            panel->show();
-            y += panel->height();
-        }
-        QCoreApplication::processEvents();
-        const double stall = probe.stop();
-
-        state.PauseTiming();
+        double stall = 0;
+        buildPlainly(probe, stall);
         g_plain.longestStallMs = std::max(g_plain.longestStallMs, stall);
-        page.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = g_plain.longestStallMs;
 }
@@ -185,6 +195,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitFileTypes();
+
+    // Fonts, styles and pictures are loaded once, before anything is timed.
+    {
+        StallProbe probe;
+        double stall = 0;
+        buildPlainly(probe, stall);
+        buildInTestWindow(probe, stall);
+    }
 
     TimeKeepingReporter reporter;
     if (!RunBenchmarks(argc, argv, reporter))
