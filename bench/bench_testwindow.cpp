@@ -209,8 +209,8 @@ int main(int argc, char **argv)
         return 1;
 
     std::printf("Test window, %d questions offscreen\n", kQuestions);
-    const double plain = reporter.Last("PlainWidgetsInOneGo/iterations:3/real_time");
-    const double built = reporter.Last("ShowForToLastPanel/iterations:3/real_time");
+    const double plain = reporter.Median("PlainWidgetsInOneGo/iterations:3/real_time");
+    const double built = reporter.Median("ShowForToLastPanel/iterations:3/real_time");
     if (plain > 0 && built > 0) {
         std::printf("  ShowFor to the last panel: %.1f ms; plainly in one go: %.1f ms (%.2fx the time)\n",
                     built * 1e3, plain * 1e3, built / plain);
