@@ -2,6 +2,10 @@
 // from ShowFor to the last panel placed and the longest stall of the event
 // loop while the panels are built (the worst delay of a 0-ms timer), against
 // creating the same panels plainly in one go.
+//
+// Run by hand: ./bench_testwindow --benchmark_repetitions=5 (the offscreen
+// platform is used when no other is set). The times and stalls compared are
+// printed after the table.
 
 #include "BenchTimes.h"
 

@@ -691,6 +691,21 @@ void tst_TestWindow::wordBankStrip()
 
     QVERIFY(waitBuilt(window));
     QCOMPARE(window->Containers.first()->width(), 460);
+
+    // The list works while an answer field it may fill has the focus.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    CPEditFieldBig *field = window->Containers.at(1)->fldAnswer;
+    editorOf(field)->setFocus(Qt::TabFocusReason);
+    QVERIFY(window->lstWordBank->isEnabled());
+    QCOMPARE(window->mLastSelectedField, static_cast<TextField *>(field));
+    window->SetLastSelectedField(nullptr);
+    QVERIFY(!window->lstWordBank->isEnabled());
+    QCOMPARE(window->mLastSelectedField, nullptr);
+    // Once the quiz has ended it stays off.
+    window->HasEndedQuiz = true;
+    window->SetLastSelectedField(field);
+    QVERIFY(!window->lstWordBank->isEnabled());
 }
 
 void tst_TestWindow::secondQuizStartsAfresh()
