@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// A growable text built one character at a time: the HTML parser collects tag
+// names, attribute values, runs of text and entity names in it. Lengths and
+// positions count characters (code points), not UTF-16 units. Comparisons
+// ignore letter case.
+class StringBuffer
+{
+public:
+    // The "+" of the buffer: appends the text as Append does.
+    StringBuffer &operator+=(QStringView text);
+    // Appends the text one character per entry; an empty text changes nothing.
+    void Append(QStringView text);
+    void Append(char32_t c) { chars.push_back(c); }
+    // Drops the entries from position n on, or adds empty entries up to n
+    // (they count in Len but add no text). SetLength(0) empties the buffer.
+    void SetLength(qsizetype n);
+    // The buffer's text.
+    operator QString() const { return ToString(); }
+    // Empties the buffer, then appends the text.
+    StringBuffer &operator=(QStringView text);
+    // True when the last characters equal text, letter case ignored; an empty
+    // text gives true.
+    bool EndsWith(QStringView text) const;
+    // 0 when the buffer's text equals text, letter case ignored; else -1.
+    int Compare(QStringView text) const;
+    bool operator==(QStringView text) const { return Compare(text) == 0; }
+    QString ToString() const;
+    qsizetype Len() const { return qsizetype(chars.size()); }
+    bool IsEmpty() const { return chars.empty(); }
+
+private:
+    // Stands for an empty entry added by SetLength.
+    static constexpr char32_t kEmptyEntry = 0xFFFFFFFF;
+
+    // Whether the entries from `from` on equal the characters of text.
+    bool sameFrom(size_t from, QStringView text) const;
+
+    std::vector<char32_t> chars;
+};
