@@ -1,29 +1,238 @@
-// The HTML form of styled text. Until its reader and writer exist, each of
-// these raises UnsupportedFormatException, so a styled text asked for in this
-// form (format code 3) raises too.
+// The HTML form of styled text: the export writes each run as inline HTML;
+// the import parses HTML into a document tree and turns every text node into
+// a run styled by the elements around it.
 
 #include "common/FormattedText.h"
 
+#include "common/General.h"
 #include "common/RuntimeException.h"
+#include "common/Values.h"
+#include "conversion/HTMLParser.h"
+
+#include <vector>
 
 namespace {
 
-[[noreturn]] void unsupported(const char *operation)
+// A font name made safe inside the apostrophe-quoted style attribute and its
+// double-quoted family: ";" and ":" would end the declaration, so they go;
+// the characters that would end the attribute or the quotes are references.
+QString safeFontName(const QString &name)
 {
-    throw UnsupportedFormatException(
-        QStringLiteral("FormattedText.%1: this form of styled text is not supported.")
-            .arg(QLatin1String(operation)));
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u';':
+        case u':':
+            break;
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += QStringLiteral("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every line end (CR, LF or CR LF) made "<br>".
+QString lineEndsAsBreaks(const QString &html)
+{
+    if (!html.contains(u'\r') && !html.contains(u'\n'))
+        return html;
+    QString out;
+    out.reserve(html.size() + 8);
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < html.size() && html.at(i + 1) == u'\n')
+                ++i;
+            out += QStringLiteral("<br>");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isTag(const QString &tag, const char16_t *name)
+{
+    return tag.compare(QStringView(name), Qt::CaseInsensitive) == 0;
+}
+
+// The text before the first ",", trimmed.
+QString firstFamily(const QString &families)
+{
+    return families.section(u',', 0, 0).trimmed();
 }
 
 } // namespace
 
 QString FormattedText::ToHTML() const
 {
-    unsupported("ToHTML");
+    static const QColor black(0, 0, 0);
+    QString html;
+    for (qsizetype i = 0; i < StyleRuns.size(); ++i) {
+        const FormattedTextRunPtr &runPtr = StyleRuns.at(i);
+        if (!runPtr)
+            throw NilObjectException(QStringLiteral("FormattedText.ToHTML: run %1 is nil.").arg(i));
+        const FormattedTextRun &run = *runPtr;
+        const bool font = !run.TextFont.isEmpty();
+        const bool size = run.TextSize != 12 && run.TextSize != 13;
+        const bool color = !General::colorsEqual(run.TextColor, black);
+        const bool span = font || size || color;
+        if (span) {
+            html += QStringLiteral("<span style='");
+            if (font)
+                html += QStringLiteral("font-family: \"") + safeFontName(run.TextFont) + QStringLiteral("\"; ");
+            if (size)
+                html += QStringLiteral("font-size: ") + QString::number(run.TextSize) + QStringLiteral("px; ");
+            if (color)
+                html += QStringLiteral("color: #") + General::colorToString(run.TextColor) + QStringLiteral("; ");
+            html += QStringLiteral("'>");
+        }
+        if (run.Bold)
+            html += QStringLiteral("<b>");
+        if (run.Italic)
+            html += QStringLiteral("<i>");
+        if (run.Underline)
+            html += QStringLiteral("<u>");
+        if (run.Superscript)
+            html += QStringLiteral("<sup>");
+        if (run.Subscript)
+            html += QStringLiteral("<sub>");
+        html += General::EncodeHTMLEntities(run.Text, true, false);
+        if (run.Subscript)
+            html += QStringLiteral("</sub>");
+        if (run.Superscript)
+            html += QStringLiteral("</sup>");
+        if (run.Underline)
+            html += QStringLiteral("</u>");
+        if (run.Italic)
+            html += QStringLiteral("</i>");
+        if (run.Bold)
+            html += QStringLiteral("</b>");
+        if (span)
+            html += QStringLiteral("</span>");
+    }
+    // Only a font name can still hold a line end.
+    return lineEndsAsBreaks(html);
 }
 
 void FormattedText::LoadFromHTML(const QString &html)
 {
-    Q_UNUSED(html);
-    unsupported("LoadFromHTML");
+    HTMLParser parser;
+    const DOMTagPtr root = parser.Parse(html);
+    HandleDOMObject(root, std::make_shared<FormattedTextRun>());
+}
+
+void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, const FormattedTextRunPtr &current)
+{
+    // Nodes still to handle, each with the style it starts from; the next
+    // node in document order is last.
+    struct Pending
+    {
+        const DOMObject *node;
+        FormattedTextRunPtr run;
+    };
+    std::vector<Pending> work{{node.get(), current}};
+    while (!work.empty()) {
+        const Pending pending = std::move(work.back());
+        work.pop_back();
+        FormattedTextRun &run = *pending.run;
+        if (pending.node->kind() == DOMObject::Kind::Text) {
+            run.Text = static_cast<const DOMText &>(*pending.node).text;
+            StyleRuns.append(pending.run);
+            continue;
+        }
+        if (pending.node->kind() != DOMObject::Kind::Tag)
+            continue; // comments, CDATA sections and declarations give nothing
+        const auto &element = static_cast<const DOMTag &>(*pending.node);
+        const QString &tag = element.tag;
+        if (isTag(tag, u"b")) {
+            run.Bold = true;
+        } else if (isTag(tag, u"i")) {
+            run.Italic = true;
+        } else if (isTag(tag, u"u")) {
+            run.Underline = true;
+        } else if (isTag(tag, u"sub")) {
+            run.Subscript = true;
+        } else if (isTag(tag, u"sup")) {
+            run.Superscript = true;
+        } else if (isTag(tag, u"strike")) {
+            run.StrikeThrough = true;
+        } else if (isTag(tag, u"font")) {
+            const auto face = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("face")));
+            run.TextFont = firstFamily(face != element.attributes.cend() ? face.value() : run.TextFont);
+            const auto size = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("size")));
+            if (size != element.attributes.cend())
+                run.TextSize = HTMLSizeToPoints(Values::ToInt32(Values::LeadingNumber(size.value())));
+            const auto color = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("color")));
+            if (color != element.attributes.cend())
+                run.TextColor = HTMLColor(color.value());
+        } else if (isTag(tag, u"span")) {
+            const QString style = element.GetAttribute(QStringLiteral("style"));
+            if (!style.isEmpty())
+                HTMLCSSParse(style, run);
+        } else if (isTag(tag, u"br")) {
+            // A line break in the style of the text around it.
+            run.Text = QStringLiteral("\r\n");
+            StyleRuns.append(pending.run);
+            continue;
+        }
+        // Every child starts from the element's style.
+        for (qsizetype k = element.items.size() - 1; k >= 0; --k)
+            work.push_back({element.items.at(k).get(), run.MakeCopy()});
+    }
+}
+
+qint32 FormattedText::HTMLSizeToPoints(qint32 size)
+{
+    static constexpr qint32 points[] = {7, 9, 12, 14, 18, 24, 34};
+    return size >= 1 && size <= 7 ? points[size - 1] : 0;
+}
+
+QColor FormattedText::HTMLColor(const QString &value)
+{
+    const QString digits = (value.startsWith(u'#') ? value.mid(1) : value).trimmed();
+    if (digits.size() == 6)
+        return General::StringToColor(digits);
+    if (digits.size() == 3) {
+        QString doubled;
+        for (const QChar c : digits)
+            doubled += QString(2, c);
+        return General::StringToColor(doubled);
+    }
+    return QColor(0, 0, 0);
+}
+
+void FormattedText::HTMLCSSParse(const QString &style, FormattedTextRun &run)
+{
+    for (const QString &piece : style.split(u';')) {
+        const QString declaration = piece.trimmed();
+        const QString name = declaration.section(u':', 0, 0).trimmed();
+        QString value = declaration.section(u':', 1, 1).trimmed();
+        if (value.startsWith(u'"'))
+            value.remove(0, 1);
+        if (value.endsWith(u'"'))
+            value.chop(1);
+        if (Values::TextEqual(name, QStringLiteral("font-family")))
+            run.TextFont = value;
+        else if (Values::TextEqual(name, QStringLiteral("font-size")))
+            run.TextSize = Values::ToInt32(Values::LeadingNumber(QString(value).remove(QStringLiteral("px"))));
+        else if (Values::TextEqual(name, QStringLiteral("color")))
+            run.TextColor = HTMLColor(value);
+    }
 }
