@@ -64,10 +64,10 @@ private:
     // The points of an HTML font size 1 to 7; 0 for any other.
     static qint32 HTMLSizeToPoints(qint32 size);
     // "#" and six or three hexadecimal digits; black for any other length.
-    static QColor HTMLColor(const QString &value);
+    static QColor HTMLColor(QStringView value);
     // Applies the font-family, font-size and color declarations of an inline
     // style to the run.
-    static void HTMLCSSParse(const QString &style, FormattedTextRun &run);
+    static void HTMLCSSParse(QStringView style, FormattedTextRun &run);
 
     static QString booleanToEnglishString(bool value);
     static bool englishStringToBoolean(const QString &text);

@@ -3,6 +3,7 @@
 #include "common/RuntimeException.h"
 #include "common/Values.h"
 
+#include <algorithm>
 #include <vector>
 
 DOMTag::DOMTag(const std::shared_ptr<DOMTag> &parentElement)
@@ -14,14 +15,20 @@ DOMTag::~DOMTag()
 {
     // Children that only this subtree holds are emptied before they go, so
     // that destroying them never descends further.
-    std::vector<DOMObjectPtr> pending(items.cbegin(), items.cend());
+    const bool grandchildren = std::any_of(items.cbegin(), items.cend(), [](const DOMObjectPtr &child) {
+        return child->kind() == Kind::Tag && !static_cast<const DOMTag &>(*child).items.isEmpty();
+    });
+    if (!grandchildren)
+        return;
+    std::vector<DOMObjectPtr> pending(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     items.clear();
     while (!pending.empty()) {
         DOMObjectPtr node = std::move(pending.back());
         pending.pop_back();
         if (node.use_count() == 1 && node->kind() == Kind::Tag) {
             auto &element = static_cast<DOMTag &>(*node);
-            pending.insert(pending.end(), element.items.cbegin(), element.items.cend());
+            pending.insert(pending.end(), std::make_move_iterator(element.items.begin()),
+                           std::make_move_iterator(element.items.end()));
             element.items.clear();
         }
     }

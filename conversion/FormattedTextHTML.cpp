@@ -5,6 +5,7 @@
 #include "common/FormattedText.h"
 
 #include "common/General.h"
+#include "common/LineEnds.h"
 #include "common/RuntimeException.h"
 #include "common/Values.h"
 #include "conversion/HTMLParser.h"
@@ -41,26 +42,6 @@ QString safeFontName(const QString &name)
             out += QStringLiteral("&#39;");
             break;
         default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-// Every line end (CR, LF or CR LF) made "<br>".
-QString lineEndsAsBreaks(const QString &html)
-{
-    if (!html.contains(u'\r') && !html.contains(u'\n'))
-        return html;
-    QString out;
-    out.reserve(html.size() + 8);
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        const QChar c = html.at(i);
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < html.size() && html.at(i + 1) == u'\n')
-                ++i;
-            out += QStringLiteral("<br>");
-        } else {
             out += c;
         }
     }
@@ -128,7 +109,9 @@ QString FormattedText::ToHTML() const
             html += QStringLiteral("</span>");
     }
     // Only a font name can still hold a line end.
-    return lineEndsAsBreaks(html);
+    if (html.contains(u'\r') || html.contains(u'\n'))
+        return LineEnds::ToCrLf(html).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    return html;
 }
 
 void FormattedText::LoadFromHTML(const QString &html)
@@ -140,21 +123,27 @@ void FormattedText::LoadFromHTML(const QString &html)
 
 void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, const FormattedTextRunPtr &current)
 {
-    // Nodes still to handle, each with the style it starts from; the next
-    // node in document order is last.
+    // Nodes still to handle, each with the style it starts from (held by
+    // value: a run object is made only for what becomes a run); the next node
+    // in document order is last.
     struct Pending
     {
         const DOMObject *node;
-        FormattedTextRunPtr run;
+        FormattedTextRun style;
     };
-    std::vector<Pending> work{{node.get(), current}};
+    std::vector<Pending> work;
+    work.push_back({node.get(), *current});
     while (!work.empty()) {
-        const Pending pending = std::move(work.back());
+        Pending pending = std::move(work.back());
         work.pop_back();
-        FormattedTextRun &run = *pending.run;
+        FormattedTextRun &run = pending.style;
+        auto appendRun = [&](const QString &text) {
+            auto made = std::make_shared<FormattedTextRun>(std::move(run));
+            made->Text = text;
+            StyleRuns.append(std::move(made));
+        };
         if (pending.node->kind() == DOMObject::Kind::Text) {
-            run.Text = static_cast<const DOMText &>(*pending.node).text;
-            StyleRuns.append(pending.run);
+            appendRun(static_cast<const DOMText &>(*pending.node).text);
             continue;
         }
         if (pending.node->kind() != DOMObject::Kind::Tag)
@@ -188,13 +177,12 @@ void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, cons
                 HTMLCSSParse(style, run);
         } else if (isTag(tag, u"br")) {
             // A line break in the style of the text around it.
-            run.Text = QStringLiteral("\r\n");
-            StyleRuns.append(pending.run);
+            appendRun(QStringLiteral("\r\n"));
             continue;
         }
         // Every child starts from the element's style.
         for (qsizetype k = element.items.size() - 1; k >= 0; --k)
-            work.push_back({element.items.at(k).get(), run.MakeCopy()});
+            work.push_back({element.items.at(k).get(), run});
     }
 }
 
@@ -204,11 +192,11 @@ qint32 FormattedText::HTMLSizeToPoints(qint32 size)
     return size >= 1 && size <= 7 ? points[size - 1] : 0;
 }
 
-QColor FormattedText::HTMLColor(const QString &value)
+QColor FormattedText::HTMLColor(QStringView value)
 {
-    const QString digits = (value.startsWith(u'#') ? value.mid(1) : value).trimmed();
+    const QStringView digits = (value.startsWith(u'#') ? value.mid(1) : value).trimmed();
     if (digits.size() == 6)
-        return General::StringToColor(digits);
+        return General::StringToColor(digits.toString());
     if (digits.size() == 3) {
         QString doubled;
         for (const QChar c : digits)
@@ -218,21 +206,29 @@ QColor FormattedText::HTMLColor(const QString &value)
     return QColor(0, 0, 0);
 }
 
-void FormattedText::HTMLCSSParse(const QString &style, FormattedTextRun &run)
+void FormattedText::HTMLCSSParse(QStringView style, FormattedTextRun &run)
 {
-    for (const QString &piece : style.split(u';')) {
-        const QString declaration = piece.trimmed();
-        const QString name = declaration.section(u':', 0, 0).trimmed();
-        QString value = declaration.section(u':', 1, 1).trimmed();
+    for (const QStringView piece : style.tokenize(u';')) {
+        const QStringView declaration = piece.trimmed();
+        const qsizetype colon = declaration.indexOf(u':');
+        const QStringView name = declaration.left(colon).trimmed();
+        QStringView value;
+        if (colon >= 0) {
+            const QStringView rest = declaration.mid(colon + 1);
+            value = rest.left(rest.indexOf(u':')).trimmed();
+        }
         if (value.startsWith(u'"'))
-            value.remove(0, 1);
+            value = value.mid(1);
         if (value.endsWith(u'"'))
             value.chop(1);
-        if (Values::TextEqual(name, QStringLiteral("font-family")))
-            run.TextFont = value;
-        else if (Values::TextEqual(name, QStringLiteral("font-size")))
-            run.TextSize = Values::ToInt32(Values::LeadingNumber(QString(value).remove(QStringLiteral("px"))));
-        else if (Values::TextEqual(name, QStringLiteral("color")))
+        if (name.compare(u"font-family", Qt::CaseInsensitive) == 0) {
+            run.TextFont = value.toString();
+        } else if (name.compare(u"font-size", Qt::CaseInsensitive) == 0) {
+            const double size = value.contains(u"px") ? Values::LeadingNumber(value.toString().remove(QStringLiteral("px")))
+                                                      : Values::LeadingNumber(value);
+            run.TextSize = Values::ToInt32(size);
+        } else if (name.compare(u"color", Qt::CaseInsensitive) == 0) {
             run.TextColor = HTMLColor(value);
+        }
     }
 }

@@ -157,8 +157,9 @@ QString HTMLParser::GetTagStack() const
 
 DOMTagPtr HTMLParser::ParseContents(const QString &text)
 {
-    const QList<uint> chars = text.toUcs4();
-    const qsizetype count = chars.size();
+    // Positions count UTF-16 units; a surrogate pair is read as one character.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype count = text.size();
 
     auto root = std::make_shared<DOMTag>();
     currObject = root;
@@ -175,6 +176,8 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
     qsizetype squareRootEnd = -2;
 
     auto writePendingSpace = [&] {
+        if (pendingSpace.isEmpty())
+            return;
         buffer.Append(pendingSpace);
         pendingSpace.clear();
     };
@@ -199,10 +202,14 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
     };
 
     for (qsizetype i = 0; i < count; ++i) {
-        const char32_t c = chars.at(i);
+        char32_t c = units[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < count && QChar::isLowSurrogate(units[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), units[i + 1]);
+            ++i;
+        }
         switch (mode) {
         case 1: // text
-            if (c == u'<' && i + 1 < count && !IsWhitespace(chars.at(i + 1)) && chars.at(i + 1) != u'>') {
+            if (c == u'<' && i + 1 < count && !IsWhitespace(units[i + 1]) && units[i + 1] != u'>') {
                 // White space between two tags is text too.
                 writePendingSpace();
                 flushText();

@@ -1,12 +1,34 @@
 #include "conversion/StringBuffer.h"
 
-#include <QList>
-
 namespace {
 
 char32_t folded(char32_t c)
 {
     return c <= QChar::LastValidCodePoint ? QChar::toCaseFolded(c) : c;
+}
+
+// Calls f with each character of text; a surrogate without its partner is
+// a character of its own.
+template <typename F>
+void forEachCharacter(QStringView text, F f)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            f(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            f(char32_t(c.unicode()));
+        }
+    }
+}
+
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = 0;
+    forEachCharacter(text, [&](char32_t) { ++count; });
+    return count;
 }
 
 } // namespace
@@ -19,18 +41,31 @@ StringBuffer &StringBuffer::operator+=(QStringView text)
 
 void StringBuffer::Append(QStringView text)
 {
-    for (const char32_t c : text.toUcs4())
-        chars.push_back(c);
+    forEachCharacter(text, [this](char32_t c) { Append(c); });
 }
 
 void StringBuffer::SetLength(qsizetype n)
 {
-    chars.resize(size_t(qMax<qsizetype>(n, 0)), kEmptyEntry);
+    const size_t length = size_t(qMax<qsizetype>(n, 0));
+    if (length == 0) {
+        chars.clear();
+        units.clear();
+        return;
+    }
+    // Dropping entries costs what they hold, so that taking back the last
+    // character of a long text stays cheap.
+    while (chars.size() > length) {
+        const char32_t c = chars.back();
+        chars.pop_back();
+        if (c != kEmptyEntry)
+            units.resize(units.size() - (QChar::requiresSurrogates(c) ? 2 : 1));
+    }
+    chars.resize(length, kEmptyEntry);
 }
 
 StringBuffer &StringBuffer::operator=(QStringView text)
 {
-    chars.clear();
+    SetLength(0);
     Append(text);
     return *this;
 }
@@ -38,17 +73,17 @@ StringBuffer &StringBuffer::operator=(QStringView text)
 bool StringBuffer::sameFrom(size_t from, QStringView text) const
 {
     size_t i = from;
-    for (const char32_t c : text.toUcs4()) {
-        if (i >= chars.size() || folded(chars[i]) != folded(c))
-            return false;
+    bool same = true;
+    forEachCharacter(text, [&](char32_t c) {
+        same = same && i < chars.size() && folded(chars[i]) == folded(c);
         ++i;
-    }
-    return i == chars.size();
+    });
+    return same && i == chars.size();
 }
 
 bool StringBuffer::EndsWith(QStringView text) const
 {
-    const size_t length = size_t(QStringView(text).toUcs4().size());
+    const size_t length = size_t(characterCount(text));
     if (length > chars.size())
         return false;
     return sameFrom(chars.size() - length, text);
@@ -61,17 +96,5 @@ int StringBuffer::Compare(QStringView text) const
 
 QString StringBuffer::ToString() const
 {
-    QString text;
-    text.reserve(qsizetype(chars.size()));
-    for (const char32_t c : chars) {
-        if (c == kEmptyEntry)
-            continue;
-        if (QChar::requiresSurrogates(c)) {
-            text += QChar(QChar::highSurrogate(c));
-            text += QChar(QChar::lowSurrogate(c));
-        } else {
-            text += QChar(char16_t(c));
-        }
-    }
-    return text;
+    return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
 #include <vector>
 
 // A growable text built one character at a time: the HTML parser collects tag
@@ -16,7 +17,11 @@ public:
     StringBuffer &operator+=(QStringView text);
     // Appends the text one character per entry; an empty text changes nothing.
     void Append(QStringView text);
-    void Append(char32_t c) { chars.push_back(c); }
+    void Append(char32_t c)
+    {
+        chars.push_back(c);
+        appendUnits(c);
+    }
     // Drops the entries from position n on, or adds empty entries up to n
     // (they count in Len but add no text). SetLength(0) empties the buffer.
     void SetLength(qsizetype n);
@@ -38,8 +43,20 @@ private:
     // Stands for an empty entry added by SetLength.
     static constexpr char32_t kEmptyEntry = 0xFFFFFFFF;
 
+    void appendUnits(char32_t c)
+    {
+        if (QChar::requiresSurrogates(c)) {
+            units.push_back(QChar::highSurrogate(c));
+            units.push_back(QChar::lowSurrogate(c));
+        } else {
+            units.push_back(char16_t(c));
+        }
+    }
     // Whether the entries from `from` on equal the characters of text.
     bool sameFrom(size_t from, QStringView text) const;
 
+    // One entry per character; the text in UTF-16 beside it, so that handing
+    // it out costs one copy.
     std::vector<char32_t> chars;
+    std::u16string units;
 };

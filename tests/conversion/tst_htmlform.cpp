@@ -331,8 +331,9 @@ void tst_HTMLForm::everyCharacterComesBack()
 void tst_HTMLForm::keptLossy_data()
 {
     // What the export writes for these cannot tell them from plain ASCII, so
-    // they come back as that ASCII; sizes 12 and 13 are never written, and
-    // strike-through is not written at all.
+    // they come back as that ASCII; a C1 control's number reads as its
+    // Windows-1252 character, as browsers read it; sizes 12 and 13 are never
+    // written, and strike-through is not written at all.
     QTest::addColumn<QString>("run");
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("back");
@@ -344,6 +345,8 @@ void tst_HTMLForm::keptLossy_data()
     QTest::newRow("ligatures") << QStringLiteral("\uFB01\uFB02||12|000000|") << "fifl" << "fifl||12|000000|";
     QTest::newRow("single quotation marks")
         << QStringLiteral("\u2018q\u2019||12|000000|") << "'q'" << "'q'||12|000000|";
+    QTest::newRow("C1 control read as Windows-1252")
+        << QStringLiteral("a\u0085||12|000000|") << "a&#133;" << QStringLiteral("a\u2026||12|000000|");
     QTest::newRow("lone line ends become CR LF") << "a\\nb\\rc||12|000000|" << "a<BR>b<BR>c"
                                                  << "a\\r\\nb\\r\\nc||12|000000|";
     QTest::newRow("size 13") << "x||13|000000|" << "x" << "x||12|000000|";

@@ -137,6 +137,8 @@ void tst_HTMLParser::entities_data()
     QTest::newRow("the euro pair") << "a&#8730;&#209;b" << QStringLiteral("a\u20ACb");
     QTest::newRow("the euro pair twice, after a square root")
         << "&#8730;&#8730;&#209;&#8730;&#209;" << QStringLiteral("\u221A\u20AC\u20AC");
+    QTest::newRow("many euro signs in one text")
+        << QStringLiteral("&#8730;&#209;").repeated(50000) << QString(50000, QChar(0x20AC));
     QTest::newRow("only the literal pair") << "&#8730; &#209;&radic;&#209;&#8730;&Ntilde;&#x221A;&#209;"
                                            << QStringLiteral("\u221A \u00D1\u221A\u00D1\u221A\u00D1\u221A\u00D1");
     QTest::newRow("AT&T rocks") << "AT&T rocks; ok" << "AT&T rocks; ok";

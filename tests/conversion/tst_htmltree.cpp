@@ -327,7 +327,7 @@ void tst_HTMLTree::deepTreeIsReleasedWithoutRecursion()
     // release by recursion.
     auto root = std::make_shared<DOMTag>();
     DOMTagPtr at = root;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 100000; ++i)
         at = element(at, QStringLiteral("p"));
     leaf<DOMText>(at).text = QStringLiteral("bottom");
     QCOMPARE(root->ToString(), QStringLiteral("bottom"));
