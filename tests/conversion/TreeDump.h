@@ -18,7 +18,7 @@ inline QString quoted(QString text)
     return u'"' + text + u'"';
 }
 
-QString dumpChildren(const DOMTag &element);
+inline QString dumpChildren(const DOMTag &element);
 
 inline QString dump(const DOMObject &node)
 {
