@@ -123,32 +123,31 @@ void FormattedText::LoadFromHTML(const QString &html)
 
 void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, const FormattedTextRunPtr &current)
 {
-    // Nodes still to handle, each with the style it starts from (held by
-    // value: a run object is made only for what becomes a run); the next node
-    // in document order is last.
-    struct Pending
+    // The elements being walked, outermost first, each with its style and its
+    // next child; a run object is made only for what becomes a run.
+    struct Frame
     {
-        const DOMObject *node;
+        const DOMTag *element;
+        qsizetype next;
         FormattedTextRun style;
     };
-    std::vector<Pending> work;
-    work.push_back({node.get(), *current});
-    while (!work.empty()) {
-        Pending pending = std::move(work.back());
-        work.pop_back();
-        FormattedTextRun &run = pending.style;
-        auto appendRun = [&](const QString &text) {
-            auto made = std::make_shared<FormattedTextRun>(std::move(run));
-            made->Text = text;
-            StyleRuns.append(std::move(made));
-        };
-        if (pending.node->kind() == DOMObject::Kind::Text) {
-            appendRun(static_cast<const DOMText &>(*pending.node).text);
-            continue;
+    std::vector<Frame> path;
+    auto appendRun = [&](const FormattedTextRun &style, const QString &text) {
+        auto run = std::make_shared<FormattedTextRun>(style);
+        run->Text = text;
+        StyleRuns.append(std::move(run));
+    };
+    // Handles a node in the style it starts from; an element with children
+    // becomes the innermost frame.
+    auto handle = [&](const DOMObject &item, const FormattedTextRun &style) {
+        if (item.kind() == DOMObject::Kind::Text) {
+            appendRun(style, static_cast<const DOMText &>(item).text);
+            return;
         }
-        if (pending.node->kind() != DOMObject::Kind::Tag)
-            continue; // comments, CDATA sections and declarations give nothing
-        const auto &element = static_cast<const DOMTag &>(*pending.node);
+        if (item.kind() != DOMObject::Kind::Tag)
+            return; // comments, CDATA sections and declarations give nothing
+        const auto &element = static_cast<const DOMTag &>(item);
+        FormattedTextRun run = style;
         const QString &tag = element.tag;
         if (isTag(tag, u"b")) {
             run.Bold = true;
@@ -172,17 +171,30 @@ void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, cons
             if (color != element.attributes.cend())
                 run.TextColor = HTMLColor(color.value());
         } else if (isTag(tag, u"span")) {
-            const QString style = element.GetAttribute(QStringLiteral("style"));
-            if (!style.isEmpty())
-                HTMLCSSParse(style, run);
+            const QString css = element.GetAttribute(QStringLiteral("style"));
+            if (!css.isEmpty())
+                HTMLCSSParse(css, run);
         } else if (isTag(tag, u"br")) {
             // A line break in the style of the text around it.
-            appendRun(QStringLiteral("\r\n"));
-            continue;
+            appendRun(run, QStringLiteral("\r\n"));
+            return;
         }
         // Every child starts from the element's style.
-        for (qsizetype k = element.items.size() - 1; k >= 0; --k)
-            work.push_back({element.items.at(k).get(), run});
+        if (!element.items.isEmpty())
+            path.push_back({&element, 0, std::move(run)});
+    };
+
+    handle(*node, *current);
+    while (!path.empty()) {
+        Frame &frame = path.back();
+        if (frame.next >= frame.element->items.size()) {
+            path.pop_back();
+            continue;
+        }
+        const DOMObject &child = *frame.element->items.at(frame.next++);
+        // handle copies the style before it adds a frame, so the reference
+        // stays good until then.
+        handle(child, frame.style);
     }
 }
 

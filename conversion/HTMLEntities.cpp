@@ -2,8 +2,11 @@
 
 #include "common/Values.h"
 
-#include <QHash>
 #include <QString>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace HTMLEntities {
 
@@ -87,32 +90,44 @@ constexpr char16_t kWindows1252High[32] = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// The references sorted by name, and by case-folded name keeping only the
+// folded names that come from one reference.
 struct NameTables
 {
-    QHash<QString, char32_t> exact;
-    // Case-folded names that fold from one reference only.
-    QHash<QString, char32_t> folded;
+    std::vector<std::pair<QStringView, char32_t>> exact;
+    std::vector<std::pair<QString, char32_t>> folded;
 };
 
 const NameTables &nameTables()
 {
     static const NameTables tables = [] {
         NameTables t;
-        QHash<QString, int> foldCount;
         for (const NamedReference &ref : kNamed) {
-            const QString name = QString::fromUtf16(ref.name);
-            t.exact.insert(name, ref.character);
-            const QString key = name.toCaseFolded();
-            t.folded.insert(key, ref.character);
-            ++foldCount[key];
+            t.exact.emplace_back(QStringView(ref.name), ref.character);
+            t.folded.emplace_back(QStringView(ref.name).toString().toCaseFolded(), ref.character);
         }
-        for (auto it = foldCount.cbegin(); it != foldCount.cend(); ++it) {
-            if (it.value() > 1)
-                t.folded.remove(it.key());
+        auto byName = [](const auto &a, const auto &b) { return QStringView(a.first) < QStringView(b.first); };
+        std::sort(t.exact.begin(), t.exact.end(), byName);
+        std::sort(t.folded.begin(), t.folded.end(), byName);
+        std::vector<std::pair<QString, char32_t>> unique;
+        for (size_t i = 0; i < t.folded.size(); ++i) {
+            const bool twin = (i > 0 && t.folded[i - 1].first == t.folded[i].first)
+                              || (i + 1 < t.folded.size() && t.folded[i + 1].first == t.folded[i].first);
+            if (!twin)
+                unique.push_back(t.folded[i]);
         }
+        t.folded = std::move(unique);
         return t;
     }();
     return tables;
+}
+
+template <typename Table>
+char32_t find(const Table &table, QStringView name)
+{
+    const auto it = std::lower_bound(table.cbegin(), table.cend(), name,
+                                     [](const auto &entry, QStringView n) { return QStringView(entry.first) < n; });
+    return it != table.cend() && QStringView(it->first) == name ? it->second : 0;
 }
 
 // The number formed by the leading digits; what follows them is ignored.
@@ -147,10 +162,9 @@ char32_t Decode(QStringView name)
         return numeric(name.mid(1), 10);
     }
     const NameTables &tables = nameTables();
-    const QString key = name.toString();
-    if (const auto it = tables.exact.constFind(key); it != tables.exact.cend())
-        return it.value();
-    return tables.folded.value(key.toCaseFolded(), 0);
+    if (const char32_t c = find(tables.exact, name))
+        return c;
+    return find(tables.folded, QStringView(name.toString().toCaseFolded()));
 }
 
 } // namespace HTMLEntities

@@ -6,7 +6,11 @@
 #include "conversion/HTMLEntities.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <unordered_set>
 
 using Extensions::IsWhitespace;
 
@@ -24,6 +28,38 @@ bool sameLetter(char32_t a, char16_t b)
 
 // The most characters an entity name may have between "&" and ";".
 constexpr qsizetype kMaxEntityName = 10;
+
+// One shared text per distinct token of a pass. Past a few thousand
+// distinct tokens new ones are no longer kept, so unique values cost nothing
+// more than their own copy.
+class Interned
+{
+public:
+    QString operator()(QStringView token)
+    {
+        if (const auto it = m_texts.find(token); it != m_texts.end())
+            return *it;
+        QString text = token.toString();
+        if (m_texts.size() < kMostKept)
+            m_texts.insert(text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kMostKept = 4096;
+
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    std::unordered_set<QString, Hash, Equal> m_texts;
+};
 
 } // namespace
 
@@ -73,9 +109,12 @@ int HTMLParser::PopMode()
     return stack.isEmpty() ? 1 : stack.takeLast();
 }
 
-bool HTMLParser::isVoid(const QString &name) const
+bool HTMLParser::isVoid(QStringView name) const
 {
-    return htmlNuances.contains(name, Qt::CaseInsensitive);
+    if (name.size() < 2 || name.size() > 5) // the lengths of the void names
+        return false;
+    return std::any_of(htmlNuances.cbegin(), htmlNuances.cend(),
+                       [&](const QString &nuance) { return name.compare(nuance, Qt::CaseInsensitive) == 0; });
 }
 
 void HTMLParser::flushText()
@@ -127,14 +166,16 @@ void HTMLParser::OpenTag(bool selfClosing)
 
 void HTMLParser::CloseTag()
 {
-    const QString name = buffer.ToString();
-    buffer.SetLength(0);
+    const QStringView name = buffer.View();
     if (isVoid(name)) {
+        buffer.SetLength(0);
         pop();
         return;
     }
     for (qsizetype k = tagStack.size() - 1; k >= 0; --k) {
-        if (Values::TextEqual(tagStack.at(k).currObject->tag, name)) {
+        const QString &tag = tagStack.at(k).currObject->tag;
+        if (tag.size() == name.size() && tag.compare(name, Qt::CaseInsensitive) == 0) {
+            buffer.SetLength(0);
             const TagStackRecord record = tagStack.takeAt(k);
             depth = record.depth;
             mode = record.mode;
@@ -143,6 +184,7 @@ void HTMLParser::CloseTag()
             return;
         }
     }
+    buffer.SetLength(0);
     depth = 0;
     mode = 1;
 }
@@ -175,6 +217,14 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
     // after it, the pair is the euro sign as the export writes it.
     qsizetype squareRootEnd = -2;
 
+    // Tag and attribute names, and attribute values, repeat: one text each.
+    Interned interned;
+    auto token = [&] {
+        const QString text = interned(buffer.View());
+        buffer.SetLength(0);
+        return text;
+    };
+
     auto writePendingSpace = [&] {
         if (pendingSpace.isEmpty())
             return;
@@ -188,17 +238,16 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
     };
     // Decodes the entity whose ";" stands at position end.
     auto decodeEntity = [&](qsizetype end) {
-        const QString name = entity.ToString();
-        entity.SetLength(0);
+        const QStringView name = entity.View();
         if (name == u"#209" && entityStart == squareRootEnd + 1) {
             buffer.SetLength(buffer.Len() - 1);
             buffer.Append(U'\u20AC');
-            return;
-        }
-        if (const char32_t decoded = HTMLEntities::Decode(name))
+        } else if (const char32_t decoded = HTMLEntities::Decode(name)) {
             buffer.Append(decoded);
+        }
         if (name == u"#8730")
             squareRootEnd = end;
+        entity.SetLength(0);
     };
 
     for (qsizetype i = 0; i < count; ++i) {
@@ -247,8 +296,7 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
             break;
         case 3: // tag name
             if (c == u'>') {
-                tagName = buffer.ToString();
-                buffer.SetLength(0);
+                tagName = token();
                 OpenTag(false);
             } else if (c == u'/') {
                 mode = 12;
@@ -261,8 +309,7 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
                 buffer.SetLength(0);
                 mode = 14;
             } else if (IsWhitespace(c)) {
-                tagName = buffer.ToString();
-                buffer.SetLength(0);
+                tagName = token();
                 mode = 8;
             } else {
                 buffer.Append(c);
@@ -294,16 +341,13 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
             break;
         case 6: // attribute name
             if (IsWhitespace(c)) {
-                attributeName = buffer.ToString();
-                buffer.SetLength(0);
+                attributeName = token();
                 mode = 9;
             } else if (c == u'=') {
-                attributeName = buffer.ToString();
-                buffer.SetLength(0);
+                attributeName = token();
                 mode = 10;
             } else if (c == u'>') {
-                storeAttribute(buffer.ToString(), QString());
-                buffer.SetLength(0);
+                storeAttribute(token(), QString());
                 OpenTag(false);
             } else {
                 buffer.Append(c);
@@ -311,18 +355,15 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
             break;
         case 7: // attribute value
             if (quote != 0 && c == quote) {
-                storeAttribute(attributeName, buffer.ToString());
-                buffer.SetLength(0);
+                storeAttribute(attributeName, token());
                 mode = 8;
             } else if (IsWhitespace(c) && quote != 0) {
                 buffer.Append(U' ');
             } else if (IsWhitespace(c)) {
-                storeAttribute(attributeName, buffer.ToString());
-                buffer.SetLength(0);
+                storeAttribute(attributeName, token());
                 mode = 8;
             } else if (c == u'>' && quote == 0) {
-                storeAttribute(attributeName, buffer.ToString());
-                buffer.SetLength(0);
+                storeAttribute(attributeName, token());
                 OpenTag(false);
             } else if (c == u'&') {
                 startEntity(i);
@@ -367,7 +408,7 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
             break;
         case 12: // after "/" inside an opening tag
             if (tagName.isEmpty())
-                tagName = buffer.ToString();
+                tagName = interned(buffer.View());
             OpenTag(true);
             buffer.SetLength(0);
             break;

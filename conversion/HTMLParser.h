@@ -62,7 +62,7 @@ private:
     // Per-pass state kept beside the parser's own.
     struct Pass;
 
-    bool isVoid(const QString &name) const;
+    bool isVoid(QStringView name) const;
     void push() { stack.append(mode); }
     void pop() { mode = PopMode(); }
     void flushText();

@@ -4,7 +4,7 @@ namespace {
 
 char32_t folded(char32_t c)
 {
-    return c <= QChar::LastValidCodePoint ? QChar::toCaseFolded(c) : c;
+    return QChar::toCaseFolded(c);
 }
 
 // Calls f with each character of text; a surrogate without its partner is
@@ -24,11 +24,15 @@ void forEachCharacter(QStringView text, F f)
     }
 }
 
-qsizetype characterCount(QStringView text)
+// The character that ends units[0, end), and where it starts.
+char32_t characterBefore(const std::u16string &units, size_t &end)
 {
-    qsizetype count = 0;
-    forEachCharacter(text, [&](char32_t) { ++count; });
-    return count;
+    const char16_t last = units[--end];
+    if (QChar::isLowSurrogate(last) && end > 0 && QChar::isHighSurrogate(units[end - 1])) {
+        --end;
+        return QChar::surrogateToUcs4(units[end], last);
+    }
+    return last;
 }
 
 } // namespace
@@ -46,21 +50,27 @@ void StringBuffer::Append(QStringView text)
 
 void StringBuffer::SetLength(qsizetype n)
 {
-    const size_t length = size_t(qMax<qsizetype>(n, 0));
-    if (length == 0) {
-        chars.clear();
+    n = qMax<qsizetype>(n, 0);
+    if (n == 0) {
         units.clear();
+        emptyEntries.clear();
+        length = 0;
         return;
     }
     // Dropping entries costs what they hold, so that taking back the last
     // character of a long text stays cheap.
-    while (chars.size() > length) {
-        const char32_t c = chars.back();
-        chars.pop_back();
-        if (c != kEmptyEntry)
-            units.resize(units.size() - (QChar::requiresSurrogates(c) ? 2 : 1));
+    while (length > n) {
+        --length;
+        if (!emptyEntries.empty() && emptyEntries.back() == length) {
+            emptyEntries.pop_back();
+        } else {
+            size_t end = units.size();
+            characterBefore(units, end);
+            units.resize(end);
+        }
     }
-    chars.resize(length, kEmptyEntry);
+    while (length < n)
+        emptyEntries.push_back(length++);
 }
 
 StringBuffer &StringBuffer::operator=(QStringView text)
@@ -70,31 +80,34 @@ StringBuffer &StringBuffer::operator=(QStringView text)
     return *this;
 }
 
-bool StringBuffer::sameFrom(size_t from, QStringView text) const
-{
-    size_t i = from;
-    bool same = true;
-    forEachCharacter(text, [&](char32_t c) {
-        same = same && i < chars.size() && folded(chars[i]) == folded(c);
-        ++i;
-    });
-    return same && i == chars.size();
-}
-
 bool StringBuffer::EndsWith(QStringView text) const
 {
-    const size_t length = size_t(characterCount(text));
-    if (length > chars.size())
-        return false;
-    return sameFrom(chars.size() - length, text);
+    // Compare entry by entry from the end; an empty entry equals no character.
+    size_t end = units.size();
+    qsizetype entry = length;
+    auto empty = emptyEntries.crbegin();
+    qsizetype i = text.size();
+    while (i > 0) {
+        if (entry == 0)
+            return false;
+        --entry;
+        if (empty != emptyEntries.crend() && *empty == entry)
+            return false;
+        char32_t wanted = text.at(--i).unicode();
+        if (QChar::isLowSurrogate(wanted) && i > 0 && text.at(i - 1).isHighSurrogate())
+            wanted = QChar::surrogateToUcs4(text.at(--i).unicode(), char16_t(wanted));
+        if (folded(characterBefore(units, end)) != folded(wanted))
+            return false;
+    }
+    return true;
 }
 
 int StringBuffer::Compare(QStringView text) const
 {
-    return sameFrom(0, text) ? 0 : -1;
+    return View().compare(text, Qt::CaseInsensitive) == 0 ? 0 : -1;
 }
 
 QString StringBuffer::ToString() const
 {
-    return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
+    return View().toString();
 }

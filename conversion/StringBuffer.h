@@ -19,8 +19,13 @@ public:
     void Append(QStringView text);
     void Append(char32_t c)
     {
-        chars.push_back(c);
-        appendUnits(c);
+        if (QChar::requiresSurrogates(c)) {
+            units.push_back(QChar::highSurrogate(c));
+            units.push_back(QChar::lowSurrogate(c));
+        } else {
+            units.push_back(char16_t(c));
+        }
+        ++length;
     }
     // Drops the entries from position n on, or adds empty entries up to n
     // (they count in Len but add no text). SetLength(0) empties the buffer.
@@ -29,34 +34,22 @@ public:
     operator QString() const { return ToString(); }
     // Empties the buffer, then appends the text.
     StringBuffer &operator=(QStringView text);
-    // True when the last characters equal text, letter case ignored; an empty
-    // text gives true.
+    // True when the last characters (entries) equal text, letter case
+    // ignored; an empty text gives true.
     bool EndsWith(QStringView text) const;
     // 0 when the buffer's text equals text, letter case ignored; else -1.
     int Compare(QStringView text) const;
     bool operator==(QStringView text) const { return Compare(text) == 0; }
     QString ToString() const;
-    qsizetype Len() const { return qsizetype(chars.size()); }
-    bool IsEmpty() const { return chars.empty(); }
+    // The buffer's text without a copy; valid until the buffer changes.
+    QStringView View() const { return QStringView(units.data(), qsizetype(units.size())); }
+    qsizetype Len() const { return length; }
+    bool IsEmpty() const { return length == 0; }
 
 private:
-    // Stands for an empty entry added by SetLength.
-    static constexpr char32_t kEmptyEntry = 0xFFFFFFFF;
-
-    void appendUnits(char32_t c)
-    {
-        if (QChar::requiresSurrogates(c)) {
-            units.push_back(QChar::highSurrogate(c));
-            units.push_back(QChar::lowSurrogate(c));
-        } else {
-            units.push_back(char16_t(c));
-        }
-    }
-    // Whether the entries from `from` on equal the characters of text.
-    bool sameFrom(size_t from, QStringView text) const;
-
-    // One entry per character; the text in UTF-16 beside it, so that handing
-    // it out costs one copy.
-    std::vector<char32_t> chars;
+    // The text in UTF-16; the entries are its characters plus the empty
+    // entries, whose positions emptyEntries lists in increasing order.
     std::u16string units;
+    std::vector<qsizetype> emptyEntries;
+    qsizetype length = 0;
 };

@@ -106,6 +106,22 @@ void tst_HTMLTree::stringBufferBuildsByCharacter()
     QCOMPARE(buffer.ToString(), QStringLiteral("new"));
     buffer = QStringLiteral("x");
     QCOMPARE(buffer.Len(), 1);
+
+    // Entries, not UTF-16 units: a character outside 16 bits is one entry,
+    // and an empty entry matches no character but adds no text.
+    buffer = QStringLiteral("a\U0001F600");
+    QVERIFY(buffer.EndsWith(QStringLiteral("\U0001F600")));
+    QVERIFY(buffer.EndsWith(QStringLiteral("A\U0001F600")));
+    buffer.SetLength(3);
+    buffer.Append(QStringLiteral("c"));
+    QCOMPARE(buffer.Len(), 4);
+    QVERIFY(buffer.EndsWith(QStringLiteral("c")));
+    QVERIFY(!buffer.EndsWith(QStringLiteral("\U0001F600c")));
+    QCOMPARE(buffer.Compare(QStringLiteral("a\U0001F600c")), 0);
+    buffer.SetLength(2);
+    QCOMPARE(buffer.ToString(), QStringLiteral("a\U0001F600"));
+    buffer.SetLength(1);
+    QCOMPARE(buffer.ToString(), QStringLiteral("a"));
 }
 
 void tst_HTMLTree::stringBufferComparesWithoutCase_data()
