@@ -73,45 +73,45 @@ QuizInfoBlock::QuizInfoBlock(QWidget *parent)
     resize(640, 122);
     setFocusPolicy(Qt::NoFocus);
 
-    rectEvaluation = place(new RectangleControl(this), "rectEvaluation", {20, 182, 600, 40}, LockNone);
+    rectEvaluation = place(new RectangleControl(this), "rectEvaluation", {20, 182, 600, 40}, {});
     rectEvaluation->hide();
 
-    lblEvaluation = place(new CPStaticTextBig(this), "lblEvaluation", {28, 192, 584, 20}, LockNone);
+    lblEvaluation = place(new CPStaticTextBig(this), "lblEvaluation", {28, 192, 584, 20}, {});
     setLabel(lblEvaluation, QString(), true, Qt::AlignHCenter);
     lblEvaluation->hide();
 
-    lblQuizName = place(new QLabel(this), "lblQuizName", {20, 14, 600, 30}, LockLeftRight);
+    lblQuizName = place(new QLabel(this), "lblQuizName", {20, 14, 600, 30}, EdgeLocks::LeftRight);
     setLabel(lblQuizName, QStringLiteral("Quiz Name"), false, Qt::AlignLeft, 24);
 
-    lblAuthor = place(new CPStaticTextBig(this), "lblAuthor", {20, 50, 600, 20}, LockLeftRight);
+    lblAuthor = place(new CPStaticTextBig(this), "lblAuthor", {20, 50, 600, 20}, EdgeLocks::LeftRight);
     setLabel(lblAuthor, QStringLiteral("Author"), false, Qt::AlignLeft);
 
-    lblTimeRemaining = place(new QLabel(this), "lblTimeRemaining", {20, 102, 600, 20}, LockLeftRight);
+    lblTimeRemaining = place(new QLabel(this), "lblTimeRemaining", {20, 102, 600, 20}, EdgeLocks::LeftRight);
     setLabel(lblTimeRemaining, QStringLiteral("Timed Quiz"), true, Qt::AlignHCenter);
 
-    canInstructions = place(new BackdropCanvas(this), "canInstructions", {20, 74, 600, 20}, LockLeftRight);
+    canInstructions = place(new BackdropCanvas(this), "canInstructions", {20, 74, 600, 20}, EdgeLocks::LeftRight);
 
     timTimer = new QTimer(this);
     timTimer->setObjectName(QStringLiteral("timTimer"));
     timTimer->setInterval(1000);
     connect(timTimer, &QTimer::timeout, this, &QuizInfoBlock::timTimer_Action);
 
-    lblScore = place(new CPStaticTextBig(this), "lblScore", {20, 130, 300, 20}, LockLeftRight);
+    lblScore = place(new CPStaticTextBig(this), "lblScore", {20, 130, 300, 20}, EdgeLocks::LeftRight);
     setLabel(lblScore, kQuizInfoBlock_Score(), false, Qt::AlignLeft);
     lblScore->hide();
 
-    lblQuestionsCorrect = place(new CPStaticTextBig(this), "lblQuestionsCorrect", {320, 130, 300, 20}, LockRight);
+    lblQuestionsCorrect = place(new CPStaticTextBig(this), "lblQuestionsCorrect", {320, 130, 300, 20}, EdgeLocks::Right);
     setLabel(lblQuestionsCorrect, kQuizInfoBlock_QuestionsCorrect(), false, Qt::AlignRight);
     lblQuestionsCorrect->hide();
 
-    lblUngradedEssays = place(new CPStaticTextBig(this), "lblUngradedEssays", {20, 154, 600, 20}, LockLeftRight);
+    lblUngradedEssays = place(new CPStaticTextBig(this), "lblUngradedEssays", {20, 154, 600, 20}, EdgeLocks::LeftRight);
     setLabel(lblUngradedEssays, kQuizInfoBlock_UngradedEssays(), true, Qt::AlignHCenter);
     QPalette red = lblUngradedEssays->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
     lblUngradedEssays->setPalette(red);
     lblUngradedEssays->hide();
 
-    btnTopDone = place(new CPPushButton(this), "btnTopDone", {531, 18, 90, 20}, LockRight);
+    btnTopDone = place(new CPPushButton(this), "btnTopDone", {531, 18, 90, 20}, EdgeLocks::Right);
     btnTopDone->setText(LangConstants::kGeneral_Done());
     btnTopDone->setAutoDefault(false);
     btnTopDone->hide();
@@ -119,39 +119,18 @@ QuizInfoBlock::QuizInfoBlock(QWidget *parent)
 }
 
 template <class Control>
-Control *QuizInfoBlock::place(Control *control, const char *name, const QRect &geometry, Lock lock)
+Control *QuizInfoBlock::place(Control *control, const char *name, const QRect &geometry, EdgeLocks::Edges locks)
 {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
-    if (lock != LockNone)
-        m_locks.append({control, lock});
+    m_locks.Lock(control, locks);
     return control;
 }
 
 void QuizInfoBlock::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    followWidth();
-}
-
-void QuizInfoBlock::followWidth()
-{
-    // A hidden panel hears of its new size only when it is shown; the width
-    // is followed at once all the same, before anything measures a row.
-    const int dw = width() - m_lockedWidth;
-    if (dw == 0)
-        return;
-    m_lockedWidth = width();
-    for (const Locked &locked : std::as_const(m_locks)) {
-        if (!locked.control)
-            continue;
-        QRect g = locked.control->geometry();
-        if (locked.lock == LockLeftRight)
-            g.setWidth(g.width() + dw);
-        else
-            g.translate(dw, 0);
-        locked.control->setGeometry(g);
-    }
+    m_locks.Follow();
 }
 
 void QuizInfoBlock::Initialize(const QuizPtr &quiz, const studentRecordPtr &student)
@@ -160,7 +139,9 @@ void QuizInfoBlock::Initialize(const QuizPtr &quiz, const studentRecordPtr &stud
         throw NilObjectException(QStringLiteral("QuizInfoBlock.Initialize: quiz is nil."));
     if (!student)
         throw NilObjectException(QStringLiteral("QuizInfoBlock.Initialize: student is nil."));
-    followWidth();
+    // A hidden panel hears of a new width only when it shows: the rows
+    // follow it before anything measures them.
+    m_locks.Follow();
 
     if (!quiz->name.isEmpty()) {
         lblQuizName->setText(quiz->name);
@@ -231,7 +212,7 @@ void QuizInfoBlock::MoveUpControls(int limit, int distance)
 
 void QuizInfoBlock::DisplayLinear()
 {
-    followWidth();
+    m_locks.Follow();
     const int w = width() - 40;
     lblScore->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     lblScore->resize(w, lblScore->height());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/EdgeLocks.h"
 #include "model/Quiz.h"
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -85,27 +85,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    enum Lock { LockLeftRight, LockRight, LockNone };
 
     void timTimer_Action();
     void btnTopDone_Action();
     // Removes row, whose next row down is next, and closes the gap.
     void removeRow(QWidget *row, QWidget *next);
-    // Moves and sizes the rows locked to the right edge after a change of
-    // width.
-    void followWidth();
     void showInstructions(const QString &text);
     qint64 elapsedSeconds() const;
     template <class Control>
-    Control *place(Control *control, const char *name, const QRect &geometry, Lock lock);
+    Control *place(Control *control, const char *name, const QRect &geometry, EdgeLocks::Edges locks);
 
-    struct Locked
-    {
-        QPointer<QWidget> control;
-        Lock lock;
-    };
-    QList<Locked> m_locks;
-    int m_lockedWidth = 640;
+    EdgeLocks m_locks{this};
     bool m_started = false;
     bool m_expired = false;
 };
