@@ -12,10 +12,10 @@
 namespace {
 
 // A text of 10-pixel runs: "|" separates runs.
-FormattedText runsOf(const QString &spec, int size = 10)
+FormattedText runsOf(const QString &texts, int size = 10)
 {
     FormattedText text;
-    for (const QString &piece : spec.split(u'|')) {
+    for (const QString &piece : texts.split(u'|')) {
         auto run = std::make_shared<FormattedTextRun>(piece);
         run->TextSize = size;
         text.StyleRuns.append(run);
