@@ -76,6 +76,8 @@ private Q_SLOTS:
     void absurdLongStringCounts_data();
     void absurdLongStringCounts();
     void readingAtTheEndIsRefused();
+    void shortReadsSayWhatIsLeft_data();
+    void shortReadsSayWhatIsLeft();
     void errorsNeverShowEncipheredValues();
     void streamWithoutFileRaises();
     void positionAndLength();
@@ -527,6 +529,54 @@ void tst_PacketStream::readingAtTheEndIsRefused()
     MemoryStream shortString(QByteArray::fromHex("05616263"));
     QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException, shortString.stream.readPString());
     QCOMPARE(shortString.stream.getPosition(), 0);
+}
+
+void tst_PacketStream::shortReadsSayWhatIsLeft_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("int32 of 3 bytes") << int(Item::Int32) << QByteArray::fromHex("000102") << 0
+                                      << "The data ends too early: 4 bytes needed at byte 0, 3 left.";
+    QTest::newRow("double after 2 bytes") << int(Item::Double) << QByteArray::fromHex("0102030405") << 2
+                                          << "The data ends too early: 8 bytes needed at byte 2, 3 left.";
+    QTest::newRow("string of 5 with 3 after its length")
+        << int(Item::PString) << QByteArray::fromHex("05616263") << 0
+        << "The data ends too early: 6 bytes needed at byte 0 for a string of 5 bytes, 4 left.";
+    QTest::newRow("string of 9 after 1 byte")
+        << int(Item::PString) << QByteArray::fromHex("ff0961") << 1
+        << "The data ends too early: 10 bytes needed at byte 1 for a string of 9 bytes, 2 left.";
+}
+
+void tst_PacketStream::shortReadsSayWhatIsLeft()
+{
+    QFETCH(int, item);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, skip);
+    QFETCH(QString, message);
+    const auto stream = BinaryStream::FromBytes(bytes);
+    stream->SetPosition(skip);
+    try {
+        switch (Item(item)) {
+        case Item::Int32:
+            stream->ReadInt32();
+            break;
+        case Item::Double:
+            stream->ReadDouble();
+            break;
+        default:
+            stream->ReadPString();
+            break;
+        }
+        QFAIL("a short read was accepted");
+    } catch (const UnsupportedFormatException &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    // The bytes left from the place named, as the stream itself counts them.
+    QCOMPARE(stream->Position(), skip);
+    QVERIFY(message.endsWith(QStringLiteral(", %1 left.").arg(stream->BytesLeft())));
 }
 
 void tst_PacketStream::errorsNeverShowEncipheredValues()
