@@ -12,6 +12,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace {
 
 const QString kRoot = QStringLiteral("StyledQuestion");
@@ -46,47 +48,15 @@ QString withoutForbiddenCharacters(const QString &text)
     return out;
 }
 
-// The decimal number at the front of the text (leading blanks skipped, a
-// sign, digits, a fraction, an exponent); 0 when there is none.
+// The decimal number at the front of the text, leading blanks skipped; 0
+// when there is none or it lies beyond a double.
 double leadingDecimal(QStringView text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto isDigit = [&](qsizetype at) { return at < n && text.at(at).isDigit() && text.at(at).unicode() < 128; };
-    while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
-        ++i;
-    bool digits = false;
-    while (isDigit(i)) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text.at(i) == u'.') {
-        qsizetype j = i + 1;
-        while (isDigit(j)) {
-            ++j;
-            digits = true;
-        }
-        if (digits)
-            i = j;
-    }
-    if (!digits)
-        return 0;
-    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text.at(j) == u'+' || text.at(j) == u'-'))
-            ++j;
-        if (isDigit(j)) {
-            while (isDigit(j))
-                ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0;
+    qsizetype blanks = 0;
+    while (blanks < text.size() && (text.at(blanks) == u' ' || text.at(blanks) == u'\t'))
+        ++blanks;
+    const double value = Values::LeadingNumber(text.sliced(blanks));
+    return std::isfinite(value) ? value : 0;
 }
 
 // An attribute's value by name; a missing attribute gives the empty text.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // Small value rules shared by the whole reader.
@@ -33,5 +35,13 @@ qint64 ToInt64(double value);
 
 // Rounded to the nearest whole number, halves away from zero; saturating.
 qint32 RoundToInt32(double value);
+
+// The decimal number a text begins with: an optional sign, digits with an
+// optional fraction ("5." and ".5" count), an optional exponent, all in ASCII
+// and with nothing in front (a leading blank makes a text that does not
+// begin with a number). Such a text gives 0; a number beyond the range of a
+// double gives the infinity of its sign. The byte form reads UTF-8 text.
+double LeadingNumber(QStringView text);
+double LeadingNumber(QByteArrayView text);
 
 } // namespace Values
