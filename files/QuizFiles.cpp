@@ -454,6 +454,9 @@ bool Quiz::readFromStream(SmartStream *stream, bool append, ProgressHook *progre
         stream->SetIsEncrypted(true);
 
     const bool resultsAppend = append && results;
+    // A merge brings students the cheating findings do not know.
+    if (resultsAppend)
+        DidCalculateCheating = false;
     qint32 questionNumber = 0;
     qint32 studentNumber = 0;
     if (append && !results)
