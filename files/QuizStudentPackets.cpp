@@ -7,6 +7,8 @@
 #include "files/DateSeconds.h"
 #include "files/PacketNumbers.h"
 
+#include <QSet>
+
 #include <limits>
 
 // The reading branches of the student packets (200 to 229) and of the
@@ -159,11 +161,16 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
     }
     case 206: {
         studentRecord &student = current();
+        // The choices in order, each once: a set beside the list finds the
+        // repeats, so that a long list takes no longer than its length.
         auto chosen = std::make_shared<integerArray>();
+        QSet<qint32> seen;
         for (const QByteArray &part : fields(p.bString3, ',')) {
             const qint32 choice = PacketNumbers::IntegerValue(part);
-            if (!chosen->integers.contains(choice))
+            if (!seen.contains(choice)) {
+                seen.insert(choice);
                 chosen->integers.append(choice);
+            }
         }
         student.SetMSAnswerGiven(q, chosen);
         break;
