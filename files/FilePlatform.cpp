@@ -43,6 +43,7 @@ struct State
     QList<quint64> tempNumbers;
     QHash<dev_t, int> exchangeByVolume; // 1 or 0, as tried
     int exchangeTrials = 0;
+    std::function<void(Call)> watch;
 };
 
 State &state()
@@ -56,6 +57,12 @@ int injected(Call call, const QString &path = QString(), const QString &other = 
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
+    if (s.watch) {
+        const std::function<void(Call)> watch = s.watch;
+        lock.unlock();
+        watch(call);
+        lock.relock();
+    }
     for (qsizetype i = s.faults.size() - 1; i >= 0; --i) {
         Fault &f = s.faults[i];
         if (f.call != call || f.count == 0)
@@ -525,6 +532,20 @@ int ScopedFault::Hits() const
             return f.hits;
     }
     return 0;
+}
+
+ScopedCallWatch::ScopedCallWatch(std::function<void(Call)> watch)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.watch = std::move(watch);
+}
+
+ScopedCallWatch::~ScopedCallWatch()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.watch = nullptr;
 }
 
 ScopedExchangeSupport::ScopedExchangeSupport(ExchangeSupport support)

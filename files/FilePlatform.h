@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -126,6 +128,19 @@ public:
 
 private:
     int m_id;
+};
+
+// Calls watch(call) just before each call a test can make fail, on the
+// thread that makes it, while the object lives (one watch at a time): a test
+// sees how far an operation has got, a crash test in a child process above
+// all. The watch must not call into FilePlatform itself.
+class ScopedCallWatch
+{
+public:
+    explicit ScopedCallWatch(std::function<void(Call)> watch);
+    ~ScopedCallWatch();
+    ScopedCallWatch(const ScopedCallWatch &) = delete;
+    ScopedCallWatch &operator=(const ScopedCallWatch &) = delete;
 };
 
 // What the volume is said to offer, whatever it really has.
