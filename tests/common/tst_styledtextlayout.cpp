@@ -6,7 +6,9 @@
 #include "common/StyledTextDrawing.h"
 #include "common/StyledTextLineBreaker.h"
 
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -115,6 +117,8 @@ private Q_SLOTS:
     void longParagraphMatchesTheRules_data();
     void longParagraphMatchesTheRules();
     void lineMetrics();
+    void sizeZeroIsTheDefaultSize_data();
+    void sizeZeroIsTheDefaultSize();
     void emptyTextAndEmptyLine();
     void heightIsTheSumOfLines();
     void measuringLeavesTheTextAlone();
@@ -344,6 +348,48 @@ void tst_StyledTextLayout::lineMetrics()
     DrawnSection unmeasured;
     QVERIFY_THROWS_EXCEPTION(NilObjectException, unmeasured.SectionLineOffset(10));
     QVERIFY_THROWS_EXCEPTION(NilObjectException, unmeasured.SetFrom(nullptr));
+}
+
+void tst_StyledTextLayout::sizeZeroIsTheDefaultSize_data()
+{
+    QTest::addColumn<bool>("superscript");
+    QTest::addColumn<bool>("subscript");
+    QTest::newRow("plain") << false << false;
+    QTest::newRow("superscript") << true << false;
+    QTest::newRow("subscript") << false << true;
+}
+
+void tst_StyledTextLayout::sizeZeroIsTheDefaultSize()
+{
+    // A run read from XML without a size has size 0: it is laid out in the
+    // application's default size (here 12 pixels), also as a superscript or
+    // subscript, never in a 1-pixel font.
+    QFETCH(bool, superscript);
+    QFETCH(bool, subscript);
+    const QFont appFont = QGuiApplication::font();
+    QFont defaultFont = appFont;
+    defaultFont.setPixelSize(12);
+    QGuiApplication::setFont(defaultFont);
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(appFont); });
+
+    FormattedText text = runsOf(QStringLiteral("abc def ghi"), 0);
+    text.StyleRuns.first()->Superscript = superscript;
+    text.StyleRuns.first()->Subscript = subscript;
+    const int extra = superscript || subscript ? 4 : 0;
+
+    // Measured: 12 pixels a character, lines 14 (+4) high, wrapped at 12 per character.
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&text, 1000), 14 + extra);
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&text, 100), 2 * (14 + extra));
+    FormattedText copy = *text.MakeCopy();
+    const DrawnLine first = StyledTextDrawing::PrepareLine(&copy, 100);
+    QCOMPARE(lineText(first), QStringLiteral("abc def "));
+    QCOMPARE(first.LineWidth(), 96);
+    QCOMPARE(first.LineTextHeight(), 14 + extra);
+    QCOMPARE(first.LineTextAscent(), 10 + extra);
+    // Drawn in the same font: the application's, at its own size.
+    const DrawnSection &piece = *first.Sections.first();
+    QCOMPARE(piece.Font().pixelSize(), 12);
+    QCOMPARE(piece.WidthOf(QStringLiteral("x")), 12);
 }
 
 void tst_StyledTextLayout::emptyTextAndEmptyLine()
