@@ -68,18 +68,47 @@ QStringList runTexts(const FormattedText &text)
     return texts;
 }
 
+enum class Script { Latin, Arabic, NKo };
+
+// Words of 1 to 12 letters of a joining script (some 30 letters long, longer
+// than a line), with the spaces and line ends of the Latin pieces.
+QStringList joiningPieces(Script script)
+{
+    // Arabic: the letters from alef to yeh, right-joining and dual-joining
+    // ones mixed, and tatweel; N'Ko: its letters and a combining tone mark.
+    const char16_t first = script == Script::Arabic ? 0x0621 : 0x07CA;
+    const char16_t last = script == Script::Arabic ? 0x064A : 0x07EA;
+    QRandomGenerator random(script == Script::Arabic ? 1 : 2);
+    QStringList pieces;
+    for (int w = 0; w < 24; ++w) {
+        const int length = w % 8 == 7 ? 30 : 1 + random.bounded(12);
+        QString word;
+        for (int i = 0; i < length; ++i)
+            word += QChar(char16_t(first + random.bounded(int(last - first) + 1)));
+        if (w % 5 == 0)
+            word += QChar(script == Script::Arabic ? 0x064E : 0x07EB); // a mark on the last letter
+        pieces << word;
+    }
+    pieces << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ")
+           << QStringLiteral("  ") << QStringLiteral("\n") << QStringLiteral("\r\n") << QStringLiteral("\r");
+    return pieces;
+}
+
 // A random styled text: words of several lengths (some longer than a line),
 // single and double spaces, line ends of all three kinds, empty runs, runs of
 // only a line end, characters beyond 16 bits, several sizes and scripts.
-FormattedText randomText(QRandomGenerator &random)
+FormattedText randomText(QRandomGenerator &random, Script script = Script::Latin)
 {
-    static const QStringList pieces = {
+    static const QStringList arabic = joiningPieces(Script::Arabic);
+    static const QStringList nko = joiningPieces(Script::NKo);
+    static const QStringList latin = {
         QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc"), QStringLiteral("dddd"),
         QStringLiteral("eeeee"), QStringLiteral("fghijk"), QStringLiteral("lmnopqrstu"),
         QStringLiteral("vwxyzabcdefghijklmnopqrstuvw"), QStringLiteral("\U0001F600"),
         QStringLiteral("x\U0001F600y"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
         QStringLiteral("  "), QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
         QStringLiteral("\n\n")};
+    const QStringList &pieces = script == Script::Arabic ? arabic : script == Script::NKo ? nko : latin;
     FormattedText text;
     const int runs = 1 + random.bounded(4);
     for (int r = 0; r < runs; ++r) {
@@ -127,6 +156,7 @@ private Q_SLOTS:
 private:
     FixedWidthMeasurer m_fixed;
     ProportionalMeasurer m_proportional;
+    JoiningMeasurer m_joining;
 };
 
 void tst_StyledTextLayout::lines_data()
@@ -214,24 +244,39 @@ void tst_StyledTextLayout::tinyWidthsTerminate()
 
 void tst_StyledTextLayout::fastBreakerMatchesTheRules_data()
 {
-    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<int>("measurer"); // 0 fixed, 1 proportional, 2 joining, 3 the fonts themselves
+    QTest::addColumn<int>("script");
     QTest::addColumn<quint32>("seed");
     for (quint32 seed = 1; seed <= 6; ++seed) {
-        QTest::addRow("fixed %u", seed) << false << seed;
-        QTest::addRow("proportional %u", seed) << true << seed;
+        QTest::addRow("fixed %u", seed) << 0 << int(Script::Latin) << seed;
+        QTest::addRow("proportional %u", seed) << 1 << int(Script::Latin) << seed;
+    }
+    // Scripts whose letters join their neighbours, so that a text can be
+    // narrower than its beginning: with a measurer that makes it so, and
+    // with the default font.
+    for (quint32 seed = 1; seed <= 3; ++seed) {
+        QTest::addRow("Arabic, joining measurer %u", seed) << 2 << int(Script::Arabic) << seed;
+        QTest::addRow("N'Ko, joining measurer %u", seed) << 2 << int(Script::NKo) << seed;
+    }
+    for (const quint32 seed : {1, 3}) {
+        QTest::addRow("Arabic, default font %u", seed) << 3 << int(Script::Arabic) << seed;
+        QTest::addRow("N'Ko, default font %u", seed) << 3 << int(Script::NKo) << seed;
     }
 }
 
 void tst_StyledTextLayout::fastBreakerMatchesTheRules()
 {
-    QFETCH(bool, proportional);
+    QFETCH(int, measurer);
+    QFETCH(int, script);
     QFETCH(quint32, seed);
-    MeasurerGuard guard(proportional ? static_cast<const TextMeasurer *>(&m_proportional)
-                                     : static_cast<const TextMeasurer *>(&m_fixed));
+    const TextMeasurer *const measurers[] = {&m_fixed, &m_proportional, &m_joining, nullptr};
+    MeasurerGuard guard(measurers[measurer]);
     QRandomGenerator random(seed);
-    const QList<int> widths = {-3, 0, 7, 10, 13, 20, 31, 50, 77, 100, 160, 333};
+    // Measuring with the fonts themselves is slow: half the widths there.
+    const QList<int> widths = measurer == 3 ? QList<int>{0, 7, 20, 50, 100, 333}
+                                            : QList<int>{-3, 0, 7, 10, 13, 20, 31, 50, 77, 100, 160, 333};
     for (int sample = 0; sample < 6; ++sample) {
-        const FormattedText original = randomText(random);
+        const FormattedText original = randomText(random, Script(script));
         for (const int width : widths) {
             const FormattedTextPtr literal = original.MakeCopy();
             const FormattedTextPtr stepwise = original.MakeCopy();
