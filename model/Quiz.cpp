@@ -2,7 +2,7 @@
 
 #include "common/RuntimeException.h"
 #include "common/Values.h"
-#include "model/TextKeys.h"
+#include "common/TextKeys.h"
 
 #include <QRandomGenerator>
 #include <QSet>
