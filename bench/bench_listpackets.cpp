@@ -13,7 +13,6 @@
 
 #include "common/FileTypes.h"
 #include "files/BinaryStream.h"
-#include "files/GeneralFiles.h"
 #include "files/ReaderAppendDialog.h"
 #include "files/SmartBS.h"
 #include "model/Quiz.h"
@@ -23,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include "BenchTimes.h"
+#include "ResultsFiles.h"
 
 #include <cstdio>
 #include <malloc.h>
@@ -66,29 +66,9 @@ void buildQuiz(Quiz &quiz, int elements)
         repeated.MSAnswerGiven(1)->integers.append(1 + i % 5);
 }
 
-void writeResults(Quiz &quiz, const QString &file)
-{
-    std::unique_ptr<SmartBS> stream = General::CreateFileStream(file);
-    if (!stream)
-        qFatal("cannot create %s", qPrintable(file));
-    stream->writePString("gladeOwl2ResultsFile");
-    quiz.writeQuizToStream(stream.get(), true, nullptr);
-    quiz.writeResultsToStream(stream.get(), nullptr);
-    stream->close();
-}
-
 void OpenResults(benchmark::State &state)
 {
-    const QString &file = g_files.at(int(state.range(0)));
-    for (auto _ : state) {
-        auto quiz = std::make_unique<Quiz>();
-        quiz->QuizResultsFile = file;
-        quiz->OpenResults(nullptr);
-        benchmark::DoNotOptimize(quiz->Students.size());
-        state.PauseTiming();
-        quiz.reset();
-        state.ResumeTiming();
-    }
+    ResultsFiles::TimeOpening(state, g_files.at(int(state.range(0))));
 }
 
 // The end of a quiz: the class's results file merged into the quiz just
@@ -160,7 +140,7 @@ int main(int argc, char **argv)
         const QString file = dir.filePath(QStringLiteral("lists-%1.rlt").arg(elements));
         Quiz quiz;
         buildQuiz(quiz, elements);
-        writeResults(quiz, file);
+        ResultsFiles::Write(quiz, file);
         g_files[elements] = file;
     }
 
