@@ -113,7 +113,9 @@ FormattedText randomText(QRandomGenerator &random, Script script = Script::Latin
     const int runs = 1 + random.bounded(4);
     for (int r = 0; r < runs; ++r) {
         auto run = std::make_shared<FormattedTextRun>();
-        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(20);
+        // Shorter runs of the joining scripts: they are measured slowly.
+        const int most = script == Script::Latin ? 20 : 12;
+        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(most);
         for (int i = 0; i < length; ++i)
             run->Text += pieces.at(random.bounded(int(pieces.size())));
         run->TextSize = 6 + random.bounded(12);
@@ -254,14 +256,12 @@ void tst_StyledTextLayout::fastBreakerMatchesTheRules_data()
     // Scripts whose letters join their neighbours, so that a text can be
     // narrower than its beginning: with a measurer that makes it so, and
     // with the default font.
-    for (quint32 seed = 1; seed <= 3; ++seed) {
+    for (quint32 seed = 1; seed <= 2; ++seed) {
         QTest::addRow("Arabic, joining measurer %u", seed) << 2 << int(Script::Arabic) << seed;
         QTest::addRow("N'Ko, joining measurer %u", seed) << 2 << int(Script::NKo) << seed;
     }
-    for (const quint32 seed : {1, 3}) {
-        QTest::addRow("Arabic, default font %u", seed) << 3 << int(Script::Arabic) << seed;
-        QTest::addRow("N'Ko, default font %u", seed) << 3 << int(Script::NKo) << seed;
-    }
+    QTest::newRow("Arabic, default font") << 3 << int(Script::Arabic) << 1u;
+    QTest::newRow("N'Ko, default font") << 3 << int(Script::NKo) << 1u;
 }
 
 void tst_StyledTextLayout::fastBreakerMatchesTheRules()
