@@ -12,8 +12,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <cmath>
-
 namespace {
 
 const QString kRoot = QStringLiteral("StyledQuestion");
@@ -46,17 +44,6 @@ QString withoutForbiddenCharacters(const QString &text)
         }
     }
     return out;
-}
-
-// The decimal number at the front of the text, leading blanks skipped; 0
-// when there is none or it lies beyond a double.
-double leadingDecimal(QStringView text)
-{
-    qsizetype blanks = 0;
-    while (blanks < text.size() && (text.at(blanks) == u' ' || text.at(blanks) == u'\t'))
-        ++blanks;
-    const double value = Values::LeadingNumber(text.sliced(blanks));
-    return std::isfinite(value) ? value : 0;
 }
 
 // An attribute's value by name; a missing attribute gives the empty text.
@@ -174,7 +161,7 @@ void FormattedText::LoadFromXML(const QString &xml)
                 section = std::make_shared<FormattedTextRun>();
                 section->TextFont = attribute(attributes, QStringLiteral("Font"));
                 section->TextSize =
-                    Values::ToInt32(leadingDecimal(attribute(attributes, QStringLiteral("Size"))));
+                    Values::ToInt32(Values::LeadingNumber(attribute(attributes, QStringLiteral("Size"))));
                 section->TextColor =
                     General::StringToColor(attribute(attributes, QStringLiteral("Color")));
                 section->Bold = englishStringToBoolean(attribute(attributes, QStringLiteral("Bold")));

@@ -1,5 +1,7 @@
 #include "common/Values.h"
 
+#include <QString>
+
 #include <cmath>
 #include <limits>
 
@@ -80,14 +82,23 @@ double leadingNumber(View text, At at)
 
 } // namespace
 
-double LeadingNumber(QStringView text)
+double NumberAtStart(QStringView text)
 {
     return leadingNumber(text, [text](qsizetype i) { return text[i].unicode(); });
 }
 
-double LeadingNumber(QByteArrayView text)
+double NumberAtStart(QByteArrayView text)
 {
     return leadingNumber(text, [text](qsizetype i) { return char16_t(static_cast<unsigned char>(text[i])); });
+}
+
+double LeadingNumber(QStringView text)
+{
+    qsizetype blanks = 0;
+    while (blanks < text.size() && (text.at(blanks) == u' ' || text.at(blanks) == u'\t'))
+        ++blanks;
+    const double value = NumberAtStart(text.sliced(blanks));
+    return std::isfinite(value) ? value : 0.0;
 }
 
 qint32 ToInt32(double value)
@@ -104,5 +115,6 @@ qint32 RoundToInt32(double value)
 {
     return saturate<qint32>(std::round(value));
 }
+
 
 } // namespace Values

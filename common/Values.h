@@ -40,8 +40,14 @@ qint32 RoundToInt32(double value);
 // optional fraction ("5." and ".5" count), an optional exponent, all in ASCII
 // and with nothing in front (a leading blank makes a text that does not
 // begin with a number). Such a text gives 0; a number beyond the range of a
-// double gives the infinity of its sign. The byte form reads UTF-8 text.
+// double gives the infinity of its sign. The byte form reads UTF-8 text. The
+// numbers of quiz files, directory settings and column widths.
+double NumberAtStart(QStringView text);
+double NumberAtStart(QByteArrayView text);
+
+// The numeric value of a text: the decimal number at its front as above,
+// after any leading blanks and tabs; 0 when it does not begin with a number
+// or the number lies beyond a double.
 double LeadingNumber(QStringView text);
-double LeadingNumber(QByteArrayView text);
 
 } // namespace Values

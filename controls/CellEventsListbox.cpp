@@ -201,14 +201,14 @@ void CellEventsListbox::Resized()
     for (int i = 0; i < count; ++i) {
         const QString &entry = entries.at(i);
         if (entry.endsWith(u'%')) {
-            m_columnWidth[i] = Values::RoundToInt32(Values::LeadingNumber(entry) * w / 100.0);
+            m_columnWidth[i] = Values::RoundToInt32(Values::NumberAtStart(entry) * w / 100.0);
             remaining -= m_columnWidth[i];
         } else if (entry.endsWith(u'*')) {
-            shares[i] = entry == u"*" ? 1 : Values::ToInt32(std::floor(Values::LeadingNumber(entry)));
+            shares[i] = entry == u"*" ? 1 : Values::ToInt32(std::floor(Values::NumberAtStart(entry)));
             totalShares += shares[i];
             lastStar = i;
         } else {
-            m_columnWidth[i] = Values::ToInt32(Values::LeadingNumber(entry));
+            m_columnWidth[i] = Values::ToInt32(Values::NumberAtStart(entry));
             remaining -= m_columnWidth[i];
         }
     }

@@ -44,7 +44,7 @@ QByteArray HexText(qint32 value)
 
 double LeadingNumber(QByteArrayView text)
 {
-    const double value = Values::LeadingNumber(text);
+    const double value = Values::NumberAtStart(text);
     return std::isfinite(value) ? value : 0.0;
 }
 

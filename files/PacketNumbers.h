@@ -24,7 +24,7 @@ QByteArray WholeNumberText(double value);
 // (0 gives "0"); a negative value is written as its 32-bit pattern.
 QByteArray HexText(qint32 value);
 
-// The decimal number text begins with (Values::LeadingNumber): an optional
+// The decimal number text begins with (Values::NumberAtStart): an optional
 // sign, digits with an optional fraction, an optional exponent. 0 when the
 // text does not begin with a number or the number is out of range.
 double LeadingNumber(QByteArrayView text);

@@ -46,7 +46,7 @@ void LDAPInfo::FromString(const QString &text)
         return;
     // A number part is the number it begins with, its fraction dropped; one
     // that does not begin with a number gives 0.
-    const auto numberPart = [](const QString &part) { return Values::ToInt32(Values::LeadingNumber(part)); };
+    const auto numberPart = [](const QString &part) { return Values::ToInt32(Values::NumberAtStart(part)); };
     ServerAddress = parts[0];
     ServerPort = numberPart(parts[1]);
     SearchScope = numberPart(parts[2]);
