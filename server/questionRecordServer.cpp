@@ -183,8 +183,10 @@ void questionRecord::loadFromRecords(pgSQLRecordSet *questions, pgSQLRecordSet *
                     continue;
                 const qint32 n = WholeNumber(choices->Field(QStringLiteral("idx")));
                 MCChoices[n] = choices->Field(QStringLiteral("choice_text"));
-                if (styled)
-                    StyledMCChoices[n] = styledFromHTML(choices->Field(QStringLiteral("styled_choice_text")));
+                // An empty styled text is a plain choice: the server keeps no
+                // styled text for it.
+                const QString html = styled ? choices->Field(QStringLiteral("styled_choice_text")) : QString();
+                StyledMCChoices[n] = html.isEmpty() ? nullptr : styledFromHTML(html);
             }
         }
 

@@ -144,9 +144,11 @@ void studentRecord::loadFromRecords(pgSQLRecordSet *students, pgSQLRecordSet *an
             if (taken.isValid())
                 TimeTaken = taken;
         }
-        if (s.HasField(QStringLiteral("gradernotes")))
-            GraderNotes = std::make_shared<FormattedText>(s.Field(QStringLiteral("gradernotes")),
-                                                          FormattedText::HTMLText);
+        if (s.HasField(QStringLiteral("gradernotes"))) {
+            // An empty cell: the student has no notes.
+            const QString notes = s.Field(QStringLiteral("gradernotes"));
+            GraderNotes = notes.isEmpty() ? nullptr : std::make_shared<FormattedText>(notes, FormattedText::HTMLText);
+        }
 
         // The question of a row, or 0 when the row belongs to no question.
         const auto questionOf = [&](const pgSQLRecordSet &set) {

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void choicesInAnyOrder();
     void childRowsOfTheQuestion();
     void rowsWithoutIdentifierBelongToNothing();
+    void emptyStyledTextsArePlain();
     void attachmentsFromRows();
     void attachmentFromRow_data();
     void attachmentFromRow();
@@ -326,6 +327,32 @@ void tst_ServerLoading::rowsWithoutIdentifierBelongToNothing()
     q.loadFromRecords(own.get(), choices.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     QCOMPARE(q.ServerID, 0);
     QCOMPARE(q.numChoices(), 0);
+}
+
+void tst_ServerLoading::emptyStyledTextsArePlain()
+{
+    // The server keeps no styled text for a plain choice or a student
+    // without notes: an empty cell gives no styled text.
+    questionRecord q;
+    q.StyledMCChoices[1] = ServerSamples::styledText(QStringLiteral("old"), QStringLiteral("A"));
+    auto own = table(kQuestionColumns, {{QStringLiteral("5")}});
+    auto choices = table(kChoiceColumns + QStringList{QStringLiteral("styled_choice_text")},
+                         {{QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("A"), QString()}});
+    q.loadFromRecords(own.get(), choices.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    QCOMPARE(q.MCChoices[1], QStringLiteral("A"));
+    QVERIFY(!q.StyledMCChoices[1]);
+    QVERIFY(!q.HasStyledChoice());
+
+    Quiz quiz;
+    studentRecordPtr s = quiz.AddStudent();
+    const FormattedTextPtr notes = ServerSamples::styledText(QStringLiteral("Good "), QStringLiteral("work"));
+    s->GraderNotes = notes;
+    auto without = table({QStringLiteral("server_id")}, {{QStringLiteral("3")}});
+    s->loadFromRecords(without.get(), table(kAnswerColumns).get(), table(kOverrideColumns).get());
+    QCOMPARE(s->GraderNotes, notes); // no column: the notes stay
+    auto empty = table({QStringLiteral("server_id"), QStringLiteral("gradernotes")}, {{QStringLiteral("3")}});
+    s->loadFromRecords(empty.get(), table(kAnswerColumns).get(), table(kOverrideColumns).get());
+    QVERIFY(!s->GraderNotes);
 }
 
 void tst_ServerLoading::attachmentsFromRows()
