@@ -58,6 +58,24 @@ bool hasWebAddress(qint32 id, qint32 kind)
     return id > 0 && kind == 0;
 }
 
+// The number (from 1) of the first record whose server identifier is id; 0
+// when none is. 0 and below are no identifier: they find nothing, not even
+// a record that has none.
+template <class Record>
+qint32 numberOfServerID(const QList<std::shared_ptr<Record>> &records, qint32 id, const char *missing)
+{
+    if (id <= 0)
+        return 0;
+    for (qint32 i = 1; i < records.size(); ++i) {
+        const std::shared_ptr<Record> &record = records.at(i);
+        if (!record)
+            throw NilObjectException(QString::fromLatin1(missing).arg(i));
+        if (record->ServerID == id)
+            return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString Quiz::kResults_ErrorDeletingQuestionsExplainBrackenhue()
@@ -74,32 +92,12 @@ QString Quiz::kResults_ErrorDeletingStudentsExplainBrackenhue()
 
 qint32 Quiz::QuestionIndex(qint32 serverID) const
 {
-    // Identifier 0 is no identifier: it never finds a question that has no
-    // server row.
-    if (serverID <= 0)
-        return 0;
-    for (qint32 i = 1; i < Questions.size(); ++i) {
-        const questionRecordPtr &question = Questions.at(i);
-        if (!question)
-            throw NilObjectException(QStringLiteral("Quiz.QuestionIndex: question %1 is missing.").arg(i));
-        if (question->ServerID == serverID)
-            return i;
-    }
-    return 0;
+    return numberOfServerID(Questions, serverID, "Quiz.QuestionIndex: question %1 is missing.");
 }
 
 qint32 Quiz::StudentIndex(qint32 serverID) const
 {
-    if (serverID <= 0)
-        return 0;
-    for (qint32 i = 1; i < Students.size(); ++i) {
-        const studentRecordPtr &student = Students.at(i);
-        if (!student)
-            throw NilObjectException(QStringLiteral("Quiz.StudentIndex: student %1 is missing.").arg(i));
-        if (student->ServerID == serverID)
-            return i;
-    }
-    return 0;
+    return numberOfServerID(Students, serverID, "Quiz.StudentIndex: student %1 is missing.");
 }
 
 bool Quiz::UploadToDatabase(qint32, qint32, bool, bool, const QString &, bool)

@@ -23,6 +23,11 @@ inline bool Flag(const QString &text)
 // row without an identifier belongs to nothing.
 bool BelongsTo(const QString &cell, qint32 serverID);
 
+// Calls apply(set) on every row of set, from the first, whose reference
+// column holds serverID (BelongsTo); the set ends past its last row.
+template <class Apply>
+void ForEachRowOf(pgSQLRecordSet &set, const QString &column, qint32 serverID, Apply &&apply);
+
 // Raises OutOfBoundsException when the set cannot be read as it claims: a
 // negative current row, or a row with fewer cells than the set names
 // columns. where names the operation for the message.
@@ -36,3 +41,14 @@ void CheckRange(const pgSQLRecordSet &set, const QString &column, qint32 low, qi
 constexpr qint32 MaxSurveyIndex = 1000;
 
 } // namespace RecordSetReading
+
+#include "server/pgSQLRecordSet.h"
+
+template <class Apply>
+void RecordSetReading::ForEachRowOf(pgSQLRecordSet &set, const QString &column, qint32 serverID, Apply &&apply)
+{
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+        if (BelongsTo(set.Field(column), serverID))
+            apply(set);
+    }
+}

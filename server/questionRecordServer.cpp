@@ -174,65 +174,56 @@ void questionRecord::loadFromRecords(pgSQLRecordSet *questions, pgSQLRecordSet *
         NumericPartialAllowRangeType = WholeNumber(q.Field(QStringLiteral("nm_partial_allow_range_type")));
         ServerID = WholeNumber(q.Field(QStringLiteral("server_id")));
 
+        const QString questionID = QStringLiteral("question_id");
         if (choices) {
             MCChoices = QStringList(MaxChoices + 1);
             StyledMCChoices = QList<FormattedTextPtr>(MaxChoices + 1);
             const bool styled = choices->HasField(QStringLiteral("styled_choice_text"));
-            for (choices->MoveFirst(); !choices->IsEOF(); choices->MoveNext()) {
-                if (!BelongsTo(choices->Field(QStringLiteral("question_id")), ServerID))
-                    continue;
-                const qint32 n = WholeNumber(choices->Field(QStringLiteral("idx")));
-                MCChoices[n] = choices->Field(QStringLiteral("choice_text"));
+            ForEachRowOf(*choices, questionID, ServerID, [&](const pgSQLRecordSet &row) {
+                const qint32 n = WholeNumber(row.Field(QStringLiteral("idx")));
+                MCChoices[n] = row.Field(QStringLiteral("choice_text"));
                 // An empty styled text is a plain choice: the server keeps no
                 // styled text for it.
-                const QString html = styled ? choices->Field(QStringLiteral("styled_choice_text")) : QString();
+                const QString html = styled ? row.Field(QStringLiteral("styled_choice_text")) : QString();
                 StyledMCChoices[n] = html.isEmpty() ? nullptr : styledFromHTML(html);
-            }
+            });
         }
 
         if (matchRows) {
             matches.clear();
             matches2.clear();
-            for (matchRows->MoveFirst(); !matchRows->IsEOF(); matchRows->MoveNext()) {
-                if (!BelongsTo(matchRows->Field(QStringLiteral("question_id")), ServerID))
-                    continue;
-                matches.append(matchRows->Field(QStringLiteral("match1_text")));
-                matches2.append(matchRows->Field(QStringLiteral("match2_text")));
-            }
+            ForEachRowOf(*matchRows, questionID, ServerID, [&](const pgSQLRecordSet &row) {
+                matches.append(row.Field(QStringLiteral("match1_text")));
+                matches2.append(row.Field(QStringLiteral("match2_text")));
+            });
         }
 
         if (moreAnswers) {
             moreCorrectAnswers.clear();
-            for (moreAnswers->MoveFirst(); !moreAnswers->IsEOF(); moreAnswers->MoveNext()) {
-                if (!BelongsTo(moreAnswers->Field(QStringLiteral("question_id")), ServerID))
-                    continue;
-                const QString answer = moreAnswers->Field(QStringLiteral("additional_answer"));
+            ForEachRowOf(*moreAnswers, questionID, ServerID, [&](const pgSQLRecordSet &row) {
+                const QString answer = row.Field(QStringLiteral("additional_answer"));
                 if (!moreCorrectAnswers.contains(answer))
                     moreCorrectAnswers.append(answer);
-            }
+            });
         }
 
         if (correctChoices) {
             MSCorrectAnswers.clear();
-            for (correctChoices->MoveFirst(); !correctChoices->IsEOF(); correctChoices->MoveNext()) {
-                if (!BelongsTo(correctChoices->Field(QStringLiteral("question_id")), ServerID))
-                    continue;
-                const qint32 n = WholeNumber(correctChoices->Field(QStringLiteral("correct_index")));
+            ForEachRowOf(*correctChoices, questionID, ServerID, [&](const pgSQLRecordSet &row) {
+                const qint32 n = WholeNumber(row.Field(QStringLiteral("correct_index")));
                 if (!MSCorrectAnswers.contains(n))
                     MSCorrectAnswers.append(n);
-            }
+            });
         }
 
         if (surveyChoices) {
             SurveyChoices.clear();
-            for (surveyChoices->MoveFirst(); !surveyChoices->IsEOF(); surveyChoices->MoveNext()) {
-                if (!BelongsTo(surveyChoices->Field(QStringLiteral("question_id")), ServerID))
-                    continue;
-                const qint32 n = WholeNumber(surveyChoices->Field(QStringLiteral("idx")));
+            ForEachRowOf(*surveyChoices, questionID, ServerID, [&](const pgSQLRecordSet &row) {
+                const qint32 n = WholeNumber(row.Field(QStringLiteral("idx")));
                 if (n >= SurveyChoices.size())
                     SurveyChoices.resize(n + 1);
-                SurveyChoices[n] = surveyChoices->Field(QStringLiteral("choice_text"));
-            }
+                SurveyChoices[n] = row.Field(QStringLiteral("choice_text"));
+            });
         }
 
         if (fileResources || textResources) {
@@ -250,11 +241,9 @@ void questionRecord::loadFromRecords(pgSQLRecordSet *questions, pgSQLRecordSet *
 
 void questionRecord::LoadResourceFromRecord(pgSQLRecordSet &records, bool fileResources)
 {
-    for (records.MoveFirst(); !records.IsEOF(); records.MoveNext()) {
-        if (!BelongsTo(records.Field(QStringLiteral("question_id")), ServerID))
-            continue;
+    ForEachRowOf(records, QStringLiteral("question_id"), ServerID, [&](pgSQLRecordSet &row) {
         auto attachment = std::make_shared<resource>();
-        if (attachment->LoadFromRecord(records, fileResources))
+        if (attachment->LoadFromRecord(row, fileResources))
             resources.append(attachment);
-    }
+    });
 }

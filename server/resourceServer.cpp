@@ -25,6 +25,16 @@ bool carriesFileBytes(qint32 kind)
     return kind == resource::Picture || kind == resource::SoundMovie;
 }
 
+// The row with its reference to the question or quiz it belongs to.
+std::shared_ptr<DatabaseInsertAction> withOwner(std::shared_ptr<DatabaseInsertAction> row, const QString &column,
+                                                std::shared_ptr<IDable> owner)
+{
+    if (!owner)
+        throw NilObjectException(QStringLiteral("resource.WriteToDatabase: the attachment's owner is missing."));
+    row->Data->SetValue(column, std::move(owner));
+    return row;
+}
+
 } // namespace
 
 std::shared_ptr<DatabaseInsertAction> resource::writeToRecord()
@@ -64,20 +74,12 @@ std::shared_ptr<DatabaseInsertAction> resource::writeToRecord()
 
 std::shared_ptr<DatabaseInsertAction> resource::WriteToDatabase(const std::shared_ptr<questionRecord> &question)
 {
-    if (!question)
-        throw NilObjectException(QStringLiteral("resource.WriteToDatabase: the question is missing."));
-    auto row = writeToRecord();
-    row->Data->SetValue(QStringLiteral("question_id"), std::shared_ptr<IDable>(question));
-    return row;
+    return withOwner(writeToRecord(), QStringLiteral("question_id"), question);
 }
 
 std::shared_ptr<DatabaseInsertAction> resource::WriteToDatabase(const std::shared_ptr<Quiz> &quiz)
 {
-    if (!quiz)
-        throw NilObjectException(QStringLiteral("resource.WriteToDatabase: the quiz is missing."));
-    auto row = writeToRecord();
-    row->Data->SetValue(QStringLiteral("results_id"), std::shared_ptr<IDable>(quiz));
-    return row;
+    return withOwner(writeToRecord(), QStringLiteral("results_id"), quiz);
 }
 
 bool resource::LoadFromRecord(pgSQLRecordSet &records, bool fileResources)

@@ -2,13 +2,14 @@
 #include "QueryRunner.h"
 #include "RowSender.h"
 #include "ServerSamples.h"
+#include "TimeZone.h"
 
+#include "common/RuntimeException.h"
 #include "model/Quiz.h"
 #include "server/DatabaseInsertAction.h"
 
 #include <QTest>
 
-#include <ctime>
 #include <memory>
 
 // The reader's rows on a real PostgreSQL server: sent with bound values,
@@ -30,6 +31,12 @@ private Q_SLOTS:
     void senderKeepsValuesOutOfMessages();
 
 private:
+    void checkRoundTrip();
+    void checkAttachmentsReadBack();
+    // Runs a check; an error it raises fails the test instead of ending the
+    // program, so that the server is stopped as usual.
+    template <class Check>
+    void guarded(Check check);
     // A quiz row in the server's quiz table with two words: the quiz gets the
     // row's identifier, as the server would give it.
     void storeQuizRow(Quiz &quiz);
@@ -43,7 +50,7 @@ private:
     std::unique_ptr<PgConnection> m_connection;
     std::unique_ptr<RowSender> m_sender;
     std::unique_ptr<QueryRunner> m_runner;
-    QByteArray m_zone;
+    TimeZoneRestorer m_zone;
 };
 
 void tst_ServerDatabase::initTestCase()
@@ -57,9 +64,7 @@ void tst_ServerDatabase::initTestCase()
     m_sender = std::make_unique<RowSender>(m_connection->get());
     m_runner = std::make_unique<QueryRunner>(m_connection->get());
     // Times go to the server in GMT and come back in local time.
-    m_zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    SetTimeZone("Europe/Berlin");
 }
 
 void tst_ServerDatabase::cleanupTestCase()
@@ -69,11 +74,6 @@ void tst_ServerDatabase::cleanupTestCase()
     m_connection.reset();
     m_server.Stop();
     QVERIFY(!m_server.IsRunning());
-    if (m_zone.isEmpty())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", m_zone);
-    tzset();
 }
 
 void tst_ServerDatabase::storeQuizRow(Quiz &quiz)
@@ -252,7 +252,27 @@ void compareStudent(studentRecord &got, studentRecord &expected, const Quiz &qui
 
 } // namespace
 
+template <class Check>
+void tst_ServerDatabase::guarded(Check check)
+{
+    try {
+        check();
+    } catch (const RuntimeException &e) {
+        QFAIL(qPrintable(e.ClassName() + QStringLiteral(": ") + e.Message()));
+    }
+}
+
 void tst_ServerDatabase::roundTrip()
+{
+    guarded([this] { checkRoundTrip(); });
+}
+
+void tst_ServerDatabase::attachmentsReadBack()
+{
+    guarded([this] { checkAttachmentsReadBack(); });
+}
+
+void tst_ServerDatabase::checkRoundTrip()
 {
     auto quiz = ServerSamples::everyKindOfQuiz(false);
     storeQuizRow(*quiz);
@@ -314,7 +334,7 @@ void tst_ServerDatabase::roundTrip()
     QCOMPARE(loaded.Students.size(), quiz->Students.size());
 }
 
-void tst_ServerDatabase::attachmentsReadBack()
+void tst_ServerDatabase::checkAttachmentsReadBack()
 {
     auto quiz = ServerSamples::everyKindOfQuiz(false);
     storeQuizRow(*quiz);

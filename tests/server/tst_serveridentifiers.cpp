@@ -1,3 +1,5 @@
+#include "TimeZone.h"
+
 #include "common/General.h"
 #include "common/ReaderSettings.h"
 #include "common/RuntimeException.h"
@@ -9,7 +11,6 @@
 
 #include <QTest>
 
-#include <ctime>
 
 // The quiz's server identifiers, its web addresses, the server hooks and
 // texts, the offset from GMT and the unescaping of server texts.
@@ -38,13 +39,14 @@ private Q_SLOTS:
     void gmtOffset();
     void unescape_data();
     void unescape();
+
+private:
+    TimeZoneRestorer m_zone;
 };
 
 void tst_ServerIdentifiers::cleanup()
 {
     qunsetenv("GLADEOWL_SERVERADDRESS");
-    qunsetenv("TZ");
-    tzset();
 }
 
 void tst_ServerIdentifiers::base10To36_data()
@@ -306,8 +308,7 @@ void tst_ServerIdentifiers::gmtOffset()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QByteArray, bytes);
-    qputenv("TZ", zone);
-    tzset();
+    SetTimeZone(zone);
     MachineLocation location;
     ReadLocation(&location);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(location.bytes + 8), 3), bytes);

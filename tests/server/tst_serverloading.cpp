@@ -1,6 +1,7 @@
 #include "RecordTables.h"
 #include "RowDump.h"
 #include "ServerSamples.h"
+#include "TimeZone.h"
 
 #include "common/RuntimeException.h"
 #include "files/SmartWriteBuffer.h"
@@ -10,7 +11,6 @@
 
 #include <QTest>
 
-#include <ctime>
 
 using RecordTables::raggedTable;
 using RecordTables::table;
@@ -24,7 +24,6 @@ class tst_ServerLoading : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
 
     void recordSetReading();
 
@@ -63,16 +62,10 @@ private Q_SLOTS:
     void rosterEntryFromRow();
 
 private:
-    QByteArray m_zone;
+    TimeZoneRestorer m_zone;
 };
 
 namespace {
-
-void setZone(const char *zone)
-{
-    qputenv("TZ", zone);
-    tzset();
-}
 
 const QStringList kQuestionColumns = {
     QStringLiteral("server_id"), QStringLiteral("question_type"), QStringLiteral("question"),
@@ -144,17 +137,7 @@ Sets shortLayout(const Sets &full)
 
 void tst_ServerLoading::initTestCase()
 {
-    m_zone = qgetenv("TZ");
-    setZone("UTC");
-}
-
-void tst_ServerLoading::cleanupTestCase()
-{
-    if (m_zone.isEmpty())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", m_zone);
-    tzset();
+    SetTimeZone("UTC");
 }
 
 void tst_ServerLoading::recordSetReading()
@@ -513,7 +496,7 @@ void tst_ServerLoading::timeTakenFromGMT()
     QFETCH(QByteArray, zone);
     QFETCH(QString, cell);
     QFETCH(QDateTime, expected);
-    setZone(zone.constData());
+    SetTimeZone(zone);
     const QDateTime local(expected.date(), expected.time());
     Quiz quiz;
     studentRecordPtr s = quiz.AddStudent();
@@ -522,7 +505,7 @@ void tst_ServerLoading::timeTakenFromGMT()
     auto noOverrides = table(kOverrideColumns);
     s->loadFromRecords(row.get(), none.get(), noOverrides.get());
     const QDateTime got = s->TimeTaken;
-    setZone("UTC");
+    SetTimeZone("UTC");
     QCOMPARE(got.toUTC(), local.toUTC());
 }
 

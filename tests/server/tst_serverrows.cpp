@@ -1,5 +1,6 @@
 #include "RowDump.h"
 #include "ServerSamples.h"
+#include "TimeZone.h"
 
 #include "common/RuntimeException.h"
 #include "model/Quiz.h"
@@ -8,7 +9,6 @@
 
 #include <QTest>
 
-#include <ctime>
 
 // The rows the reader writes for the quiz server: the row model, and the
 // rows of questions, attachments, students, rosters, directory settings and
@@ -19,7 +19,6 @@ class tst_ServerRows : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
 
     void rowSize_data();
     void rowSize();
@@ -48,16 +47,10 @@ private Q_SLOTS:
     void directoryAndScoreBandRows();
 
 private:
-    QByteArray m_zone;
+    TimeZoneRestorer m_zone;
 };
 
 namespace {
-
-void setZone(const char *zone)
-{
-    qputenv("TZ", zone);
-    tzset();
-}
 
 // The columns of a "questions" row in the order they are set, with the
 // values of a new question; changes replace values, and an empty value
@@ -168,17 +161,7 @@ RowDump::Labels questionLabels(const Quiz &quiz, const questionRecord &q)
 
 void tst_ServerRows::initTestCase()
 {
-    m_zone = qgetenv("TZ");
-    setZone("UTC");
-}
-
-void tst_ServerRows::cleanupTestCase()
-{
-    if (m_zone.isEmpty())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", m_zone);
-    tzset();
+    SetTimeZone("UTC");
 }
 
 void tst_ServerRows::rowSize_data()
@@ -566,14 +549,14 @@ void tst_ServerRows::timeTakenInGMT()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QDateTime, taken);
-    setZone(zone.constData());
+    SetTimeZone(zone);
     // The time is made in the zone under test.
     const QDateTime local(taken.date(), taken.time());
     Quiz quiz;
     studentRecordPtr s = quiz.AddStudent();
     s->TimeTaken = local;
     const auto rows = s->WriteToDatabase();
-    setZone("UTC");
+    SetTimeZone("UTC");
     QTEST(std::get<QString>(rows.first()->Data->Value(QStringLiteral("timetaken"))), "expected");
     QCOMPARE(s->TimeTaken, local);
 }
