@@ -48,4 +48,24 @@ void initRandom()
     initLocked(g);
 }
 
+void Shuffle(QList<qint32> &list)
+{
+    Generator &g = generator();
+    QMutexLocker lock(&g.mutex);
+    initLocked(g);
+    // Fisher and Yates: each place from the end takes one of the elements
+    // not placed yet, every one equally likely.
+    for (qsizetype i = list.size() - 1; i > 0; --i) {
+        const qsizetype j = qsizetype(g.myRand->bounded(quint64(i) + 1));
+        list.swapItemsAt(i, j);
+    }
+}
+
+void Seed(quint32 seed)
+{
+    Generator &g = generator();
+    QMutexLocker lock(&g.mutex);
+    g.myRand.emplace(seed);
+}
+
 } // namespace StaticRandom

@@ -1,11 +1,87 @@
 #include "questionview/ResourceContainer.h"
 
+#include "common/FormattedText.h"
+#include "common/GeneralWidgets.h"
 #include "common/RuntimeException.h"
+#include "common/StyledTextDrawing.h"
+#include "controls/CPStaticTextBig.h"
+#include "controls/UrlOpener.h"
+#include "controls/textLink.h"
+#include "questionview/AttachmentSizes.h"
+#include "questionview/HTMLViewer.h"
+#include "questionview/QuestionHost.h"
+#include "questionview/WebAddresses.h"
+#include "questionview/winWebBrowse.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QStackedWidget>
+
+#include <algorithm>
+
+namespace {
+
+enum Page { PicturePage = 0, LinkPage = 1, TextPage = 2 };
+
+// Caps what decoding one picture may allocate. The limit is the process's.
+void capPictureDecoding()
+{
+    if (QImageReader::allocationLimit() != ResourceContainer::PictureAllocationLimitMB)
+        QImageReader::setAllocationLimit(ResourceContainer::PictureAllocationLimitMB);
+}
+
+// The link's address as a help tag: shown, never read as markup.
+QString addressTag(const QString &address)
+{
+    if (address.isEmpty())
+        return QString();
+    return QStringLiteral("<p style=\"white-space:pre\">") + address.toHtmlEscaped()
+        + QStringLiteral("</p>");
+}
+
+QWidget *newPage(QStackedWidget *pages)
+{
+    auto *page = new QWidget(pages);
+    pages->addWidget(page);
+    return page;
+}
+
+} // namespace
 
 ResourceContainer::ResourceContainer(QWidget *parent)
     : QWidget(parent)
 {
+    setFocusPolicy(Qt::NoFocus);
     resize(568, 100);
+
+    PagePanel1 = new QStackedWidget(this);
+    PagePanel1->setGeometry(4, 0, 560, 100);
+    QWidget *picturePage = newPage(PagePanel1);
+    QWidget *linkPage = newPage(PagePanel1);
+    QWidget *textPage = newPage(PagePanel1);
+
+    // Controls on a page are placed in the panel's coordinates less the
+    // page panel's left of 4.
+    Canvas1 = new QLabel(picturePage);
+    Canvas1->setGeometry(0, 0, 560, 100);
+    Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Canvas1->setAutoFillBackground(true);
+    Canvas1->setFocusPolicy(Qt::NoFocus);
+
+    lblLink = new textLink(linkPage);
+    lblLink->setGeometry(0, 4, 560, 20);
+    lblLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(lblLink, &textLink::Action, this, &ResourceContainer::lblLink_Action);
+
+    lblText = new CPStaticTextBig(textPage);
+    lblText->setGeometry(0, 0, 560, 100);
+    lblText->setWordWrap(true);
+    lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    PagePanel1->setCurrentIndex(PicturePage);
+    m_laidOutSize = size();
 }
 
 void ResourceContainer::Initialize(const resourcePtr &r, bool hidingDesktop)
@@ -13,9 +89,140 @@ void ResourceContainer::Initialize(const resourcePtr &r, bool hidingDesktop)
     mHidingDesktop = hidingDesktop;
     if (!r)
         throw NilObjectException(QStringLiteral("ResourceContainer.Initialize: r is nil."));
+    followSize();
+    switch (r->type) {
+    case resource::Picture:
+        showPicture(*r);
+        break;
+    case resource::WebLink:
+        showLink(*r);
+        break;
+    case resource::TextFile:
+    case resource::StyledTextFile:
+        showText(*r);
+        break;
+    default:
+        break;
+    }
 }
 
 void ResourceContainer::SetHost(QuestionHost *host)
 {
     m_host = host;
+}
+
+void ResourceContainer::showPicture(resource &r)
+{
+    // A picture that cannot be had or shown leaves the panel as it is: empty
+    // and 100 high. Nothing is said.
+    try {
+        capPictureDecoding();
+        QImage picture = r.myPicture();
+        const std::optional<QSize> shown = AttachmentSizes::ShownPicture(Canvas1->width(), picture.size());
+        if (!shown)
+            return;
+        if (*shown != picture.size()) {
+            picture = picture.scaled(*shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (picture.isNull())
+                return;
+        }
+        const QPixmap backdrop = QPixmap::fromImage(picture);
+        if (backdrop.isNull())
+            return;
+        PagePanel1->setCurrentIndex(PicturePage);
+        Canvas1->setPixmap(backdrop);
+        setPanelHeight(picture.height() + 10);
+        Canvas1->resize(Canvas1->width(), picture.height());
+    } catch (...) {
+    }
+}
+
+void ResourceContainer::showLink(const resource &r)
+{
+    PagePanel1->setCurrentIndex(LinkPage);
+    const QString caption = r.name.isEmpty() ? r.myWebLink : r.name;
+    const FormattedText plain(caption, FormattedText::PlainText);
+    const int captionHeight = AttachmentSizes::TextPictureHeight(
+        StyledTextDrawing::FormattedTextHeight(&plain, lblLink->width()));
+    lblLink->resize(lblLink->width(), captionHeight + 4);
+    setPanelHeight(lblLink->height() + 10);
+    lblLink->setText(caption);
+    // The address is kept apart from the label; the help tag only shows it.
+    m_linkAddress = r.myWebLink;
+    lblLink->setToolTip(addressTag(r.myWebLink));
+}
+
+void ResourceContainer::showText(const resource &r)
+{
+    PagePanel1->setCurrentIndex(PicturePage);
+    FormattedTextPtr text = r.myTextFileStyled;
+    if (!text || text->Text().isEmpty())
+        text = std::make_shared<FormattedText>(r.myTextFile, FormattedText::PlainText);
+
+    try {
+        const int width = Canvas1->width();
+        const int height =
+            AttachmentSizes::TextPictureHeight(StyledTextDrawing::FormattedTextHeight(text.get(), width));
+        // A text taller than a picture can be is cut at the picture's foot.
+        QImage picture(width, height, QImage::Format_RGB16);
+        if (picture.isNull())
+            throw NilObjectException(QStringLiteral("ResourceContainer.Initialize: no picture for the text."));
+        picture.fill(Qt::white);
+        {
+            QPainter g(&picture);
+            StyledTextDrawing::DrawFormattedText(&g, text.get(), 0, 0, width);
+        }
+        const QPixmap backdrop = QPixmap::fromImage(picture);
+        if (backdrop.isNull())
+            throw NilObjectException(QStringLiteral("ResourceContainer.Initialize: no picture for the text."));
+        Canvas1->setPixmap(backdrop);
+        setPanelHeight(height + 10);
+        Canvas1->resize(Canvas1->width(), height);
+    } catch (...) {
+        lblText->setText(text->Text());
+        const int labelHeight =
+            AttachmentSizes::TextPictureHeight(General::IdealHeight(lblText)) + 10;
+        setPanelHeight(labelHeight);
+        lblText->resize(lblText->width(), labelHeight);
+        PagePanel1->setCurrentIndex(TextPage);
+    }
+}
+
+void ResourceContainer::lblLink_Action()
+{
+    const QString address = m_linkAddress;
+    if (mHidingDesktop) {
+        // Every click opens a further window.
+        QWidget *over = m_host ? m_host->BrowserParent() : nullptr;
+        auto *browser = new winWebBrowse(over, m_host);
+        browser->HTMLViewer1->LoadURL(address);
+        return;
+    }
+    UrlOpener::ShowURL(WebAddresses::FromLinkText(address).toString(QUrl::FullyEncoded));
+}
+
+void ResourceContainer::setPanelHeight(int height)
+{
+    resize(width(), height);
+    followSize();
+}
+
+void ResourceContainer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    followSize();
+}
+
+void ResourceContainer::followSize()
+{
+    const QSize change = size() - m_laidOutSize;
+    m_laidOutSize = size();
+    if (change.isNull())
+        return;
+    // The page panel keeps its margins to all four edges, the canvas and
+    // the link label to the left and right edges.
+    PagePanel1->resize(std::max(PagePanel1->width() + change.width(), 0),
+                       std::max(PagePanel1->height() + change.height(), 0));
+    for (QWidget *control : {static_cast<QWidget *>(Canvas1), static_cast<QWidget *>(lblLink)})
+        control->resize(std::max(control->width() + change.width(), 0), control->height());
 }

@@ -1,0 +1,108 @@
+#include "questionview/QtMovieEngine.h"
+
+#include <QAudioOutput>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+QtMovieEngine::QtMovieEngine(QWidget *videoParent)
+    : MovieEngine(videoParent)
+{
+    PrepareBackend();
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(this);
+    m_player->setAudioOutput(m_audio);
+    m_video = new QVideoWidget(videoParent);
+    m_player->setVideoOutput(m_video);
+
+    connect(m_video->videoSink(), &QVideoSink::videoSizeChanged, this,
+            [this] { learnVideoSize(m_video->videoSink()->videoSize()); });
+    connect(m_player, &QMediaPlayer::metaDataChanged, this, [this] {
+        learnVideoSize(m_player->metaData().value(QMediaMetaData::Resolution).toSize());
+    });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this,
+            [this](QMediaPlayer::PlaybackState state) {
+                emit PlayingChanged(state == QMediaPlayer::PlayingState);
+            });
+    connect(m_player, &QMediaPlayer::positionChanged, this, &MovieEngine::PositionChanged);
+    connect(m_player, &QMediaPlayer::durationChanged, this, &MovieEngine::DurationChanged);
+    connect(m_audio, &QAudioOutput::mutedChanged, this, &MovieEngine::MutedChanged);
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString &message) { emit Failed(message); });
+}
+
+void QtMovieEngine::PrepareBackend()
+{
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+void QtMovieEngine::Open(const QString &path)
+{
+    m_player->setSource(QUrl::fromLocalFile(path));
+}
+
+QWidget *QtMovieEngine::VideoWidget() const
+{
+    return m_video;
+}
+
+void QtMovieEngine::Play()
+{
+    m_player->play();
+}
+
+void QtMovieEngine::Pause()
+{
+    m_player->pause();
+}
+
+void QtMovieEngine::Stop()
+{
+    m_player->stop();
+}
+
+bool QtMovieEngine::IsPlaying() const
+{
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+void QtMovieEngine::SetPosition(qint64 position)
+{
+    m_player->setPosition(position);
+}
+
+qint64 QtMovieEngine::Position() const
+{
+    return m_player->position();
+}
+
+qint64 QtMovieEngine::Duration() const
+{
+    return m_player->duration();
+}
+
+void QtMovieEngine::SetMuted(bool muted)
+{
+    m_audio->setMuted(muted);
+}
+
+bool QtMovieEngine::IsMuted() const
+{
+    return m_audio->isMuted();
+}
+
+QSize QtMovieEngine::VideoSize() const
+{
+    return m_videoSize;
+}
+
+void QtMovieEngine::learnVideoSize(QSize size)
+{
+    if (size.isEmpty() || size == m_videoSize)
+        return;
+    m_videoSize = size;
+    emit VideoSizeChanged(size);
+}
