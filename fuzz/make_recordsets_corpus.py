@@ -40,6 +40,12 @@ def seeds():
     yield "question-set-missing", joined(full[:2] + ["-"] + full[3:])
     yield "six-sets", joined(full[:6])
     yield "empty-quiz-row", joined(["name"] + full[1:])
+    styled_questions = ("server_id\tquestion_type\tquestion\tstyled_question\n"
+                        "1\t1\tBold?\t<b>Bold</b>?<BR>&lt;next&gt;\n3\t6\tNew\t<span style=\"color:#ff0000\">red</span>")
+    styled_choices = "question_id\tidx\tchoice_text\tstyled_choice_text\n1\t2\tB\t<i>B</i>\n1\t1\tA\t<font size=7>A"
+    styled_students = "server_id\tname\tgradernotes\n1\tAnn\t<p>Good <u>work</u></p>"
+    yield "styled", joined([QUIZ, WORDS, styled_questions, styled_choices] + full[4:8]
+                           + [styled_students, ANSWERS, OVERRIDES])
 
 
 def main():
