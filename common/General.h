@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 class QPainter;
 
@@ -87,5 +89,17 @@ quint32 SystemVersion();
 void InitSystemVersion();
 
 QString kCurrentLanguageCode();
+
+// --- Fonts and text sizes of the RTF form (defined in conversion/)
+// Whether name is an installed font, letter case ignored. The catalogue is
+// asked once, at the first call, and its answer kept for the whole run.
+bool HasFont(const QString &name);
+// Where the installed font names come from: by default Qt's font database
+// (no fonts without a QGuiApplication). Setting one (nullptr for the
+// default) forgets the kept list, so the next HasFont asks again.
+using FontCatalogue = std::function<QStringList()>;
+void SetFontCatalogue(FontCatalogue catalogue);
+// The size in points as RTF is read (direction 0) or written (1): unchanged.
+qint32 ConvertTextSize(qint32 size, qint32 direction);
 
 } // namespace General

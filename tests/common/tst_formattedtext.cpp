@@ -421,13 +421,11 @@ void tst_FormattedText::formatCodes()
 
     QVERIFY(FormattedText(QStringLiteral("x"), 4).StyleRuns.isEmpty());
     QVERIFY(FormattedText(QStringLiteral("x"), -1).StyleRuns.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException,
-                             FormattedText(QStringLiteral("{\\rtf1 x}"), FormattedText::RTFText));
+    QCOMPARE(FormattedText(QStringLiteral("{\\rtf1 x}"), FormattedText::RTFText).Text(), QStringLiteral("x"));
     QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException,
                              FormattedText(QStringLiteral("<b>x</b>"), FormattedText::HTMLText));
     QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException, plain.ToHTML());
-    QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException, plain.ToRTF());
-    QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException, plain.ToRTF({720, 1440}));
+    QVERIFY(plain.ToRTF({720, 1440}).startsWith(QStringLiteral("{\\rtf1\\mac")));
 }
 
 void tst_FormattedText::newRunSizeFollowsSystemVersion()

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One reader per user session: a reader that starts while another runs hands
+// its documents to the running one and ends. The running reader listens on a
+// local socket in the user's runtime folder (QStandardPaths::RuntimeLocation,
+// $XDG_RUNTIME_DIR), which only the user can open; it takes documents only
+// from processes of the same user and hands each list on through
+// DocumentsArrived on the user-interface thread.
+//
+// The running reader answers one byte once it has the whole list of paths.
+class InstanceChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit InstanceChannel(QObject *parent = nullptr);
+    ~InstanceChannel() override;
+
+    // The socket's path; empty when the session has no runtime folder.
+    static QString SocketPath();
+
+    enum class HandOff {
+        Handed,   // a running reader took the documents
+        NoReader, // no reader listens
+        NoAnswer, // a reader listens but did not take them in time
+    };
+
+    // Hands the documents (possibly none: the running reader then brings its
+    // start window to the front) to a reader that listens.
+    static HandOff HandToRunningReader(const QStringList &documents, int timeoutMs = 10000);
+
+    // Starts listening. A socket left behind by a reader that is gone is
+    // removed first; one where a reader answers is never taken over. False
+    // when no socket could be made or another reader listens (this reader
+    // then runs on alone).
+    bool Listen();
+    bool IsListening() const;
+
+    // A message is never longer than this (1 MiB).
+    static constexpr qint64 MaximumMessage = 1 << 20;
+
+signals:
+    void DocumentsArrived(const QStringList &documents);
+
+private:
+    void takeConnection();
+    void readFrom(QLocalSocket *socket);
+
+    QLocalServer *m_server = nullptr;
+    // What each connection has sent so far.
+    QHash<QLocalSocket *, QByteArray> m_received;
+};

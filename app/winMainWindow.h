@@ -1,0 +1,196 @@
+#pragma once
+
+#include "controls/EditMenuRegistry.h"
+#include "controls/WindowBase.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class CPEditFieldBig;
+class CPPushButton;
+class CPStaticTextBig;
+class CPStaticTextSmall;
+class QAction;
+class QFrame;
+class QLabel;
+class Quiz;
+
+// The start window: the student types a name and, optionally, an e-mail
+// address, chooses a quiz file and a results file, and presses Start Quiz;
+// an automation file can fill it in and press Start Quiz by itself. Closing
+// it by hand quits the program; Start Quiz closes it without quitting once
+// the test window holds the quiz. At most one exists at a time.
+//
+// The test window shows a fresh one when a quiz closes:
+//
+//     winMainWindow::Instance()->show();
+class winMainWindow : public WindowBase, public EnablesMenuItems
+{
+    Q_OBJECT
+
+public:
+    // The open start window; a new one (not yet shown) when none is open.
+    static winMainWindow *Instance();
+    // The open start window, or nullptr.
+    static winMainWindow *Existing();
+
+    ~winMainWindow() override;
+
+    // True once the window closes itself to start a quiz, so that closing
+    // does not quit the program.
+    bool amClosingMySelf = false;
+    // The chosen quiz and results files, absolute paths; empty for none.
+    // Neither has to exist when it is chosen.
+    QString pSelectedQuiz;
+    QString pSelectedResultsFile;
+
+    // The controls, in creation (tab) order.
+    QLabel *StaticText1 = nullptr;
+    CPStaticTextSmall *StaticText5 = nullptr;
+    CPStaticTextBig *elaStudentName = nullptr;
+    CPEditFieldBig *fldStudentName = nullptr;
+    CPStaticTextBig *elaStudentName1 = nullptr;
+    CPEditFieldBig *fldStudentEmail = nullptr;
+    CPStaticTextBig *elaQuiz = nullptr;
+    CPStaticTextBig *lblQuiz = nullptr;
+    CPPushButton *btnSelectQuiz = nullptr;
+    CPStaticTextBig *elaResults = nullptr;
+    CPStaticTextBig *lblResults = nullptr;
+    CPPushButton *btnSelectResults = nullptr;
+    QFrame *Separator2 = nullptr;
+    CPPushButton *btnStartQuiz = nullptr;
+    QFrame *Separator1 = nullptr;
+
+    // The items of the window's menu bar by name.
+    QAction *AppleAbout() const;
+    QAction *FileClose() const;
+    QAction *FileQuit() const;
+    QAction *EditSelectAll() const;
+
+    // Chooses the quiz file (an empty path clears the choice) and shows its
+    // name in lblQuiz, shortened with "..." when it does not fit.
+    void SetQuiz(const QString &f);
+    // Fills the window from the automation settings: quiz and results files,
+    // name and e-mail; locks the file choices under LockPaths; presses Start
+    // Quiz under AutoStart when a quiz is chosen and a name entered.
+    void StartAutomation();
+    // Chooses the results file, as SetQuiz does the quiz.
+    void SetResultsFile(const QString &f);
+    // A document the user opened with the reader: it becomes the chosen quiz,
+    // unless the automation locked the quiz choice (its Select button is
+    // disabled).
+    void OpenDocument(const QString &f);
+
+    // Enables the About and Close items while the window is in front.
+    void EnableMenuItems() override;
+
+    // What the About item shows; the About window plugs itself in here. At
+    // first a message with the program's name and version.
+    using AboutShower = std::function<void(QWidget *from)>;
+    static AboutShower &AboutWindow();
+
+    // The window's texts.
+    static QString kMainWindow_WhatIs();
+    static QString kMainWindow_AboutString();
+    static QString kMainWindow_Quiz();
+    static QString kMainWindow_Results();
+    static QString kMainWindow_Student();
+    static QString kMainWindow_NoneSelected();
+    static QString kMainWindow_Select1();
+    static QString kMainWindow_Select2();
+    static QString kMainWindow_StartQuiz();
+    static QString kMainWindow_SelectQuiz();
+    static QString kMainWindow_SelectResults();
+    static QString kMainWindow_NoName();
+    static QString kMainWindow_NoNameExplain();
+    static QString kMainWindow_NoQuiz();
+    static QString kMainWindow_NoQuizExplain();
+    static QString kMainWindow_NoResults();
+    static QString kMainWindow_NoResultsExplain();
+    static QString kMainWindow_BadQuiz();
+    static QString kMainWindow_BadQuizExplain();
+    static QString kMainWindow_Email();
+    static QString kMainWindow_EmailOptional();
+    static QString kMainWindow_ExistingResultsFile();
+    static QString kMainWindow_ExistingResultsFileExplain();
+    static QString kMainWindow_ExistingResultsFileAppend();
+    static QString kMainWindow_ExistingResultsFileOverwrite();
+    static QString kMainWindow_ExistingResultsFileExplainNoPrompt();
+
+    // The link colours of the "What is" text.
+    static QColor LinkColor() { return QColor(0, 0, 255); }
+    static QColor PressedLinkColor() { return QColor(0, 150, 0); }
+
+    // The colours of the e-mail field: its placeholder and its text.
+    static QColor PlaceholderColor() { return QColor(0x7f, 0x7f, 0x7f); }
+    static QColor EntryColor() { return QColor(0, 0, 0); }
+
+public slots:
+    // Start Quiz: checks the name, the quiz and the results file (each
+    // failure shows its message and stops), opens the quiz behind the
+    // progress window ("Unable to Open Quiz" when it cannot), applies the
+    // automation overrides to a quiz without a password, adds the student's
+    // attempt, remembers the name and hands quiz and attempt to the test
+    // window; then the window closes without quitting.
+    void btnStartQuiz_Action();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    winMainWindow();
+
+    // Construction.
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void AddMenuHandlers();
+
+    // The "What is" text acts as a link that shows what the reader is.
+    void StaticText5_MouseExit();
+    void StaticText5_MouseUp(int x, int y);
+    void StaticText5_MouseEnter();
+    void StaticText5_MouseDrag(int x, int y);
+    bool StaticText5_MouseDown(int x, int y);
+
+    void fldStudentEmail_GotFocus();
+    void fldStudentEmail_LostFocus();
+    void btnSelectQuiz_Action();
+    void btnSelectQuiz_Open();
+    void btnSelectResults_Action();
+    void btnSelectResults_Open();
+    void btnStartQuiz_Open();
+    void Separator1_Open();
+
+    void Event_Open();
+    void Event_Close();
+    bool _FileClose_Action();
+    bool _AppleAbout_Action();
+
+    // Applies the automation overrides to an opened quiz.
+    void LoadQuizAutomatedSettings(Quiz &q);
+
+    // The button made as wide as its caption needs, its right edge kept; the
+    // label to its left (may be nullptr) gives up or takes the difference.
+    static void fitButton(CPPushButton *button, QLabel *label);
+    // The window's content width set by code; the controls follow their locks.
+    void setContentWidth(int width);
+    // The placeholder look of the e-mail field, or the look of an entry.
+    void showEmailPlaceholder(bool placeholder);
+    void showFileName(QLabel *label, const QString &path);
+    void centreOnMainScreen();
+
+    struct Lock
+    {
+        QWidget *control;
+        bool left;
+        bool right;
+    };
+    QList<Lock> m_locks;
+    bool m_startingQuiz = false;
+    bool m_linkPressed = false;
+};

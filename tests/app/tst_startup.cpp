@@ -1,0 +1,368 @@
+// Start-up and shut-down with the real application object: the preferences
+// file, Open, the documents of the command line and of OpenDocument, Close,
+// and the hand-over of documents from a second reader (the built program
+// itself) to the running one. The test runs in folders of its own: the
+// runtime folder of the socket and the configuration folder of the
+// preferences are temporary.
+
+#include "StartWindowFixture.h"
+
+#include "app/InstanceChannel.h"
+#include "common/FileTypes.h"
+#include "common/General.h"
+#include "common/TempFiles.h"
+#include "controls/CPEditFieldBig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A socket file that nobody listens on any more, as a reader that was killed
+// leaves behind.
+bool leaveStaleSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound && QFileInfo::exists(path);
+}
+
+} // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void prefsRoundTrip_data();
+    void prefsRoundTrip();
+    void missingPrefsKeepTheName();
+    void openShowsTheStartWindow();
+    void documentArgumentsAreMadeAbsolute();
+    void aDocumentArgumentSelectsTheQuiz();
+    void openDocument_data();
+    void openDocument();
+    void automationFileWithNoStartWindowOpen();
+    void closeWritesPrefsThenEmptiesThePool();
+
+    void secondReaderHandsItsDocumentsOver();
+    void staleSocketIsTakenOver();
+    void aRunningReaderIsNeverTakenOver();
+    void foreignMessagesAreRefused();
+
+private:
+    App *app() const { return App::Instance(); }
+    void closeStartWindow();
+
+    QTemporaryDir m_dir;
+    QuitRecorder *m_quits = nullptr;
+    MessageRecorder *m_messages = nullptr;
+};
+
+void tst_Startup::initTestCase()
+{
+    QVERIFY(app());
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QVERIFY(ReaderGlobal::PrefsFile().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    QVERIFY(InstanceChannel::SocketPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+}
+
+void tst_Startup::init()
+{
+    m_quits = new QuitRecorder;
+    m_messages = new MessageRecorder;
+    ReaderGlobal::pDefaultStudentName.clear();
+    Automation::ResetToDefaults();
+    QFile::remove(ReaderGlobal::PrefsFile());
+}
+
+void tst_Startup::cleanup()
+{
+    closeStartWindow();
+    delete m_messages;
+    delete m_quits;
+}
+
+void tst_Startup::closeStartWindow()
+{
+    if (winMainWindow *window = winMainWindow::Existing())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_Startup::prefsRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one line") << QByteArray("Ann Lee\n") << "Ann Lee";
+    QTest::newRow("no line end") << QByteArray("Ann Lee") << "Ann Lee";
+    QTest::newRow("first line only") << QByteArray("Ann\nBob\nCy\n") << "Ann";
+    QTest::newRow("CR LF") << QByteArray("Ann\r\nBob\r\n") << "Ann";
+    QTest::newRow("CR") << QByteArray("Ann\rBob") << "Ann";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("empty first line") << QByteArray("\nBob\n") << "";
+    QTest::newRow("UTF-8") << QByteArray("Zo\xC3\xAB\n") << QStringLiteral("Zo\u00EB");
+}
+
+void tst_Startup::prefsRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QVERIFY(QDir().mkpath(QFileInfo(ReaderGlobal::PrefsFile()).absolutePath()));
+    QVERIFY(writeAll(ReaderGlobal::PrefsFile(), file));
+    ReaderGlobal::pDefaultStudentName = QStringLiteral("before");
+    ReaderGlobal::LoadPrefs();
+    QCOMPARE(ReaderGlobal::pDefaultStudentName, name);
+    ReaderGlobal::SavePrefs();
+    QCOMPARE(readAll(ReaderGlobal::PrefsFile()), name.toUtf8() + "\n");
+}
+
+void tst_Startup::missingPrefsKeepTheName()
+{
+    ReaderGlobal::pDefaultStudentName = QStringLiteral("Ann");
+    ReaderGlobal::LoadPrefs();
+    QCOMPARE(ReaderGlobal::pDefaultStudentName, QStringLiteral("Ann"));
+}
+
+void tst_Startup::openShowsTheStartWindow()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(ReaderGlobal::PrefsFile()).absolutePath()));
+    QVERIFY(writeAll(ReaderGlobal::PrefsFile(), "Ann Lee\n"));
+    app()->Event_Open();
+    winMainWindow *window = winMainWindow::Existing();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->fldStudentName->Text(), QStringLiteral("Ann Lee"));
+    // The system version is read before any control exists: our system
+    // reports 10.3.9.
+    QVERIFY(General::IsMacOSX());
+    QVERIFY(General::IsPanther());
+    QVERIFY(!General::DontUseWordGuise());
+}
+
+void tst_Startup::documentArgumentsAreMadeAbsolute()
+{
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("lab"))));
+    QVERIFY(QDir::setCurrent(m_dir.filePath(QStringLiteral("lab"))));
+    const QStringList documents = App::DocumentArguments(
+        {QStringLiteral("gladeowl-reader"), QStringLiteral("u3.qiz"), QStringLiteral("--version"),
+         QStringLiteral("../Lab.INI"), QStringLiteral("/quizzes/u4.qiz"), QStringLiteral("--"),
+         QStringLiteral("-odd.qiz")});
+    QDir::setCurrent(before);
+    QCOMPARE(documents, (QStringList{m_dir.filePath(QStringLiteral("lab/u3.qiz")), m_dir.filePath(QStringLiteral("Lab.INI")),
+                                     QStringLiteral("/quizzes/u4.qiz"), m_dir.filePath(QStringLiteral("lab/-odd.qiz"))}));
+}
+
+void tst_Startup::aDocumentArgumentSelectsTheQuiz()
+{
+    const QString quiz = m_dir.filePath(QStringLiteral("u3.qiz"));
+    app()->Launch({quiz});
+    winMainWindow *window = winMainWindow::Existing();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->pSelectedQuiz, quiz);
+}
+
+void tst_Startup::openDocument_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("automation");
+    const QByteArray automation = "[gladeOwlReaderAutomation]\nStudentName=Cy\n";
+    QTest::newRow("automation file, name in lower case") << "lab.ini" << automation << true;
+    QTest::newRow("automation file") << "Lab.INI" << automation << true;
+    QTest::newRow(".INI without the section") << "Lab.INI" << QByteArray("StudentName=Cy\n") << false;
+    QTest::newRow(".INI whose header is its last line") << "Lab.INI" << QByteArray("[gladeOwlReaderAutomation]\n")
+                                                       << false;
+    QTest::newRow("any other name, whatever it holds") << "Lab.qiz" << automation << false;
+    QTest::newRow("INI without the full stop") << "LabINI" << automation << false;
+}
+
+void tst_Startup::openDocument()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, automation);
+    const QString path = m_dir.filePath(fileName);
+    QVERIFY(writeAll(path, contents));
+    app()->Event_Open();
+    winMainWindow *window = winMainWindow::Existing();
+    QVERIFY(window);
+    app()->Event_OpenDocument(path);
+    QCOMPARE(window->fldStudentName->Text(), automation ? QStringLiteral("Cy") : QString());
+    QCOMPARE(window->pSelectedQuiz, automation ? QString() : path);
+    QCOMPARE(Automation::StudentName, automation ? QStringLiteral("Cy") : QString());
+}
+
+void tst_Startup::automationFileWithNoStartWindowOpen()
+{
+    // A quiz runs: its start window has closed itself.
+    app()->Event_Open();
+    winMainWindow *window = winMainWindow::Existing();
+    window->amClosingMySelf = true;
+    window->close();
+    QCOMPARE(winMainWindow::Existing(), nullptr);
+
+    const QString path = m_dir.filePath(QStringLiteral("end.INI"));
+    QVERIFY(writeAll(path, "[gladeOwlReaderAutomation]\nAutoTerminate=Y\nQuizPath=u9.qiz\nDeleteINIFile=1\n"));
+    app()->Event_OpenDocument(path);
+    QVERIFY(Automation::AutoTerminate);
+    QCOMPARE(Automation::QuizPath, m_dir.filePath(QStringLiteral("u9.qiz")));
+    QVERIFY(!QFile::exists(path));
+    app()->Event_OpenDocument(m_dir.filePath(QStringLiteral("u3.qiz")));
+    QCOMPARE(winMainWindow::Existing(), nullptr);
+    QCOMPARE(m_quits->requests, 0);
+}
+
+void tst_Startup::closeWritesPrefsThenEmptiesThePool()
+{
+    QStringList pooled;
+    for (const char *name : {"movie one.mov", "movie two.mov"}) {
+        const QString path = TempFiles::FreshPath(QStringLiteral("1-"), QLatin1String(name));
+        QVERIFY(writeAll(path, "movie"));
+        TempFiles::RegisterForDeletion(path);
+        pooled.append(path);
+    }
+    QCOMPARE(App::DeletePool(), pooled);
+    ReaderGlobal::pDefaultStudentName = QStringLiteral("Eve");
+    app()->Event_Close();
+    QCOMPARE(readAll(ReaderGlobal::PrefsFile()), QByteArray("Eve\n"));
+    for (const QString &path : pooled)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(App::DeletePool().isEmpty());
+}
+
+void tst_Startup::secondReaderHandsItsDocumentsOver()
+{
+    InstanceChannel channel;
+    QVERIFY(channel.Listen());
+    connect(&channel, &InstanceChannel::DocumentsArrived, app(), &App::TakeHandedOverDocuments);
+    QSignalSpy arrived(&channel, &InstanceChannel::DocumentsArrived);
+    app()->Event_Open();
+
+    // The built program, started in another folder with a relative path.
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("class"))));
+    QProcess second;
+    second.setWorkingDirectory(m_dir.filePath(QStringLiteral("class")));
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QStringLiteral(READER_EXECUTABLE), {QStringLiteral("u3.qiz")});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(arrived.wait(20000));
+    QCOMPARE(arrived.first().first().toStringList(), QStringList{m_dir.filePath(QStringLiteral("class/u3.qiz"))});
+    for (int i = 0; i < 200 && second.state() != QProcess::NotRunning; ++i)
+        QTest::qWait(50);
+    QCOMPARE(second.state(), QProcess::NotRunning);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    // The running reader's start window took the quiz.
+    QCOMPARE(winMainWindow::Existing()->pSelectedQuiz, m_dir.filePath(QStringLiteral("class/u3.qiz")));
+}
+
+void tst_Startup::staleSocketIsTakenOver()
+{
+    const QString path = InstanceChannel::SocketPath();
+    QFile::remove(path);
+    QVERIFY(leaveStaleSocket(path));
+    QCOMPARE(InstanceChannel::HandToRunningReader({}, 2000), InstanceChannel::HandOff::NoReader);
+    InstanceChannel channel;
+    QVERIFY(channel.Listen());
+    QVERIFY(channel.IsListening());
+    // Only the user may open it.
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_mode & 077, 0u);
+}
+
+void tst_Startup::aRunningReaderIsNeverTakenOver()
+{
+    InstanceChannel running;
+    QVERIFY(running.Listen());
+    InstanceChannel later;
+    QVERIFY(!later.Listen());
+    QVERIFY(running.IsListening());
+    // The socket still leads to the running reader.
+    QSignalSpy arrived(&running, &InstanceChannel::DocumentsArrived);
+    QLocalSocket client;
+    client.connectToServer(InstanceChannel::SocketPath());
+    QVERIFY(client.waitForConnected(2000));
+    static const char message[] = "gladeOwlReader-documents\0/q/u3.qiz\0"; // and the closing NUL
+    client.write(message, sizeof message);
+    QVERIFY(arrived.wait(5000));
+    QCOMPARE(arrived.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
+    QVERIFY(client.waitForReadyRead(5000));
+    QCOMPARE(client.readAll(), QByteArray("k"));
+}
+
+void tst_Startup::foreignMessagesAreRefused()
+{
+    InstanceChannel channel;
+    QVERIFY(channel.Listen());
+    QSignalSpy arrived(&channel, &InstanceChannel::DocumentsArrived);
+    QLocalSocket client;
+    QSignalSpy disconnected(&client, &QLocalSocket::disconnected);
+    client.connectToServer(InstanceChannel::SocketPath());
+    QVERIFY(client.waitForConnected(2000));
+    client.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
+    QVERIFY(disconnected.wait(5000));
+    QVERIFY(arrived.isEmpty());
+    QVERIFY(client.readAll().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    // Folders of the test's own, before anything asks for them.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    InitFileTypes();
+    App app(argc, argv);
+    tst_Startup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
