@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // Small value rules shared by the whole reader.
@@ -33,5 +34,10 @@ qint64 ToInt64(double value);
 
 // Rounded to the nearest whole number, halves away from zero; saturating.
 qint32 RoundToInt32(double value);
+
+// The numeric value of a text: the decimal number at its front (leading
+// blanks and tabs skipped, a sign, digits, a fraction, an exponent); 0 when
+// it does not begin with a number.
+double LeadingNumber(QStringView text);
 
 } // namespace Values
