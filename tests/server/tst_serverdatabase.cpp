@@ -274,7 +274,7 @@ void tst_ServerDatabase::attachmentsReadBack()
 
 void tst_ServerDatabase::checkRoundTrip()
 {
-    auto quiz = ServerSamples::everyKindOfQuiz(false);
+    auto quiz = ServerSamples::everyKindOfQuiz(true);
     storeQuizRow(*quiz);
     const QList<std::shared_ptr<DatabaseInsertAction>> rows = everyRow(quiz);
     const RowSender::Result sent = m_sender->Send(rows);
@@ -336,7 +336,7 @@ void tst_ServerDatabase::checkRoundTrip()
 
 void tst_ServerDatabase::checkAttachmentsReadBack()
 {
-    auto quiz = ServerSamples::everyKindOfQuiz(false);
+    auto quiz = ServerSamples::everyKindOfQuiz(true);
     storeQuizRow(*quiz);
     const RowSender::Result sent = m_sender->Send(everyRow(quiz));
     QVERIFY2(sent.ok, qPrintable(sent.error));
@@ -371,8 +371,12 @@ void tst_ServerDatabase::checkAttachmentsReadBack()
             if (want.type == resource::Picture || want.type == resource::SoundMovie)
                 QCOMPARE(got.originalName, want.originalName);
             QCOMPARE(got.myWebLink, want.myWebLink);
-            if (want.type == resource::TextFile)
+            if (want.type == resource::TextFile || want.type == resource::StyledTextFile)
                 QCOMPARE(got.myTextFile, want.myTextFile);
+            QCOMPARE(bool(got.myTextFileStyled), want.type == resource::StyledTextFile);
+            if (want.myTextFileStyled)
+                QVERIFY2(got.myTextFileStyled->IsEqual(want.myTextFileStyled.get()),
+                         qPrintable(got.myTextFileStyled->ToXML()));
         }
     }
 }

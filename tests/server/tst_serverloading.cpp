@@ -34,6 +34,7 @@ private Q_SLOTS:
     void childRowsOfTheQuestion();
     void rowsWithoutIdentifierBelongToNothing();
     void emptyStyledTextsArePlain();
+    void styledTextsFromHTML();
     void attachmentsFromRows();
     void attachmentFromRow_data();
     void attachmentFromRow();
@@ -336,6 +337,38 @@ void tst_ServerLoading::emptyStyledTextsArePlain()
     auto empty = table({QStringLiteral("server_id"), QStringLiteral("gradernotes")}, {{QStringLiteral("3")}});
     s->loadFromRecords(empty.get(), table(kAnswerColumns).get(), table(kOverrideColumns).get());
     QVERIFY(!s->GraderNotes);
+}
+
+void tst_ServerLoading::styledTextsFromHTML()
+{
+    const FormattedTextPtr styled = ServerSamples::styledText(QStringLiteral("Bold "), QStringLiteral("blue"));
+    const QString html = styled->ToHTML();
+    const auto same = [&](const FormattedTextPtr &got) {
+        QVERIFY(got);
+        QVERIFY2(got->IsEqual(styled.get()), qPrintable(got->ToXML() + QStringLiteral(" / ") + styled->ToXML()));
+    };
+
+    auto own = table(kQuestionColumns + QStringList{QStringLiteral("styled_question")},
+                     {{QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("Bold blue"), {}, {}, {}, html}});
+    auto choices = table(kChoiceColumns + QStringList{QStringLiteral("styled_choice_text")},
+                         {{QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("Bold blue"), html}});
+    auto texts = table({QStringLiteral("server_id"), QStringLiteral("question_id"), QStringLiteral("rtype"),
+                        QStringLiteral("name"), QStringLiteral("textdata")},
+                       {{QStringLiteral("8"), QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("notes"), html}});
+    questionRecord q;
+    q.loadFromRecords(own.get(), choices.get(), nullptr, nullptr, nullptr, nullptr, nullptr, texts.get());
+    same(q.StyledQuestion);
+    same(q.StyledMCChoices[2]);
+    QCOMPARE(q.resources.size(), 1);
+    // A styled text attachment: its styled text, and its plain text beside.
+    same(q.resources[0]->myTextFileStyled);
+    QCOMPARE(q.resources[0]->myTextFile, styled->Text());
+
+    Quiz quiz;
+    studentRecordPtr s = quiz.AddStudent();
+    auto student = table({QStringLiteral("server_id"), QStringLiteral("gradernotes")}, {{QStringLiteral("3"), html}});
+    s->loadFromRecords(student.get(), table(kAnswerColumns).get(), table(kOverrideColumns).get());
+    same(s->GraderNotes);
 }
 
 void tst_ServerLoading::attachmentsFromRows()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void attachmentRows();
     void pictureEncodedOnce();
     void questionWriterErrors();
+    void styledTextsTravelAsHTML();
 
     void studentRows_data();
     void studentRows();
@@ -452,6 +453,32 @@ void tst_ServerRows::questionWriterErrors()
     auto attachment = std::make_shared<resource>();
     QVERIFY_THROWS_EXCEPTION(NilObjectException, attachment->WriteToDatabase(std::shared_ptr<Quiz>()));
     QVERIFY_THROWS_EXCEPTION(NilObjectException, attachment->WriteToDatabase(std::shared_ptr<questionRecord>()));
+}
+
+void tst_ServerRows::styledTextsTravelAsHTML()
+{
+    auto quiz = ServerSamples::everyKindOfQuiz(true);
+    questionRecord &mc = *quiz->Questions[1];
+    const auto mcRows = mc.WriteToDatabase(true);
+    QVERIFY(!mcRows.at(0)->Data->HasKey(QStringLiteral("styled_question")));
+    // Choices 1, 2 and 4: only choice 2 is styled.
+    QCOMPARE(mcRows.at(1)->TableName, QStringLiteral("choices"));
+    QVERIFY(!mcRows.at(1)->Data->HasKey(QStringLiteral("styled_choice_text")));
+    QCOMPARE(std::get<QString>(mcRows.at(2)->Data->Value(QStringLiteral("styled_choice_text"))),
+             mc.StyledMCChoices[2]->ToHTML());
+    QVERIFY(!mcRows.at(3)->Data->HasKey(QStringLiteral("styled_choice_text")));
+    const auto &styledAttachment = mcRows.last();
+    QCOMPARE(std::get<qint32>(styledAttachment->Data->Value(QStringLiteral("rtype"))), 4);
+    QCOMPARE(std::get<QString>(styledAttachment->Data->Value(QStringLiteral("textdata"))),
+             mc.resources.last()->myTextFileStyled->ToHTML());
+
+    questionRecord &fb = *quiz->Questions[2];
+    QCOMPARE(std::get<QString>(fb.WriteToDatabase(false).first()->Data->Value(QStringLiteral("styled_question"))),
+             fb.StyledQuestion->ToHTML());
+
+    const studentRecordPtr ann = quiz->Students[1];
+    QCOMPARE(std::get<QString>(ann->WriteToDatabase().first()->Data->Value(QStringLiteral("gradernotes"))),
+             ann->GraderNotes->ToHTML());
 }
 
 void tst_ServerRows::studentRows_data()
