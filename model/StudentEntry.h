@@ -38,6 +38,9 @@ public:
     // The text that serves as the entry's password: 0 Password, 1 ID,
     // 2 Email, any other option the empty text.
     QString GetPassword(qint32 option) const;
+    // The same choice among the given fields; a student's record answers by
+    // it too.
+    static QString PasswordByOption(qint32 option, const QString &password, const QString &id, const QString &email);
 
     QString Name;
     QString Password;

@@ -76,6 +76,53 @@ qint32 numberOfServerID(const QList<std::shared_ptr<Record>> &records, qint32 id
     return 0;
 }
 
+// The questions or students an update fills from rows: for each row, the
+// record that has the row's identifier or a new one. A record is kept as it
+// was before it is first changed, so that Restore can put everything back.
+template <class Record>
+class RowTargets
+{
+public:
+    explicit RowTargets(QList<std::shared_ptr<Record>> &records) : m_records(records), m_count(records.size()) {}
+
+    // Record n (from 1), or for 0 a new one from add().
+    template <class Add>
+    std::shared_ptr<Record> For(qint32 n, Add add)
+    {
+        if (n <= 0)
+            return add();
+        const std::shared_ptr<Record> &record = m_records.at(n);
+        if (n < m_count && !m_before.contains(record.get()))
+            m_before.insert(record.get(), *record);
+        return record;
+    }
+
+    // Drops the records added and gives the others back what they held.
+    void Restore()
+    {
+        m_records.resize(m_count);
+        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it)
+            *it.key() = it.value();
+    }
+
+private:
+    QList<std::shared_ptr<Record>> &m_records;
+    const qsizetype m_count;
+    QHash<Record *, Record> m_before;
+};
+
+// Calls apply(id) for every row of set, from the first, whose "server_id" is
+// an identifier: a row without one belongs to no record.
+template <class Apply>
+void forEachRowWithID(pgSQLRecordSet &set, Apply apply)
+{
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+        const qint32 id = WholeNumber(set.Field(QStringLiteral("server_id")));
+        if (id > 0)
+            apply(id);
+    }
+}
+
 } // namespace
 
 QString Quiz::kResults_ErrorDeletingQuestionsExplainBrackenhue()
@@ -258,47 +305,20 @@ bool Quiz::DoUpdateBasedOnRecords(const QList<std::shared_ptr<pgSQLRecordSet>> &
         CheckRange(*surveys, QStringLiteral("idx"), 0, MaxSurveyIndex, QStringLiteral("survey position"), where);
 
     // What the update may change, to be put back should it fail on the way.
-    const qsizetype questionCount = Questions.size();
-    const qsizetype studentCount = Students.size();
+    RowTargets<questionRecord> questions(Questions);
+    RowTargets<studentRecord> students(Students);
     const bool cheatingWorkedOut = DidCalculateCheating;
-    QHash<questionRecord *, questionRecord> questionsBefore;
-    QHash<studentRecord *, studentRecord> studentsBefore;
 
     try {
-        for (questionSet->MoveFirst(); !questionSet->IsEOF(); questionSet->MoveNext()) {
-            // A row without an identifier belongs to no question.
-            const qint32 id = WholeNumber(questionSet->Field(QStringLiteral("server_id")));
-            if (id <= 0)
-                continue;
-            const qint32 n = QuestionIndex(id);
-            questionRecordPtr question;
-            if (n > 0) {
-                question = Questions.at(n);
-                if (n < questionCount && !questionsBefore.contains(question.get()))
-                    questionsBefore.insert(question.get(), *question);
-            } else {
-                question = AddQuestion();
-            }
-            question->loadFromRecords(questionSet, child(3), child(4), child(5), child(6), child(7), nullptr,
-                                      nullptr);
-        }
-
-        for (studentSet->MoveFirst(); !studentSet->IsEOF(); studentSet->MoveNext()) {
-            const qint32 id = WholeNumber(studentSet->Field(QStringLiteral("server_id")));
-            if (id <= 0)
-                continue;
-            const qint32 n = StudentIndex(id);
-            studentRecordPtr student;
-            if (n > 0) {
-                student = Students.at(n);
-                if (n < studentCount && !studentsBefore.contains(student.get()))
-                    studentsBefore.insert(student.get(), *student);
-            } else {
-                student = AddStudent();
-            }
-            student->loadFromRecords(studentSet, answerSet, overrideSet);
+        forEachRowWithID(*questionSet, [&](qint32 id) {
+            questions.For(QuestionIndex(id), [this] { return AddQuestion(); })
+                ->loadFromRecords(questionSet, child(3), child(4), child(5), child(6), child(7), nullptr, nullptr);
+        });
+        forEachRowWithID(*studentSet, [&](qint32 id) {
+            students.For(StudentIndex(id), [this] { return AddStudent(); })
+                ->loadFromRecords(studentSet, answerSet, overrideSet);
             DidCalculateCheating = false;
-        }
+        });
 
         readFromRecordSet(*quizRow);
         if (words) {
@@ -310,12 +330,8 @@ bool Quiz::DoUpdateBasedOnRecords(const QList<std::shared_ptr<pgSQLRecordSet>> &
             }
         }
     } catch (...) {
-        Questions.resize(questionCount);
-        Students.resize(studentCount);
-        for (auto it = questionsBefore.cbegin(); it != questionsBefore.cend(); ++it)
-            *it.key() = it.value();
-        for (auto it = studentsBefore.cbegin(); it != studentsBefore.cend(); ++it)
-            *it.key() = it.value();
+        questions.Restore();
+        students.Restore();
         DidCalculateCheating = cheatingWorkedOut;
         throw;
     }

@@ -2,6 +2,7 @@
 
 #include "common/RuntimeException.h"
 #include "model/Quiz.h"
+#include "model/StudentEntry.h"
 #include "model/questionRecord.h"
 #include "server/DatabaseInsertAction.h"
 #include "server/DatabaseManager.h"
@@ -213,14 +214,5 @@ void studentRecord::loadFromRecords(pgSQLRecordSet *students, pgSQLRecordSet *an
 
 QString studentRecord::GetPassword(qint32 option) const
 {
-    switch (option) {
-    case 0:
-        return Password;
-    case 1:
-        return ID;
-    case 2:
-        return Email;
-    default:
-        return QString();
-    }
+    return StudentEntry::PasswordByOption(option, Password, ID, Email);
 }
