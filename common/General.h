@@ -56,6 +56,8 @@ QString Base10To36(quint64 n);
 // decimals after a "." whatever the locale ("0.5", "1.3333333333").
 QString MyCStr(double x);
 double StandardDeviation(const QList<double> &values);
+// Removes every text equal to an earlier one, letter case ignored
+// (TextKeys::RemoveDuplicates, O(n log n)).
 void RemoveDuplicates(QStringList &items);
 int CurrentLanguage();
 
