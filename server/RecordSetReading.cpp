@@ -2,16 +2,13 @@
 
 #include "common/RuntimeException.h"
 #include "common/Values.h"
-#include "files/PacketNumbers.h"
 #include "server/pgSQLRecordSet.h"
 
 namespace RecordSetReading {
 
 double Number(const QString &text)
 {
-    if (text.isEmpty())
-        return 0.0;
-    return PacketNumbers::LeadingNumber(text.toUtf8());
+    return Values::LeadingNumber(text);
 }
 
 qint32 WholeNumber(const QString &text)
