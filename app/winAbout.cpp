@@ -48,13 +48,6 @@ QPointer<winAbout> &openWindow()
     return window;
 }
 
-void setTextColor(QWidget *control, const QColor &color)
-{
-    QPalette p = control->palette();
-    p.setColor(QPalette::WindowText, color);
-    control->setPalette(p);
-}
-
 } // namespace
 
 winAbout *winAbout::Instance()
@@ -109,6 +102,10 @@ void winAbout::CreateControls()
 void winAbout::_CreateControls0()
 {
     QWidget *content = centralWidget();
+    // Black text; the links colour themselves.
+    QPalette black = content->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    content->setPalette(black);
     auto label = [](QLabel *l, const QRect &geometry, int size) {
         l->setGeometry(geometry);
         l->setFont(ReaderFont(QString(), size));
@@ -125,7 +122,6 @@ void winAbout::_CreateControls0()
     StaticText1->setText(LineEnds::ToLf(kAbout_Copyright()));
     label(StaticText1, QRect(24, 178, 220, 27), 10);
     StaticText1->setWordWrap(true);
-    setTextColor(StaticText1, Qt::black);
 
     StaticText6 = new CPStaticTextBig(content);
     StaticText6->setText(QStringLiteral("gladeOwl Reader 3"));
@@ -133,12 +129,10 @@ void winAbout::_CreateControls0()
     QFont bold = StaticText6->font();
     bold.setBold(true);
     StaticText6->setFont(bold);
-    setTextColor(StaticText6, Qt::black);
 
     StaticText2 = new CPStaticTextSmall(content);
     StaticText2->setText(kAbout_Version());
     label(StaticText2, QRect(24, 111, 220, 12), 10);
-    setTextColor(StaticText2, Qt::black);
 
     StaticText3 = new WebLinkSmall(content);
     StaticText3->SetText(WebSiteAddress());

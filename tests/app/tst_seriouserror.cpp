@@ -8,12 +8,12 @@
 
 #include "../testwindow/KioskRecorder.h"
 #include "ModalDialogs.h"
+#include "ApplicationTestMain.h"
 #include "StartWindowFixture.h"
 
 #include "app/QuotedPrintable.h"
 #include "app/SeriousError.h"
 #include "app/SeriousErrorDialog.h"
-#include "common/FileTypes.h"
 #include "common/LangConstants.h"
 #include "common/ReaderSettings.h"
 #include "common/RuntimeException.h"
@@ -23,16 +23,12 @@
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <sys/stat.h>
 
 #include <memory>
 #include <stdexcept>
@@ -98,6 +94,15 @@ std::unique_ptr<QuizWindow> showQuizWindow(bool fullScreen)
         window->show();
     window->activateWindow();
     return window;
+}
+
+// An exception in an event's handler, as the event loop delivers it.
+void raiseInAnEventHandler(Kind kind = Kind::Runtime)
+{
+    Thrower thrower;
+    thrower.kind = kind;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
 }
 
 // Hands the quiz window back and leaves kiosk mode, whatever the test did.
@@ -211,12 +216,11 @@ void tst_SeriousError::dialogShowsTheReport()
         QTest::mouseClick(dialog->btnContinue, Qt::LeftButton);
     });
 
-    Thrower thrower;
-    thrower.kind = Kind(kind);
     if (route == u"send") {
-        QEvent event(QEvent::User);
-        QCoreApplication::sendEvent(&thrower, &event);
+        raiseInAnEventHandler(Kind(kind));
     } else if (route == u"post") {
+        Thrower thrower;
+        thrower.kind = Kind(kind);
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         QCoreApplication::sendPostedEvents(&thrower, QEvent::User);
     } else if (route == u"timer") {
@@ -259,9 +263,7 @@ void tst_SeriousError::reportAndContinueMailsTheReport()
         report = dialog->fldReport->toPlainText();
         QTest::mouseClick(dialog->btnReport, Qt::LeftButton);
     });
-    Thrower thrower;
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
+    raiseInAnEventHandler();
     QCOMPARE(answer.Answered(), 1);
 
     QCOMPARE(opened.urls.size(), 1);
@@ -305,9 +307,7 @@ void tst_SeriousError::continueAnyway()
         else
             dialog->close();
     });
-    Thrower thrower;
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
+    raiseInAnEventHandler();
     QCOMPARE(answer.Answered(), 1);
     QVERIFY(window->isVisible());
     QVERIFY(start->isVisible());
@@ -332,9 +332,7 @@ void tst_SeriousError::quitLeavesKioskModeFirst()
     WhenModalShows<SeriousErrorDialog> answer([](SeriousErrorDialog *dialog) {
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    Thrower thrower;
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
+    raiseInAnEventHandler();
     QCOMPARE(answer.Answered(), 1);
     QCOMPARE(quitRequests, 1);
     // Kiosk mode is left before the quit is asked for, also when it was off.
@@ -368,9 +366,7 @@ void tst_SeriousError::refusedQuit()
     WhenModalShows<SeriousErrorDialog> answer([](SeriousErrorDialog *dialog) {
         QTest::mouseClick(dialog->btnQuit, Qt::LeftButton);
     });
-    Thrower thrower;
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
+    raiseInAnEventHandler();
     QCOMPARE(answer.Answered(), 1);
 
     // The quiz refused to close, so the program runs on.
@@ -403,9 +399,7 @@ void tst_SeriousError::dialogLiesAboveTheKioskQuiz()
         keyboardFree = KioskSystem::KeyboardHolder() != window->windowHandle();
         QTest::mouseClick(dialog->btnQuit, Qt::LeftButton);
     });
-    Thrower thrower;
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
+    raiseInAnEventHandler();
     QCOMPARE(answer.Answered(), 1);
     QVERIFY(above);
     QVERIFY(keyboardFree);
@@ -417,24 +411,6 @@ void tst_SeriousError::dialogLiesAboveTheKioskQuiz()
     QCOMPARE(KioskSystem::QuizWindow(), window.get());
 }
 
-int main(int argc, char **argv)
-{
-    // Folders of the test's own: the application writes its preferences there.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    ::chmod(QFile::encodeName(runtime).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    InitFileTypes();
-    App app(argc, argv);
-    tst_SeriousError test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+READER_APPLICATION_TEST_MAIN(tst_SeriousError)
 
 #include "tst_seriouserror.moc"
