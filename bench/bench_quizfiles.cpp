@@ -7,8 +7,6 @@
 
 #include "common/FileTypes.h"
 #include "common/FormattedText.h"
-#include "files/GeneralFiles.h"
-#include "files/SmartBS.h"
 #include "model/Quiz.h"
 
 #include <QCoreApplication>
@@ -18,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "BenchTimes.h"
+#include "ResultsFiles.h"
 
 #include <cstdio>
 #include <string>
@@ -122,17 +121,6 @@ void buildQuiz(Quiz &quiz)
     }
 }
 
-void writeResults(Quiz &quiz, const QString &file)
-{
-    std::unique_ptr<SmartBS> stream = General::CreateFileStream(file);
-    if (!stream)
-        qFatal("cannot create %s", qPrintable(file));
-    stream->writePString("gladeOwl2ResultsFile");
-    quiz.writeQuizToStream(stream.get(), true, nullptr);
-    quiz.writeResultsToStream(stream.get(), nullptr);
-    stream->close();
-}
-
 void CopyWithQFile(benchmark::State &state)
 {
     const QString target = path("copy.rlt");
@@ -150,16 +138,7 @@ void CopyWithQFile(benchmark::State &state)
 
 void OpenResults(benchmark::State &state)
 {
-    for (auto _ : state) {
-        auto quiz = std::make_unique<Quiz>();
-        quiz->QuizResultsFile = g_results;
-        quiz->OpenResults(nullptr);
-        benchmark::DoNotOptimize(quiz->Students.size());
-        // Releasing the quiz is not part of opening it.
-        state.PauseTiming();
-        quiz.reset();
-        state.ResumeTiming();
-    }
+    ResultsFiles::TimeOpening(state, g_results);
 }
 
 void WriteResults(benchmark::State &state)
@@ -169,7 +148,7 @@ void WriteResults(benchmark::State &state)
     quiz.OpenResults(nullptr);
     const QString target = path("written.rlt");
     for (auto _ : state)
-        writeResults(quiz, target);
+        ResultsFiles::Write(quiz, target);
 }
 
 BENCHMARK(CopyWithQFile)->Unit(benchmark::kMillisecond);
@@ -190,7 +169,7 @@ int main(int argc, char **argv)
     {
         Quiz quiz;
         buildQuiz(quiz);
-        writeResults(quiz, g_results);
+        ResultsFiles::Write(quiz, g_results);
     }
 
     TimeKeepingReporter reporter;

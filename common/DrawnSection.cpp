@@ -7,16 +7,18 @@
 
 #include <QPainter>
 
-#include <algorithm>
 
 namespace {
 
-// The size a piece is drawn at: the run's size as a font takes it (one pixel
-// at the least), three quarters of it for a superscript or subscript.
+// The size a piece is drawn at: the run's size, three quarters of it for a
+// superscript or subscript. A size of 0 (a run read without one), and any
+// size below it, is the default size, for superscripts and subscripts too:
+// ReaderFont keeps the application font's own size for it.
 int drawnSize(qint32 textSize, bool reduced)
 {
-    const int size = std::max(textSize, 1);
-    return reduced ? Values::ToInt32(size * 3.0 / 4.0) : size;
+    if (textSize <= 0)
+        return 0;
+    return reduced ? Values::ToInt32(textSize * 3.0 / 4.0) : textSize;
 }
 
 } // namespace

@@ -24,7 +24,8 @@ public:
     int SectionTextAscent() const;
     // Sets the surface up for this piece: font, size, bold, italic,
     // underline and pen colour; a superscript or subscript at three quarters
-    // of the size, the fraction dropped. nullptr raises NilObjectException.
+    // of the size, the fraction dropped. Size 0 is the default size, for a
+    // superscript or subscript too. nullptr raises NilObjectException.
     void SetTo(QPainter *g) const;
     // Copies every style field of the run, not its text. nullptr raises
     // NilObjectException.

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DOMObject;
 class QTextDocument;
 
 // The styled text of question texts, choices, text attachments and grader's
@@ -32,6 +33,10 @@ public:
     QString Text() const;
     void MultiplySize(double factor);
     void ReplaceAllFonts(const QString &oldFont, const QString &newFont);
+    // The HTML fragment of the runs ("" for none): per run a span with an
+    // inline style for font, size (not 12 or 13) and colour when any differs
+    // from the default, then b, i, u, sup and sub, then the text through
+    // General::EncodeHTMLEntities. A nil run raises NilObjectException.
     QString ToHTML() const;
     // The XML form; empty for no runs or one empty run. Characters XML cannot
     // carry are dropped; a text holding "]]>" is written as escaped
@@ -50,7 +55,19 @@ public:
 private:
     void LoadFromXML(const QString &xml);
     void LoadFromRTF(const QString &rtf);
+    // The HTML import: one run per text node, styled by the elements that
+    // enclose it, and a CR LF run per "br" element; appended to StyleRuns.
     void LoadFromHTML(const QString &html);
+    // Handles the node and everything below it, the node in the style of
+    // current, without recursion.
+    void HandleDOMObject(const std::shared_ptr<DOMObject> &node, const FormattedTextRunPtr &current);
+    // The points of an HTML font size 1 to 7; 0 for any other.
+    static qint32 HTMLSizeToPoints(qint32 size);
+    // "#" and six or three hexadecimal digits; black for any other length.
+    static QColor HTMLColor(QStringView value);
+    // Applies the font-family, font-size and color declarations of an inline
+    // style to the run.
+    static void HTMLCSSParse(QStringView style, FormattedTextRun &run);
 
     static QString booleanToEnglishString(bool value);
     static bool englishStringToBoolean(const QString &text);

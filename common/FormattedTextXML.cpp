@@ -46,49 +46,6 @@ QString withoutForbiddenCharacters(const QString &text)
     return out;
 }
 
-// The decimal number at the front of the text (leading blanks skipped, a
-// sign, digits, a fraction, an exponent); 0 when there is none.
-double leadingDecimal(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto isDigit = [&](qsizetype at) { return at < n && text.at(at).isDigit() && text.at(at).unicode() < 128; };
-    while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
-        ++i;
-    bool digits = false;
-    while (isDigit(i)) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text.at(i) == u'.') {
-        qsizetype j = i + 1;
-        while (isDigit(j)) {
-            ++j;
-            digits = true;
-        }
-        if (digits)
-            i = j;
-    }
-    if (!digits)
-        return 0;
-    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text.at(j) == u'+' || text.at(j) == u'-'))
-            ++j;
-        if (isDigit(j)) {
-            while (isDigit(j))
-                ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0;
-}
-
 // An attribute's value by name; a missing attribute gives the empty text.
 // The exact name is preferred; otherwise letter case is ignored.
 QString attribute(const QXmlStreamAttributes &attributes, const QString &name)
@@ -204,7 +161,7 @@ void FormattedText::LoadFromXML(const QString &xml)
                 section = std::make_shared<FormattedTextRun>();
                 section->TextFont = attribute(attributes, QStringLiteral("Font"));
                 section->TextSize =
-                    Values::ToInt32(leadingDecimal(attribute(attributes, QStringLiteral("Size"))));
+                    Values::ToInt32(Values::LeadingNumber(attribute(attributes, QStringLiteral("Size"))));
                 section->TextColor =
                     General::StringToColor(attribute(attributes, QStringLiteral("Color")));
                 section->Bold = englishStringToBoolean(attribute(attributes, QStringLiteral("Bold")));

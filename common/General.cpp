@@ -4,6 +4,7 @@
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "common/TempFiles.h"
+#include "common/TextKeys.h"
 #include "common/TextMeasurer.h"
 #include "common/Values.h"
 
@@ -202,14 +203,7 @@ double StandardDeviation(const QList<double> &values)
 
 void RemoveDuplicates(QStringList &items)
 {
-    const QStringList copy = std::exchange(items, QStringList());
-    items.reserve(copy.size());
-    for (const QString &item : copy) {
-        const bool seen = std::any_of(items.cbegin(), items.cend(),
-                                      [&](const QString &kept) { return Values::TextEqual(kept, item); });
-        if (!seen)
-            items.append(item);
-    }
+    TextKeys::RemoveDuplicates(items);
 }
 
 int CurrentLanguage()

@@ -12,8 +12,8 @@ class QObject;
 class QPainter;
 
 // The general utility module: small operations every subsystem shares.
-// Functions that belong to other subsystems (file streams, HTML entities,
-// server addresses) are declared in those subsystems' folders; those that
+// Functions that belong to other subsystems (file streams, server
+// addresses) are declared in those subsystems' folders; those that
 // take widgets are in common/GeneralWidgets.h of the widget library.
 namespace General {
 
@@ -53,6 +53,8 @@ QString Base36Str(quint64 n);
 // decimals after a "." whatever the locale ("0.5", "1.3333333333").
 QString MyCStr(double x);
 double StandardDeviation(const QList<double> &values);
+// Removes every text equal to an earlier one, letter case ignored
+// (TextKeys::RemoveDuplicates, O(n log n)).
 void RemoveDuplicates(QStringList &items);
 int CurrentLanguage();
 
@@ -98,5 +100,17 @@ using FontCatalogue = std::function<QStringList()>;
 void SetFontCatalogue(FontCatalogue catalogue);
 // The size in points as RTF is read (direction 0) or written (1): unchanged.
 qint32 ConvertTextSize(qint32 size, qint32 direction);
+// --- The HTML form of texts
+// The text with NUL characters removed, every line end (CR, LF or CR LF)
+// made "<BR>" (asHTML) or the two characters backslash and "r" (not asHTML),
+// "&", "<" and ">" escaped, the system's table of character references
+// applied (named references for most accented letters and signs, a few
+// Windows-1252 positions, plain ASCII for the not-equal sign, the ellipsis,
+// the fi and fl ligatures and the single quotation marks) and every other
+// character outside ASCII written as "&#" plus its code point in decimal and
+// ";". With escapeQuotes, EscapeApostrophes is applied first.
+QString EncodeHTMLEntities(const QString &text, bool asHTML, bool escapeQuotes);
+// A backslash put before every backslash, double quotation mark and apostrophe.
+QString EscapeApostrophes(const QString &text);
 
 } // namespace General

@@ -155,7 +155,6 @@ void ShowMessageDialog(const QString &message, const QString &explanation, QObje
 {
     QWidget *parentWidget = qobject_cast<QWidget *>(parent);
     QMessageBox box(parentWidget ? parentWidget->window() : nullptr);
-    box.setIcon(QMessageBox::Information);
     if (parentWidget)
         showPlainText(box, message, explanation);
     else

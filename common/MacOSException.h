@@ -35,3 +35,20 @@ private:
     qint32 pOSError = 0;
     QString pFunctionName;
 };
+
+// The new content of a file is in place, but its folder could not be made to
+// reach the disk (opening or flushing it failed): the file is saved, and a
+// caller must not treat it as a failed save (saving again would, for
+// instance, merge the same student twice).
+class FolderSyncException : public MacOSException
+{
+public:
+    FolderSyncException(const QString &functionName, qint32 errorCode)
+        : MacOSException(functionName, errorCode,
+                         QStringLiteral("The file was saved, but its folder could not be synced: ")
+                             + StandardMessage(functionName, errorCode))
+    {
+    }
+
+    QString ClassName() const override { return QStringLiteral("FolderSyncException"); }
+};

@@ -31,6 +31,18 @@
 // The words moved back with their space are why the text being broken is
 // "text[a, b) + spaces + text[b, end)": the spaces put back always stand at
 // one place, after the word that moved.
+//
+// Most decisions are settled from a few measured prefixes, on the grounds
+// that a text is never narrower than its beginning. That does not hold where
+// characters are shaped with their neighbours: a letter that joins the next
+// one takes a narrower form (Arabic, Syriac, N'Ko, Mongolian, ...), a mark
+// drawn alone on a placeholder loses it once something follows, two regional
+// indicators become one flag, conjoining jamo one syllable, and joiners and
+// other format characters change how their neighbours are drawn. A run
+// holding such characters, and a step whose measurements show a longer
+// prefix narrower than a shorter one, decide every question by the very
+// widths the rules name: the whole first line, the placed words and the next
+// word, the cut found character by character.
 
 namespace {
 
@@ -42,6 +54,21 @@ constexpr qsizetype kDirectLength = 2048;
 int truncated(double width)
 {
     return Values::ToInt32(width);
+}
+
+// Whether a character is drawn together with its neighbours, so that a text
+// ending in it may be wider than the same text with more after it.
+bool shapedWithNeighbours(char32_t c)
+{
+    if (c < 0x0300)
+        return false;
+    if (QChar::isMark(c) || QChar::category(c) == QChar::Other_Format)
+        return true;
+    const QChar::JoiningType joining = QChar::joiningType(c);
+    if (joining != QChar::Joining_None && joining != QChar::Joining_Transparent)
+        return true;
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF)
+           || (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0x1F3FB && c <= 0x1F3FF);
 }
 
 } // namespace
@@ -160,11 +187,19 @@ void StyledTextLineBreaker::Cursor::Reset(const QString &newText)
     a = b = inserted = 0;
     spaces.clear();
     lfs.clear();
+    shaped = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u' ')
+        const QChar c = text.at(i);
+        if (c == u' ') {
             spaces.push_back(i);
-        else if (text.at(i) == u'\n')
+        } else if (c == u'\n') {
             lfs.push_back(i);
+        } else if (!shaped && c.unicode() >= 0x0300) {
+            char32_t ucs4 = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ucs4 = QChar::surrogateToUcs4(c, text.at(i + 1));
+            shaped = shapedWithNeighbours(ucs4);
+        }
     }
 }
 
@@ -181,7 +216,8 @@ public:
 
     Step(StyledTextLineBreaker &breaker, Cursor &cursor, Style &style, qint64 room,
          qsizetype takenEnd)
-        : m_breaker(breaker), m_cursor(cursor), m_style(style), m_room(room), m_takenEnd(takenEnd)
+        : m_breaker(breaker), m_cursor(cursor), m_style(style), m_room(room), m_takenEnd(takenEnd),
+          m_exact(cursor.shaped)
     {
     }
 
@@ -204,6 +240,12 @@ public:
                 return width;
         }
         const int width = truncated(m_breaker.width(m_style, m_cursor.Mid(0, n)));
+        // A longer prefix narrower than a shorter one: the bounds below do
+        // not hold for this text, and every later question is measured.
+        for (const auto &[length, known] : m_known) {
+            if ((length < n && known > width) || (length > n && known < width))
+                m_exact = true;
+        }
         m_known.push_back({n, width});
         return width;
     }
@@ -239,6 +281,8 @@ public:
     {
         if (m_room <= 0)
             return true;
+        if (m_exact)
+            return PrefixWidth(length) >= m_room;
         return PrefixReaches(length, m_room, estimate(length));
     }
 
@@ -247,6 +291,11 @@ public:
     bool NextWordReaches(qsizetype k)
     {
         const qsizetype placed = WordAt(k).end + 1;
+        if (m_exact) {
+            const Word next = WordAt(k + 1);
+            const int placedWidth = PrefixWidth(placed);
+            return qint64(placedWidth) + wordWidth(next) >= m_room;
+        }
         const int lo = lower(placed);
         if (lo >= m_room)
             return true;
@@ -274,6 +323,14 @@ public:
     // Whether the first word with its space alone reaches the room.
     bool FirstWordReaches()
     {
+        if (m_exact) {
+            // The word with the space the rules put after it, which the
+            // text holds unless the word ends the taken line.
+            if (HasNext(0))
+                return PrefixWidth(WordAt(0).end + 1) >= m_room;
+            const Word word = WordAt(0);
+            return truncated(m_breaker.width(m_style, m_cursor.Mid(0, word.end) + u' ')) >= m_room;
+        }
         // Without another word, the first word is the whole taken line: it
         // begins with the first line, which reaches the room.
         if (!HasNext(0))
@@ -288,6 +345,17 @@ public:
     qsizetype CutPosition()
     {
         const qsizetype end = WordAt(0).end;
+        if (m_exact) {
+            // Character by character, as the rules go.
+            qsizetype pos = m_cursor.NextBoundary(0);
+            while (pos < end) {
+                const qsizetype next = m_cursor.NextBoundary(pos);
+                if (PrefixWidth(next) >= m_room)
+                    break;
+                pos = next;
+            }
+            return std::min(pos, end);
+        }
         auto reachesAfterNext = [&](qsizetype pos) {
             if (pos >= end)
                 return true;
@@ -369,6 +437,15 @@ private:
         return best;
     }
 
+    // Width of a word as the rules measure it (its LF included when it ends
+    // the taken line), the fraction dropped.
+    int wordWidth(const Word &word)
+    {
+        const QString text = m_cursor.Mid(word.start, word.end);
+        return truncated(word.end - word.start <= kCachedLength ? m_breaker.cachedWidth(m_style, text)
+                                                                : m_breaker.width(m_style, text));
+    }
+
     // Whether the text from..to is at least threshold wide, measured in
     // growing parts; exact is set when the whole was measured.
     bool textReaches(qsizetype from, qsizetype to, qint64 threshold, std::optional<int> &exact)
@@ -443,6 +520,8 @@ private:
     std::vector<std::pair<qsizetype, int>> m_known; // prefix length, width
     std::vector<double> m_estimated; // estimated width up to each word and its space
     qsizetype m_fillEstimate = -1;
+    // Every question measured as the rules put it (see the top of the file).
+    bool m_exact = false;
 };
 
 // --- The breaker

@@ -16,9 +16,13 @@
 // in front of a word) instead of copies, and measures only the widths a
 // decision needs.
 //
-// Widths are asked of the current TextMeasurer; results are exact as long as
-// a text is never narrower than its beginning (adding characters never makes
-// a text narrower), which holds for the fonts the reader draws with.
+// Widths are asked of the current TextMeasurer. Most decisions are settled
+// from a few measured prefixes, taking a text to be never narrower than its
+// beginning; where characters are drawn together with their neighbours
+// (letters of Arabic and the other joining scripts, combining marks, flags,
+// joiners), or where the measurements show a longer prefix narrower than a
+// shorter one, that does not hold, and the breaker measures exactly what the
+// rules measure. Either way the lines are those of PrepareLine.
 class StyledTextLineBreaker
 {
 public:
@@ -54,6 +58,8 @@ private:
         std::vector<qsizetype> spaces, lfs;
         qsizetype a = 0, b = 0, inserted = 0;
         int style = -1;
+        // The text holds characters drawn together with their neighbours.
+        bool shaped = false;
 
         qsizetype Length() const { return text.size() - a + inserted; }
         QChar At(qsizetype i) const;

@@ -32,6 +32,65 @@ State &state()
     return instance;
 }
 
+// The longest file name a Linux file system takes, in bytes.
+constexpr qsizetype kNameMax = 255;
+// What a plain base name keeps at the most, in UTF-8 bytes: the rest of a
+// file name is left for the prefix that callers put in front.
+constexpr qsizetype kBaseMax = 200;
+
+// The end of text (its extension included) that takes at most maxBytes in
+// UTF-8, cut between whole characters.
+QString tailWithinBytes(const QString &text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype start = text.size();
+    while (start > 0) {
+        qsizetype begin = start - 1;
+        char32_t c = text.at(begin).unicode();
+        if (text.at(begin).isLowSurrogate() && begin > 0 && text.at(begin - 1).isHighSurrogate()) {
+            --begin;
+            c = QChar::surrogateToUcs4(text.at(begin), text.at(begin + 1));
+        }
+        const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        start = begin;
+    }
+    return text.mid(start);
+}
+
+// name reduced to a plain base name of any length: no folders, no control
+// characters, no dots in front (possibly empty).
+QString cleanBase(const QString &name)
+{
+    QString base = name;
+    const qsizetype slash = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
+    base = base.mid(slash + 1);
+    // Mac paths separate folders with ':'.
+    base = base.mid(base.lastIndexOf(QLatin1Char(':')) + 1);
+    QString clean;
+    clean.reserve(base.size());
+    for (QChar c : base) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            continue;
+        clean.append(c);
+    }
+    while (clean.startsWith(QLatin1Char('.')))
+        clean.remove(0, 1);
+    return clean;
+}
+
+// A plain base name within maxBytes of UTF-8: its end, with the extension,
+// cut between whole characters; never empty.
+QString fitted(const QString &base, qsizetype maxBytes)
+{
+    QString tail = tailWithinBytes(base, maxBytes);
+    while (tail.startsWith(QLatin1Char('.')))
+        tail.remove(0, 1);
+    return tail.isEmpty() ? QStringLiteral("file") : tail;
+}
+
 void removeFolderAtExit()
 {
     // Runs after main; only the private folder is touched.
@@ -67,26 +126,7 @@ QString Folder()
 
 QString PlainBaseName(const QString &name)
 {
-    QString base = name;
-    const qsizetype slash = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
-    base = base.mid(slash + 1);
-    // Mac paths separate folders with ':'.
-    base = base.mid(base.lastIndexOf(QLatin1Char(':')) + 1);
-    QString clean;
-    clean.reserve(base.size());
-    for (QChar c : base) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            continue;
-        clean.append(c);
-    }
-    while (clean.startsWith(QLatin1Char('.')))
-        clean.remove(0, 1);
-    if (clean.isEmpty())
-        clean = QStringLiteral("file");
-    // Keep file names within what every file system takes.
-    if (clean.toUtf8().size() > 200)
-        clean = clean.right(100);
-    return clean;
+    return fitted(cleanBase(name), kBaseMax);
 }
 
 QString FreshPath(const QString &prefix, const QString &name)
@@ -94,10 +134,15 @@ QString FreshPath(const QString &prefix, const QString &name)
     State &s = state();
     QMutexLocker lock(&s.mutex);
     const QDir dir(folderLocked(s));
-    const QString base = PlainBaseName(name);
-    QString candidate = dir.filePath(prefix + base);
+    const QString base = cleanBase(name);
+    // The whole name within what the file system takes, however long the
+    // prefix: the base gives way.
+    const auto fileName = [&](const QString &front) {
+        return front + fitted(base, kNameMax - front.toUtf8().size());
+    };
+    QString candidate = dir.filePath(fileName(prefix));
     while (s.handedOut.contains(candidate) || QFileInfo::exists(candidate))
-        candidate = dir.filePath(prefix + QString::number(++s.counter) + QLatin1Char('-') + base);
+        candidate = dir.filePath(fileName(prefix + QString::number(++s.counter) + QLatin1Char('-')));
     s.handedOut.insert(candidate);
     return candidate;
 }

@@ -13,12 +13,16 @@ namespace TempFiles {
 QString Folder();
 
 // A name taken from a file or a caller, reduced to a plain base name: no
-// folders, no "." or "..", no control characters. Never empty.
+// folders, no "." or "..", no control characters, and at most 200 bytes of
+// UTF-8 (the end of a longer name, cut between whole characters, so that
+// its extension stays). Never empty.
 QString PlainBaseName(const QString &name);
 
 // A fresh path in the private folder that does not exist and that was never
-// handed out before in this process, ending in the plain base name of name.
-// prefix goes in front (the reader uses a random number).
+// handed out before in this process, ending in name reduced to a plain base
+// name as above, but cut only as far as the whole file name needs to stay
+// within the 255 bytes a file system takes. prefix goes in front (the
+// reader uses a random number).
 QString FreshPath(const QString &prefix, const QString &name);
 
 // Files that must outlive the call that made them (movies handed to the

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // Small value rules shared by the whole reader.
@@ -33,5 +35,19 @@ qint64 ToInt64(double value);
 
 // Rounded to the nearest whole number, halves away from zero; saturating.
 qint32 RoundToInt32(double value);
+
+// The decimal number a text begins with: an optional sign, digits with an
+// optional fraction ("5." and ".5" count), an optional exponent, all in ASCII
+// and with nothing in front (a leading blank makes a text that does not
+// begin with a number). Such a text gives 0; a number beyond the range of a
+// double gives the infinity of its sign. The byte form reads UTF-8 text. The
+// numbers of quiz files, directory settings and column widths.
+double NumberAtStart(QStringView text);
+double NumberAtStart(QByteArrayView text);
+
+// The numeric value of a text: the decimal number at its front as above,
+// after any leading blanks and tabs; 0 when it does not begin with a number
+// or the number lies beyond a double.
+double LeadingNumber(QStringView text);
 
 } // namespace Values

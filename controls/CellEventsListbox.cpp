@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -21,15 +20,6 @@ namespace {
 constexpr int kFrame = 1;
 constexpr int kHeading = 16;
 constexpr int kScrollStrip = 16;
-
-// The numeric value at the start of the text, 0 when there is none.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).toDouble() : 0.0;
-}
 
 int compareText(const QString &a, const QString &b)
 {
@@ -61,9 +51,9 @@ void CellEventsListbox::SetColumnCount(int count)
     update();
 }
 
-void CellEventsListbox::SetColumnWidths(const QString &specification)
+void CellEventsListbox::SetColumnWidths(const QString &widths)
 {
-    m_columnWidths = specification;
+    m_columnWidths = widths;
 }
 
 void CellEventsListbox::AddRow(const QString &text)
@@ -197,11 +187,11 @@ void CellEventsListbox::Resized()
     const int w = width() - kScrollStrip;
     double remaining = w;
 
-    QString specification = m_columnWidths;
-    specification.remove(u' ');
+    QString widths = m_columnWidths;
+    widths.remove(u' ');
     QStringList entries;
-    if (!specification.isEmpty())
-        entries = specification.split(u',');
+    if (!widths.isEmpty())
+        entries = widths.split(u',');
     while (entries.size() < count)
         entries.append(QStringLiteral("1*"));
 
@@ -211,14 +201,14 @@ void CellEventsListbox::Resized()
     for (int i = 0; i < count; ++i) {
         const QString &entry = entries.at(i);
         if (entry.endsWith(u'%')) {
-            m_columnWidth[i] = Values::RoundToInt32(leadingNumber(entry) * w / 100.0);
+            m_columnWidth[i] = Values::RoundToInt32(Values::NumberAtStart(entry) * w / 100.0);
             remaining -= m_columnWidth[i];
         } else if (entry.endsWith(u'*')) {
-            shares[i] = entry == u"*" ? 1 : Values::ToInt32(std::floor(leadingNumber(entry)));
+            shares[i] = entry == u"*" ? 1 : Values::ToInt32(std::floor(Values::NumberAtStart(entry)));
             totalShares += shares[i];
             lastStar = i;
         } else {
-            m_columnWidth[i] = Values::ToInt32(leadingNumber(entry));
+            m_columnWidth[i] = Values::ToInt32(Values::NumberAtStart(entry));
             remaining -= m_columnWidth[i];
         }
     }

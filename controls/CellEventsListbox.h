@@ -39,7 +39,7 @@ public:
     int ColumnCount() const { return m_columnCount; }
     void SetColumnCount(int count);
     QString ColumnWidths() const { return m_columnWidths; }
-    void SetColumnWidths(const QString &specification);
+    void SetColumnWidths(const QString &widths);
     // Appends a row with the text in column 0.
     void AddRow(const QString &text);
     void RemoveRow(int row);

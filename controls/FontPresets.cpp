@@ -4,7 +4,27 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
+#include <QThread>
 #include <QWidget>
+
+namespace {
+
+// Whether a font of that family is installed. Asking the font database goes
+// through fontconfig each time, and every preset-font control asks when it
+// opens; the answer is kept per family name for the life of the process.
+// User-interface thread only.
+bool familyInstalled(const QString &name)
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(name);
+    if (found != known.cend())
+        return *found;
+    return *known.insert(name, QFontDatabase::hasFamily(name));
+}
+
+} // namespace
 
 bool FontPresets::Apply()
 {
@@ -32,6 +52,6 @@ void FontPresets::SetTextSize(QWidget *control, int size)
 void FontPresets::SetTextFont(QWidget *control, const QString &name)
 {
     QFont font = control->font();
-    font.setFamily(QFontDatabase::hasFamily(name) ? name : QApplication::font(control).family());
+    font.setFamily(familyInstalled(name) ? name : QApplication::font(control).family());
     control->setFont(font);
 }

@@ -17,7 +17,8 @@ void SetDefaultTextSize(QWidget *control);
 // A text size in pixels (one point is one pixel); the font name stays.
 void SetTextSize(QWidget *control, int size);
 // A font name; a font that is not installed means the application's default
-// font. The size stays.
+// font. Whether a family is installed is learnt once per name and kept for
+// the process. The size stays. User-interface thread only.
 void SetTextFont(QWidget *control, const QString &name);
 
 } // namespace FontPresets

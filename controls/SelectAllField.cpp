@@ -112,6 +112,7 @@ QString SelectAllField::Text() const
 
 void SelectAllField::SetText(const QString &text)
 {
+    m_keptCaret = -1;
     if (m_lineEdit)
         m_lineEdit->setText(text);
     else
@@ -120,6 +121,8 @@ void SelectAllField::SetText(const QString &text)
 
 int SelectAllField::SelStart() const
 {
+    if (m_keptCaret >= 0)
+        return m_keptCaret;
     if (m_lineEdit)
         return m_lineEdit->hasSelectedText() ? m_lineEdit->selectionStart()
                                              : m_lineEdit->cursorPosition();
@@ -136,6 +139,7 @@ int SelectAllField::SelLength() const
 
 void SelectAllField::SetSelStart(int value)
 {
+    m_keptCaret = -1;
     const int position = qBound(0, value, int(Text().size()));
     if (m_lineEdit) {
         m_lineEdit->deselect();
@@ -149,6 +153,7 @@ void SelectAllField::SetSelStart(int value)
 
 void SelectAllField::SetSelLength(int value)
 {
+    restoreCaret();
     const int start = SelStart();
     const int end = qBound(start, start + qMax(value, 0), int(Text().size()));
     if (m_lineEdit) {
@@ -168,6 +173,7 @@ QString SelectAllField::SelText() const
 
 void SelectAllField::SetSelText(const QString &text)
 {
+    restoreCaret();
     if (m_lineEdit) {
         m_lineEdit->insert(text);
     } else {
@@ -197,12 +203,23 @@ void SelectAllField::scrollToStart()
         return;
     }
     // A line edit scrolls to keep its caret in view, so the caret goes to
-    // the first character; the editor dropped the selection already. This is
-    // no selection change for the holder.
+    // the first character while the field is away, and the caret the field
+    // had is kept for SelStart and for the next focus; the editor dropped the
+    // selection already. This is no selection change for the holder.
+    const int caret = SelStart();
     const QSignalBlocker blocker(m_lineEdit);
     m_lineEdit->setCursorPosition(0);
-    m_editorSelStart = 0;
-    m_editorSelLength = 0;
+    m_keptCaret = caret;
+}
+
+void SelectAllField::restoreCaret()
+{
+    if (m_keptCaret < 0 || !m_lineEdit)
+        return;
+    const int caret = m_keptCaret;
+    m_keptCaret = -1;
+    const QSignalBlocker blocker(m_lineEdit);
+    m_lineEdit->setCursorPosition(caret);
 }
 
 // --- TextField and the Edit menu
@@ -223,6 +240,7 @@ void SelectAllField::Copy()
 
 void SelectAllField::Paste()
 {
+    restoreCaret();
     if (m_lineEdit)
         m_lineEdit->paste();
     else
@@ -231,6 +249,7 @@ void SelectAllField::Paste()
 
 void SelectAllField::SelectAll()
 {
+    restoreCaret();
     if (m_lineEdit)
         m_lineEdit->selectAll();
     else
@@ -450,6 +469,7 @@ bool SelectAllField::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn) {
             if (reason == Qt::ActiveWindowFocusReason && m_hasFocus)
                 break;
+            restoreCaret();
             m_hasFocus = true;
             Event_GotFocus();
         } else {

@@ -15,8 +15,9 @@ class editfieldCM;
 // multi-line one (a QPlainTextEdit), chosen when it is made. On top of the
 // editor's own editing it selects the whole text on a triple click, can
 // swallow Return and line feed (BlockReturns), can report a selection change
-// only when the selection really moved (SmartSelChange), shows the beginning
-// of its text again when it loses the focus, answers the Edit menu's Select
+// only when the selection really moved (SmartSelChange), scrolls back to the
+// beginning of its text when it loses the focus (the caret stays where it
+// was), answers the Edit menu's Select
 // All, Cut, Copy, Paste and Clear items while it has the focus, enables the
 // Select All item, and offers a contextual edit menu when one is registered.
 //
@@ -120,6 +121,9 @@ protected:
 private:
     void editorSelectionMoved();
     void scrollToStart();
+    // Puts the caret of a one-line field back where it was before the field
+    // scrolled to its start.
+    void restoreCaret();
 
     QLineEdit *m_lineEdit = nullptr;
     QPlainTextEdit *m_plainTextEdit = nullptr;
@@ -141,4 +145,8 @@ private:
     // A multi-line edit is under way; a selection move waits for its end.
     bool m_textChanging = false;
     bool m_selectionMovedMeanwhile = false;
+    // A one-line editor shows its caret, so it shows its start only with the
+    // caret at 0: while it shows its start after losing the focus, the caret
+    // the field reports is kept here (-1: none kept).
+    int m_keptCaret = -1;
 };

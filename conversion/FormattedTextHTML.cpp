@@ -1,29 +1,246 @@
-// The HTML form of styled text. Until its reader and writer exist, each of
-// these raises UnsupportedFormatException, so a styled text asked for in this
-// form (format code 3) raises too.
+// The HTML form of styled text: the export writes each run as inline HTML;
+// the import parses HTML into a document tree and turns every text node into
+// a run styled by the elements around it.
 
 #include "common/FormattedText.h"
 
+#include "common/General.h"
+#include "common/LineEnds.h"
 #include "common/RuntimeException.h"
+#include "common/Values.h"
+#include "conversion/HTMLParser.h"
+
+#include <vector>
 
 namespace {
 
-[[noreturn]] void unsupported(const char *operation)
+// A font name made safe inside the apostrophe-quoted style attribute and its
+// double-quoted family: ";" and ":" would end the declaration, so they go;
+// the characters that would end the attribute or the quotes are references.
+QString safeFontName(const QString &name)
 {
-    throw UnsupportedFormatException(
-        QStringLiteral("FormattedText.%1: this form of styled text is not supported.")
-            .arg(QLatin1String(operation)));
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u';':
+        case u':':
+            break;
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += QStringLiteral("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isTag(const QString &tag, const char16_t *name)
+{
+    return tag.compare(QStringView(name), Qt::CaseInsensitive) == 0;
+}
+
+// The text before the first ",", trimmed.
+QString firstFamily(const QString &families)
+{
+    return families.section(u',', 0, 0).trimmed();
 }
 
 } // namespace
 
 QString FormattedText::ToHTML() const
 {
-    unsupported("ToHTML");
+    static const QColor black(0, 0, 0);
+    QString html;
+    for (qsizetype i = 0; i < StyleRuns.size(); ++i) {
+        const FormattedTextRunPtr &runPtr = StyleRuns.at(i);
+        if (!runPtr)
+            throw NilObjectException(QStringLiteral("FormattedText.ToHTML: run %1 is nil.").arg(i));
+        const FormattedTextRun &run = *runPtr;
+        const bool font = !run.TextFont.isEmpty();
+        const bool size = run.TextSize != 12 && run.TextSize != 13;
+        const bool color = !General::colorsEqual(run.TextColor, black);
+        const bool span = font || size || color;
+        if (span) {
+            html += QStringLiteral("<span style='");
+            if (font)
+                html += QStringLiteral("font-family: \"") + safeFontName(run.TextFont) + QStringLiteral("\"; ");
+            if (size)
+                html += QStringLiteral("font-size: ") + QString::number(run.TextSize) + QStringLiteral("px; ");
+            if (color)
+                html += QStringLiteral("color: #") + General::colorToString(run.TextColor) + QStringLiteral("; ");
+            html += QStringLiteral("'>");
+        }
+        if (run.Bold)
+            html += QStringLiteral("<b>");
+        if (run.Italic)
+            html += QStringLiteral("<i>");
+        if (run.Underline)
+            html += QStringLiteral("<u>");
+        if (run.Superscript)
+            html += QStringLiteral("<sup>");
+        if (run.Subscript)
+            html += QStringLiteral("<sub>");
+        html += General::EncodeHTMLEntities(run.Text, true, false);
+        if (run.Subscript)
+            html += QStringLiteral("</sub>");
+        if (run.Superscript)
+            html += QStringLiteral("</sup>");
+        if (run.Underline)
+            html += QStringLiteral("</u>");
+        if (run.Italic)
+            html += QStringLiteral("</i>");
+        if (run.Bold)
+            html += QStringLiteral("</b>");
+        if (span)
+            html += QStringLiteral("</span>");
+    }
+    // Only a font name can still hold a line end.
+    if (html.contains(u'\r') || html.contains(u'\n'))
+        return LineEnds::ToCrLf(html).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    return html;
 }
 
 void FormattedText::LoadFromHTML(const QString &html)
 {
-    Q_UNUSED(html);
-    unsupported("LoadFromHTML");
+    HTMLParser parser;
+    const DOMTagPtr root = parser.Parse(html);
+    HandleDOMObject(root, std::make_shared<FormattedTextRun>());
+}
+
+void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, const FormattedTextRunPtr &current)
+{
+    // The elements being walked, outermost first, each with its style and its
+    // next child; a run object is made only for what becomes a run.
+    struct Frame
+    {
+        const DOMTag *element;
+        qsizetype next;
+        FormattedTextRun style;
+    };
+    std::vector<Frame> path;
+    auto appendRun = [&](const FormattedTextRun &style, const QString &text) {
+        auto run = std::make_shared<FormattedTextRun>(style);
+        run->Text = text;
+        StyleRuns.append(std::move(run));
+    };
+    // Handles a node in the style it starts from; an element with children
+    // becomes the innermost frame.
+    auto handle = [&](const DOMObject &item, const FormattedTextRun &style) {
+        if (item.kind() == DOMObject::Kind::Text) {
+            appendRun(style, static_cast<const DOMText &>(item).text);
+            return;
+        }
+        if (item.kind() != DOMObject::Kind::Tag)
+            return; // comments, CDATA sections and declarations give nothing
+        const auto &element = static_cast<const DOMTag &>(item);
+        FormattedTextRun run = style;
+        const QString &tag = element.tag;
+        if (isTag(tag, u"b")) {
+            run.Bold = true;
+        } else if (isTag(tag, u"i")) {
+            run.Italic = true;
+        } else if (isTag(tag, u"u")) {
+            run.Underline = true;
+        } else if (isTag(tag, u"sub")) {
+            run.Subscript = true;
+        } else if (isTag(tag, u"sup")) {
+            run.Superscript = true;
+        } else if (isTag(tag, u"strike")) {
+            run.StrikeThrough = true;
+        } else if (isTag(tag, u"font")) {
+            const auto face = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("face")));
+            run.TextFont = firstFamily(face != element.attributes.cend() ? face.value() : run.TextFont);
+            const auto size = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("size")));
+            if (size != element.attributes.cend())
+                run.TextSize = HTMLSizeToPoints(Values::ToInt32(Values::LeadingNumber(size.value())));
+            const auto color = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("color")));
+            if (color != element.attributes.cend())
+                run.TextColor = HTMLColor(color.value());
+        } else if (isTag(tag, u"span")) {
+            const QString css = element.GetAttribute(QStringLiteral("style"));
+            if (!css.isEmpty())
+                HTMLCSSParse(css, run);
+        } else if (isTag(tag, u"br")) {
+            // A line break in the style of the text around it.
+            appendRun(run, QStringLiteral("\r\n"));
+            return;
+        }
+        // Every child starts from the element's style.
+        if (!element.items.isEmpty())
+            path.push_back({&element, 0, std::move(run)});
+    };
+
+    handle(*node, *current);
+    while (!path.empty()) {
+        Frame &frame = path.back();
+        if (frame.next >= frame.element->items.size()) {
+            path.pop_back();
+            continue;
+        }
+        const DOMObject &child = *frame.element->items.at(frame.next++);
+        // handle copies the style before it adds a frame, so the reference
+        // stays good until then.
+        handle(child, frame.style);
+    }
+}
+
+qint32 FormattedText::HTMLSizeToPoints(qint32 size)
+{
+    static constexpr qint32 points[] = {7, 9, 12, 14, 18, 24, 34};
+    return size >= 1 && size <= 7 ? points[size - 1] : 0;
+}
+
+QColor FormattedText::HTMLColor(QStringView value)
+{
+    const QStringView digits = (value.startsWith(u'#') ? value.mid(1) : value).trimmed();
+    if (digits.size() == 6)
+        return General::StringToColor(digits.toString());
+    if (digits.size() == 3) {
+        QString doubled;
+        for (const QChar c : digits)
+            doubled += QString(2, c);
+        return General::StringToColor(doubled);
+    }
+    return QColor(0, 0, 0);
+}
+
+void FormattedText::HTMLCSSParse(QStringView style, FormattedTextRun &run)
+{
+    for (const QStringView piece : style.tokenize(u';')) {
+        const QStringView declaration = piece.trimmed();
+        const qsizetype colon = declaration.indexOf(u':');
+        const QStringView name = declaration.left(colon).trimmed();
+        QStringView value;
+        if (colon >= 0) {
+            const QStringView rest = declaration.mid(colon + 1);
+            value = rest.left(rest.indexOf(u':')).trimmed();
+        }
+        if (value.startsWith(u'"'))
+            value = value.mid(1);
+        if (value.endsWith(u'"'))
+            value.chop(1);
+        if (name.compare(u"font-family", Qt::CaseInsensitive) == 0) {
+            run.TextFont = value.toString();
+        } else if (name.compare(u"font-size", Qt::CaseInsensitive) == 0) {
+            const double size = value.contains(u"px") ? Values::LeadingNumber(value.toString().remove(QStringLiteral("px")))
+                                                      : Values::LeadingNumber(value);
+            run.TextSize = Values::ToInt32(size);
+        } else if (name.compare(u"color", Qt::CaseInsensitive) == 0) {
+            run.TextColor = HTMLColor(value);
+        }
+    }
 }

@@ -18,6 +18,43 @@ struct BSpacket
     BSpacket() = default;
     BSpacket(qint32 code, int type) : code(code), type(type) {}
 
+    // A packet of the given code carrying one value, every other field empty.
+    static BSpacket MakeBoolean(qint32 code, bool value)
+    {
+        BSpacket p(code, Boolean);
+        p.bBoolean = value;
+        return p;
+    }
+    // The stream keeps the low byte of value.
+    static BSpacket MakeSmallInteger(qint32 code, int value)
+    {
+        BSpacket p(code, SmallInteger);
+        p.bByte = value;
+        return p;
+    }
+    static BSpacket MakeString(qint32 code, const QByteArray &value)
+    {
+        BSpacket p(code, String);
+        p.bString = value;
+        return p;
+    }
+    // A string record with the given strings: the two short ones, the two long ones.
+    static BSpacket MakeRecord(qint32 code, const QByteArray &s1, const QByteArray &s2 = QByteArray(),
+                               const QByteArray &s3 = QByteArray(), const QByteArray &s4 = QByteArray())
+    {
+        BSpacket p(code, StringRecord);
+        p.bString = s1;
+        p.bString2 = s2;
+        p.bString3 = s3;
+        p.bString4 = s4;
+        return p;
+    }
+    // A string record with its value in the first long string.
+    static BSpacket MakeLongString(qint32 code, const QByteArray &value)
+    {
+        return MakeRecord(code, QByteArray(), QByteArray(), value);
+    }
+
     QByteArray bString;   // the string of type 2; first short string of type 3
     qint32 code = -1;
     int bByte = 0;        // type 1; one signed byte on the wire (its low byte)

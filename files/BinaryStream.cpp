@@ -162,12 +162,15 @@ QByteArray BinaryStream::ReadPString()
     const qint64 start = m_position;
     const auto length = static_cast<quint8>(*take(1));
     if (length > BytesLeft()) {
+        // Said like every short read: what the string needs from its length
+        // byte on, and what is left from there.
         m_position = start;
         throw UnsupportedFormatException(
-            QStringLiteral("The data ends too early: a string of %1 bytes at byte %2, %3 left.")
-                .arg(length)
+            QStringLiteral("The data ends too early: %1 bytes needed at byte %2 for a string of %3 bytes, %4 left.")
+                .arg(length + 1)
                 .arg(start)
-                .arg(BytesLeft() - 1));
+                .arg(length)
+                .arg(BytesLeft()));
     }
     return Read(length);
 }

@@ -1,5 +1,7 @@
 #include "files/DateSeconds.h"
 
+#include <algorithm>
+
 namespace DateSeconds {
 namespace {
 
@@ -17,7 +19,8 @@ qint64 TotalSeconds(const QDateTime &date)
 {
     if (!date.isValid())
         return 0;
-    const QDateTime local = date.toLocalTime();
+    const Qt::TimeSpec spec = date.timeSpec();
+    const QDateTime local = spec == Qt::LocalTime || spec == Qt::OffsetFromUTC ? date : date.toLocalTime();
     const qint64 days = origin().daysTo(local.date());
     const int msecs = local.time().msecsSinceStartOfDay();
     return days * kSecondsPerDay + msecs / 1000 + (msecs % 1000 >= 500 ? 1 : 0);
@@ -34,7 +37,16 @@ QDateTime FromTotalSeconds(qint64 seconds)
     const QDate day = origin().addDays(days);
     if (!day.isValid())
         return QDateTime();
-    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(rest * 1000)), Qt::LocalTime);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(rest * 1000));
+    const QDateTime local(day, time, Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    // A time the clock skipped. The clock goes forward there, so the offset
+    // before the skip is the smaller of those a day either side of it.
+    const qint64 wall = QDateTime(day, time, Qt::UTC).toSecsSinceEpoch();
+    const int before = std::min(QDateTime::fromSecsSinceEpoch(wall - kSecondsPerDay).offsetFromUtc(),
+                                QDateTime::fromSecsSinceEpoch(wall + kSecondsPerDay).offsetFromUtc());
+    return QDateTime(day, time, Qt::OffsetFromUTC, before);
 }
 
 } // namespace DateSeconds

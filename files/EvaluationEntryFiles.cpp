@@ -15,12 +15,8 @@ void EvaluationEntry::WriteToStream(SmartStream *stream) const
 {
     if (!stream)
         throw NilObjectException(QStringLiteral("EvaluationEntry.WriteToStream: the stream is nil."));
-    BSpacket score(56, BSpacket::StringRecord);
-    score.bString3 = PacketNumbers::DoubleText(MinScore * 1000);
-    stream->writePacket(score);
-    BSpacket message(57, BSpacket::StringRecord);
-    message.bString3 = Message.toUtf8();
-    stream->writePacket(message);
+    stream->writePacket(BSpacket::MakeLongString(56, PacketNumbers::DoubleText(MinScore * 1000)));
+    stream->writePacket(BSpacket::MakeLongString(57, Message.toUtf8()));
 }
 
 // The binary form: the minimum score itself as a Double, then the message as

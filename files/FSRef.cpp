@@ -22,12 +22,6 @@ QString absoluteFile(const QString &file)
     return QDir::cleanPath(QDir::isAbsolutePath(file) ? file : QDir::current().absoluteFilePath(file));
 }
 
-QString parentOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 // Fills ref with the root folder of the volume that holds path.
 void makeVolumeRoot(const QString &path, FSRef *ref)
 {
@@ -47,11 +41,6 @@ void makeChild(const FSRef &parent, const QString &name, FSRef *ref)
     makeRef(&parent, quint32(name.size()), reinterpret_cast<const char16_t *>(name.utf16()), 0xFFFF, ref);
 }
 
-QString nameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 FSRef::FSRef(const QString &file)
@@ -62,8 +51,8 @@ FSRef::FSRef(const QString &file)
             makeVolumeRoot(path, this);
             return;
         }
-        const FSRef parent(parentOf(path));
-        makeChild(parent, nameOf(path), this);
+        const FSRef parent(FilePlatform::FolderOf(path));
+        makeChild(parent, FilePlatform::NameOf(path), this);
     } catch (const std::exception &) {
         // Left as far as it was filled; the call that uses it reports the error.
     }
@@ -97,8 +86,8 @@ FSRef FSRef::AlternateConstructor(const QString &file)
             makeVolumeRoot(path, &ref);
             return ref;
         }
-        const FSRef parent{FSSpec(parentOf(path))};
-        makeChild(parent, nameOf(path), &ref);
+        const FSRef parent{FSSpec(FilePlatform::FolderOf(path))};
+        makeChild(parent, FilePlatform::NameOf(path), &ref);
     } catch (const std::exception &) {
         // Left as far as it was filled.
     }

@@ -20,12 +20,6 @@
 namespace FileManager {
 namespace {
 
-QString parentOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 bool exists(const QString &path)
 {
     struct stat st;
@@ -49,7 +43,7 @@ bool queryVolume(const QString &f, GetVolParmsInfoBuffer *reply)
 {
     if (f.isEmpty())
         throw NilObjectException();
-    const QString folder = parentOf(f);
+    const QString folder = FilePlatform::FolderOf(f);
     struct stat st;
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
         return false;
@@ -70,17 +64,11 @@ struct MoveError
 // Moves from to the free name to, never replacing a file that carries it.
 MoveError moveToFreeName(const QString &from, const QString &to)
 {
-    if (FilePlatform::RenameNoReplace(from, to) == 0)
+    FilePlatform::Call failed = FilePlatform::Call::RenameNoReplace;
+    if (FilePlatform::MoveToFreeName(from, to, &failed) == 0)
         return {};
-    if (errno != EINVAL && errno != ENOSYS)
-        return {errno, QStringLiteral("renameat2")};
-    // A file system without the no-replace flag: a plain rename after
-    // checking that the name is free.
-    if (exists(to))
-        return {EEXIST, QStringLiteral("rename")};
-    if (FilePlatform::Rename(from, to) == 0)
-        return {};
-    return {errno, QStringLiteral("rename")};
+    const int error = errno;
+    return {error, FilePlatform::CallName(failed)};
 }
 
 } // namespace
@@ -184,7 +172,7 @@ void Swap(const QString &f, const QString &g)
                                             QStringLiteral("f and g lie on two different file systems"));
     }
 
-    const QString folder = parentOf(f);
+    const QString folder = FilePlatform::FolderOf(f);
     QString t;
     for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
         t = GetTempFile(folder);

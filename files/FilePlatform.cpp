@@ -1,6 +1,7 @@
 #include "files/FilePlatform.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -29,6 +30,7 @@ struct Fault
     int error;
     int skip;
     int count;
+    QString path; // empty: every path
     int hits = 0;
 };
 
@@ -39,6 +41,9 @@ struct State
     int nextId = 1;
     ExchangeSupport support = ExchangeSupport::Probe;
     QList<quint64> tempNumbers;
+    QHash<dev_t, int> exchangeByVolume; // 1 or 0, as tried
+    int exchangeTrials = 0;
+    std::function<void(Call)> watch;
 };
 
 State &state()
@@ -47,14 +52,22 @@ State &state()
     return instance;
 }
 
-// The error a test asked this call to fail with, or 0.
-int injected(Call call)
+// The error a test asked this call, on these paths, to fail with, or 0.
+int injected(Call call, const QString &path = QString(), const QString &other = QString())
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
+    if (s.watch) {
+        const std::function<void(Call)> watch = s.watch;
+        lock.unlock();
+        watch(call);
+        lock.relock();
+    }
     for (qsizetype i = s.faults.size() - 1; i >= 0; --i) {
         Fault &f = s.faults[i];
         if (f.call != call || f.count == 0)
+            continue;
+        if (!f.path.isEmpty() && f.path != path && f.path != other)
             continue;
         if (f.skip > 0) {
             --f.skip;
@@ -69,9 +82,9 @@ int injected(Call call)
 }
 
 // True (with errno set) when a test makes this call fail.
-bool fails(Call call)
+bool fails(Call call, const QString &path = QString(), const QString &other = QString())
 {
-    if (const int error = injected(call)) {
+    if (const int error = injected(call, path, other)) {
         errno = error;
         return true;
     }
@@ -124,7 +137,72 @@ QByteArray makeScratchFile(const QString &folder)
     return {};
 }
 
+// Tries the one-step exchange on two scratch files of folder: 1, 0 or -1.
+int tryExchange(const QString &folder)
+{
+    const QByteArray a = makeScratchFile(folder);
+    if (a.isEmpty())
+        return -1;
+    const QByteArray b = makeScratchFile(folder);
+    if (b.isEmpty()) {
+        const int error = errno;
+        ::unlink(a.constData());
+        errno = error;
+        return -1;
+    }
+    const int result = renameWithFlags(a, b, RENAME_EXCHANGE);
+    const int error = errno;
+    ::unlink(a.constData());
+    ::unlink(b.constData());
+    if (result == 0)
+        return 1;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
+        return 0;
+    errno = error;
+    return -1;
+}
+
 } // namespace
+
+QString FolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString NameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString ChildPath(const QString &folder, const QString &name)
+{
+    if (name.isEmpty())
+        return folder;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+mode_t CurrentUmask()
+{
+    // Linux tells it in the process's status; elsewhere it is set and put
+    // back at once.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
 
 QString CallName(Call call)
 {
@@ -153,7 +231,7 @@ QString CallName(Call call)
 
 int Open(const QString &path, int flags, mode_t mode)
 {
-    if (fails(Call::Open))
+    if (fails(Call::Open, path))
         return -1;
     int fd;
     do {
@@ -164,7 +242,7 @@ int Open(const QString &path, int flags, mode_t mode)
 
 int OpenFolder(const QString &path)
 {
-    if (fails(Call::OpenFolder))
+    if (fails(Call::OpenFolder, path))
         return -1;
     return ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -210,49 +288,73 @@ int Close(int fd)
 
 int Rename(const QString &from, const QString &to)
 {
-    if (fails(Call::Rename))
+    if (fails(Call::Rename, from, to))
         return -1;
     return ::rename(encoded(from).constData(), encoded(to).constData());
 }
 
 int RenameNoReplace(const QString &from, const QString &to)
 {
-    if (fails(Call::RenameNoReplace))
+    if (fails(Call::RenameNoReplace, from, to))
         return -1;
     return renameWithFlags(encoded(from), encoded(to), RENAME_NOREPLACE);
 }
 
 int Exchange(const QString &a, const QString &b)
 {
-    if (fails(Call::Exchange))
+    if (fails(Call::Exchange, a, b))
         return -1;
     return renameWithFlags(encoded(a), encoded(b), RENAME_EXCHANGE);
 }
 
 int Link(const QString &from, const QString &to)
 {
-    if (fails(Call::Link))
+    if (fails(Call::Link, from, to))
         return -1;
     return ::link(encoded(from).constData(), encoded(to).constData());
 }
 
+int MoveToFreeName(const QString &from, const QString &to, Call *failed)
+{
+    const auto fail = [failed](Call call, int error) {
+        if (failed)
+            *failed = call;
+        errno = error;
+        return -1;
+    };
+    if (RenameNoReplace(from, to) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return fail(Call::RenameNoReplace, errno);
+    // A file system without the no-replace flag: a second name for the file,
+    // which link() gives only where none is, then the first name goes.
+    if (Link(from, to) != 0)
+        return fail(Call::Link, errno);
+    if (Unlink(from) != 0) {
+        const int error = errno;
+        ::unlink(encoded(to).constData());
+        return fail(Call::Unlink, error);
+    }
+    return 0;
+}
+
 int Unlink(const QString &path)
 {
-    if (fails(Call::Unlink))
+    if (fails(Call::Unlink, path))
         return -1;
     return ::unlink(encoded(path).constData());
 }
 
 int Lstat(const QString &path, struct stat *st)
 {
-    if (fails(Call::Stat))
+    if (fails(Call::Stat, path))
         return -1;
     return ::lstat(encoded(path).constData(), st);
 }
 
 int Chmod(const QString &path, mode_t mode)
 {
-    if (fails(Call::Chmod))
+    if (fails(Call::Chmod, path))
         return -1;
     return ::chmod(encoded(path).constData(), mode);
 }
@@ -266,7 +368,7 @@ int Fchmod(int fd, mode_t mode)
 
 int Lchown(const QString &path, uid_t uid, gid_t gid)
 {
-    if (fails(Call::Chown))
+    if (fails(Call::Chown, path))
         return -1;
     return ::lchown(encoded(path).constData(), uid, gid);
 }
@@ -280,7 +382,7 @@ int Fchown(int fd, uid_t uid, gid_t gid)
 
 int SetAccessTime(const QString &path, const struct timespec &atime)
 {
-    if (fails(Call::SetTimes))
+    if (fails(Call::SetTimes, path))
         return -1;
     const struct timespec times[2] = {atime, {0, UTIME_OMIT}};
     return ::utimensat(AT_FDCWD, encoded(path).constData(), times, AT_SYMLINK_NOFOLLOW);
@@ -289,7 +391,7 @@ int SetAccessTime(const QString &path, const struct timespec &atime)
 int ListUserXattrs(const QString &path, QList<Xattr> *out)
 {
     out->clear();
-    if (fails(Call::ListXattr))
+    if (fails(Call::ListXattr, path))
         return -1;
     const QByteArray name = encoded(path);
     QByteArray names;
@@ -311,7 +413,7 @@ int ListUserXattrs(const QString &path, QList<Xattr> *out)
     for (const QByteArray &attribute : names.split('\0')) {
         if (!isUserAttribute(attribute))
             continue;
-        if (fails(Call::GetXattr))
+        if (fails(Call::GetXattr, path))
             return -1;
         QByteArray value;
         for (;;) {
@@ -337,7 +439,7 @@ int ListUserXattrs(const QString &path, QList<Xattr> *out)
 
 int SetXattr(const QString &path, const Xattr &attribute)
 {
-    if (fails(Call::SetXattr))
+    if (fails(Call::SetXattr, path))
         return -1;
     return ::lsetxattr(encoded(path).constData(), attribute.name.constData(), attribute.value.constData(),
                        size_t(attribute.value.size()), 0);
@@ -345,7 +447,7 @@ int SetXattr(const QString &path, const Xattr &attribute)
 
 int RemoveXattr(const QString &path, const QByteArray &name)
 {
-    if (fails(Call::RemoveXattr))
+    if (fails(Call::RemoveXattr, path))
         return -1;
     return ::lremovexattr(encoded(path).constData(), name.constData());
 }
@@ -361,27 +463,39 @@ int ExchangeSupported(const QString &folder)
     case ExchangeSupport::Probe:
         break;
     }
-    const QByteArray a = makeScratchFile(folder);
-    if (a.isEmpty())
+    struct stat st;
+    if (::stat(encoded(folder).constData(), &st) != 0)
         return -1;
-    const QByteArray b = makeScratchFile(folder);
-    if (b.isEmpty()) {
-        const int error = errno;
-        ::unlink(a.constData());
-        errno = error;
-        return -1;
+    State &s = state();
+    {
+        QMutexLocker lock(&s.mutex);
+        const auto known = s.exchangeByVolume.constFind(st.st_dev);
+        if (known != s.exchangeByVolume.cend())
+            return *known;
     }
-    const int result = renameWithFlags(a, b, RENAME_EXCHANGE);
-    const int error = errno;
-    ::unlink(a.constData());
-    ::unlink(b.constData());
-    if (result == 0)
-        return 1;
-    if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
-        return 0;
-    errno = error;
-    return -1;
+    const int answer = tryExchange(folder);
+    if (answer >= 0) {
+        QMutexLocker lock(&s.mutex);
+        s.exchangeByVolume.insert(st.st_dev, answer);
+        ++s.exchangeTrials;
+    }
+    return answer;
 }
+
+int ExchangeTrials()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.exchangeTrials;
+}
+
+void ForgetExchangeSupport()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.exchangeByVolume.clear();
+}
+
 
 quint64 TempNumber()
 {
@@ -394,12 +508,12 @@ quint64 TempNumber()
     return QRandomGenerator::global()->bounded(Q_UINT64_C(1000000000000));
 }
 
-ScopedFault::ScopedFault(Call call, int error, int skip, int count)
+ScopedFault::ScopedFault(Call call, int error, int skip, int count, const QString &path)
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
     m_id = s.nextId++;
-    s.faults.append({m_id, call, error, skip, count});
+    s.faults.append({m_id, call, error, skip, count, path});
 }
 
 ScopedFault::~ScopedFault()
@@ -418,6 +532,20 @@ int ScopedFault::Hits() const
             return f.hits;
     }
     return 0;
+}
+
+ScopedCallWatch::ScopedCallWatch(std::function<void(Call)> watch)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.watch = std::move(watch);
+}
+
+ScopedCallWatch::~ScopedCallWatch()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.watch = nullptr;
 }
 
 ScopedExchangeSupport::ScopedExchangeSupport(ExchangeSupport support)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -43,6 +45,15 @@ enum class Call {
 
 QString CallName(Call call);
 
+// The folder of an absolute path ("/" for a file in the root) and its last
+// component; a name inside a folder (an empty name: the folder itself).
+QString FolderOf(const QString &path);
+QString NameOf(const QString &path);
+QString ChildPath(const QString &folder, const QString &name);
+
+// The process's file-mode creation mask, read without changing it.
+mode_t CurrentUmask();
+
 int Open(const QString &path, int flags, mode_t mode);
 int OpenFolder(const QString &path);
 // Writes all of size bytes, going on after short writes and interruptions.
@@ -55,6 +66,13 @@ int Rename(const QString &from, const QString &to);
 int RenameNoReplace(const QString &from, const QString &to);
 int Exchange(const QString &a, const QString &b);
 int Link(const QString &from, const QString &to);
+// Moves from to the name to, which must be free, never replacing a file that
+// carries it: renameat2(RENAME_NOREPLACE), or, on a file system that refuses
+// the flag, link() and then unlink() of from (the link is taken back when
+// the unlink fails). Returns 0, or -1 with errno set and *failed naming the
+// call that failed; where neither way is possible (no hard links either),
+// that is link's error.
+int MoveToFreeName(const QString &from, const QString &to, Call *failed = nullptr);
 int Unlink(const QString &path);
 int Lstat(const QString &path, struct stat *st);
 int Chmod(const QString &path, mode_t mode);
@@ -80,20 +98,28 @@ int RemoveXattr(const QString &path, const QByteArray &name);
 // Whether two files of folder can trade names in one step
 // (renameat2(RENAME_EXCHANGE)). Answered by trying it on two empty scratch
 // files made in folder and removed again; a file system without the call
-// answers EINVAL or ENOSYS. Returns 1 (yes), 0 (no), or -1 with errno set
-// when the folder does not take the scratch files.
+// answers EINVAL or ENOSYS. The answer holds for the folder's whole volume
+// (device) and is remembered for the life of the process, so that a volume
+// is tried once. Returns 1 (yes), 0 (no), or -1 with errno set when the
+// folder does not take the scratch files (nothing is remembered then).
 int ExchangeSupported(const QString &folder);
+// How many volumes have been tried so far; and forgetting every answer, so
+// that the next question tries again (for tests).
+int ExchangeTrials();
+void ForgetExchangeSupport();
 
 // The number behind a temporary file name, from 0 to 999,999,999,999.
 quint64 TempNumber();
 
 // Makes a call fail with error: the calls before it that pass are skipped
-// first, then count calls fail (count -1: every call). Faults of the same
-// call stack; the newest decides. Removed again when the object goes.
+// first, then count calls fail (count -1: every call). With a path, only the
+// calls on that path count (either path of a call that names two); calls on
+// a descriptor name none. Faults of the same call stack; the newest decides.
+// Removed again when the object goes.
 class ScopedFault
 {
 public:
-    ScopedFault(Call call, int error, int skip = 0, int count = 1);
+    ScopedFault(Call call, int error, int skip = 0, int count = 1, const QString &path = QString());
     ~ScopedFault();
     ScopedFault(const ScopedFault &) = delete;
     ScopedFault &operator=(const ScopedFault &) = delete;
@@ -102,6 +128,19 @@ public:
 
 private:
     int m_id;
+};
+
+// Calls watch(call) just before each call a test can make fail, on the
+// thread that makes it, while the object lives (one watch at a time): a test
+// sees how far an operation has got, a crash test in a child process above
+// all. The watch must not call into FilePlatform itself.
+class ScopedCallWatch
+{
+public:
+    explicit ScopedCallWatch(std::function<void(Call)> watch);
+    ~ScopedCallWatch();
+    ScopedCallWatch(const ScopedCallWatch &) = delete;
+    ScopedCallWatch &operator=(const ScopedCallWatch &) = delete;
 };
 
 // What the volume is said to offer, whatever it really has.

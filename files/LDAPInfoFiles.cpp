@@ -9,47 +9,20 @@
 // Packets and binary form of the directory-login settings: operations of
 // LDAPInfo.
 
-namespace {
-
-BSpacket stringPacket(qint32 code, const QString &value)
-{
-    BSpacket p(code, BSpacket::StringRecord);
-    p.bString = value.toUtf8();
-    return p;
-}
-
-BSpacket flagPacket(qint32 code, bool value)
-{
-    BSpacket p(code, BSpacket::Boolean);
-    p.bBoolean = value;
-    return p;
-}
-
-BSpacket bytePacket(qint32 code, qint32 value)
-{
-    BSpacket p(code, BSpacket::SmallInteger);
-    p.bByte = value;
-    return p;
-}
-
-} // namespace
-
 // Packets 70 to 77: the strings and the port in the first short string of
 // a string record, the flags as Booleans, scope and name option as bytes.
 void LDAPInfo::WriteToStream(SmartStream *stream) const
 {
     if (!stream)
         throw NilObjectException(QStringLiteral("LDAPInfo.WriteToStream: the stream is nil."));
-    stream->writePacket(stringPacket(70, ServerAddress));
-    BSpacket port(71, BSpacket::StringRecord);
-    port.bString = PacketNumbers::IntegerText(ServerPort);
-    stream->writePacket(port);
-    stream->writePacket(stringPacket(72, SearchBase));
-    stream->writePacket(flagPacket(73, UseSSL));
-    stream->writePacket(bytePacket(74, SearchScope));
-    stream->writePacket(bytePacket(75, NameOption));
-    stream->writePacket(stringPacket(76, UserIDAttribute));
-    stream->writePacket(flagPacket(77, RequireAuthentication));
+    stream->writePacket(BSpacket::MakeRecord(70, ServerAddress.toUtf8()));
+    stream->writePacket(BSpacket::MakeRecord(71, PacketNumbers::IntegerText(ServerPort)));
+    stream->writePacket(BSpacket::MakeRecord(72, SearchBase.toUtf8()));
+    stream->writePacket(BSpacket::MakeBoolean(73, UseSSL));
+    stream->writePacket(BSpacket::MakeSmallInteger(74, SearchScope));
+    stream->writePacket(BSpacket::MakeSmallInteger(75, NameOption));
+    stream->writePacket(BSpacket::MakeRecord(76, UserIDAttribute.toUtf8()));
+    stream->writePacket(BSpacket::MakeBoolean(77, RequireAuthentication));
 }
 
 // The binary form: server address, port (UInt32), scope (Int8), search base,

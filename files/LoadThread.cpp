@@ -29,6 +29,7 @@ void LoadThread::run()
         caught = std::current_exception();
         mSucceeded = false;
     }
+    mResult = caught;
     Q_EMIT Finished(caught);
 }
 

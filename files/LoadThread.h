@@ -37,6 +37,9 @@ public:
     // Whether the job did what was asked, once Finished has been raised: false
     // after an exception, and for run type 4 when the merge was refused.
     bool Succeeded() const { return mSucceeded.load(); }
+    // What the job raised, once the thread has finished (wait()); empty after
+    // success. The same exception object that Finished hands over.
+    std::exception_ptr Result() const { return mResult; }
 
 Q_SIGNALS:
     // Raised once on the worker thread when the job ends: with an empty
@@ -54,6 +57,7 @@ private:
     qint32 mRunType = -1;
     QString mFile;
     std::atomic<bool> mSucceeded{false};
+    std::exception_ptr mResult;
 };
 
 Q_DECLARE_METATYPE(std::exception_ptr)

@@ -26,27 +26,6 @@ OSErr lastError()
     return OSErr(errno ? errno : EIO);
 }
 
-// folder + "/" + name, where an empty name stands for the folder itself.
-QString childPath(const QString &folder, const QString &name)
-{
-    if (name.isEmpty())
-        return folder;
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-QString folderOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString nameOf(const QString &path)
-{
-    return path == QLatin1String("/") ? QString() : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 OSErr fill(FSRef *ref, const QString &path)
 {
     struct stat st;
@@ -88,7 +67,7 @@ OSErr pathOf(const FSSpec *spec, QString *path)
         return lastError();
     if (st.st_dev != spec->volume || st.st_ino != spec->parentID)
         return ENOENT;
-    *path = childPath(spec->folder, spec->name);
+    *path = FilePlatform::ChildPath(spec->folder, spec->name);
     return noErr;
 }
 
@@ -221,7 +200,7 @@ OSErr FSGetCatalogInfo(const FSRef *ref, quint32 whichInfo, FSCatalogInfo *catal
         }
         catalogInfo->filled = whichInfo & kFSCatInfoKept;
     }
-    const QString name = nameOf(ref->path);
+    const QString name = FilePlatform::NameOf(ref->path);
     if (outName) {
         *outName = HFSUniStr255();
         const qsizetype length = std::min<qsizetype>(name.size(), 255);
@@ -230,12 +209,12 @@ OSErr FSGetCatalogInfo(const FSRef *ref, quint32 whichInfo, FSCatalogInfo *catal
     }
     if (fsSpec) {
         *fsSpec = FSSpec();
-        if (const OSErr error = fillSpec(fsSpec, folderOf(ref->path), name))
+        if (const OSErr error = fillSpec(fsSpec, FilePlatform::FolderOf(ref->path), name))
             return error;
     }
     if (parentRef) {
         *parentRef = FSRef();
-        if (const OSErr error = fill(parentRef, folderOf(ref->path)))
+        if (const OSErr error = fill(parentRef, FilePlatform::FolderOf(ref->path)))
             return error;
     }
     return noErr;
@@ -317,7 +296,7 @@ OSErr FSMakeFSRefUnicode(const FSRef *parentRef, quint32 nameLength, const char1
         || child.contains(QLatin1Char('/')) || child.contains(QChar(0)))
         return EINVAL;
     *newRef = FSRef();
-    return fill(newRef, childPath(parentRef->path, child));
+    return fill(newRef, FilePlatform::ChildPath(parentRef->path, child));
 }
 
 OSErr FSGetVolumeInfo(FSVolumeRefNum volume, quint32 volumeIndex, FSRef *rootDirectory)
@@ -363,7 +342,7 @@ OSErr FSMakeFSSpec(FSVolumeRefNum vRefNum, FSDirID dirID, const QString &fileNam
         return EINVAL;
     *spec = FSSpec();
     const QString path = QDir::cleanPath(fileName);
-    if (const OSErr error = fillSpec(spec, folderOf(path), nameOf(path)))
+    if (const OSErr error = fillSpec(spec, FilePlatform::FolderOf(path), FilePlatform::NameOf(path)))
         return error;
     struct stat st;
     if (FilePlatform::Lstat(path, &st) != 0)

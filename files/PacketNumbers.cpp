@@ -9,11 +9,6 @@
 namespace PacketNumbers {
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -49,49 +44,8 @@ QByteArray HexText(qint32 value)
 
 double LeadingNumber(QByteArrayView text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && isBlank(text[i]))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && isDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0.0;
-    const bool exponent = i < n && (text[i] == 'e' || text[i] == 'E');
-    // Whole numbers of up to 15 digits (every integer text of the files) are
-    // exact in a double: no general conversion needed.
-    if (!exponent && digits <= 15 && i - start == digits + (text[start] == '-' || text[start] == '+')) {
-        qint64 value = 0;
-        for (qsizetype j = i - digits; j < i; ++j)
-            value = value * 10 + (text[j] - '0');
-        return text[start] == '-' ? -double(value) : double(value);
-    }
-    if (exponent) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == '-' || text[j] == '+'))
-            ++j;
-        if (j < n && isDigit(text[j])) {
-            while (j < n && isDigit(text[j]))
-                ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    const double value = text.sliced(start, i - start).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    const double value = Values::NumberAtStart(text);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 qint32 IntegerValue(QByteArrayView text)

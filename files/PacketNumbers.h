@@ -6,8 +6,9 @@
 
 // Numbers inside the strings of quiz and results files: decimal text with a
 // leading minus sign for negatives, a point as the decimal separator and no
-// digit grouping, whatever the locale. A reader takes the leading number of
-// a text and reads a text without one as 0.
+// digit grouping, whatever the locale. A reader takes the number a text
+// begins with and reads a text that does not begin with one (a blank in
+// front included) as 0.
 namespace PacketNumbers {
 
 // The shortest decimal text that reads back as exactly value: plain digits
@@ -23,9 +24,9 @@ QByteArray WholeNumberText(double value);
 // (0 gives "0"); a negative value is written as its 32-bit pattern.
 QByteArray HexText(qint32 value);
 
-// The leading decimal number of text: optional blanks, an optional sign,
-// digits with an optional fraction, an optional exponent. 0 when the text
-// does not begin with a number or the number is out of range.
+// The decimal number text begins with (Values::NumberAtStart): an optional
+// sign, digits with an optional fraction, an optional exponent. 0 when the
+// text does not begin with a number or the number is out of range.
 double LeadingNumber(QByteArrayView text);
 // The leading number made a 32-bit integer: fraction dropped, saturating.
 qint32 IntegerValue(QByteArrayView text);

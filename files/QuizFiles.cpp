@@ -9,6 +9,7 @@
 #include "files/AttachmentPackets.h"
 #include "files/BSpacket.h"
 #include "files/GeneralFiles.h"
+#include "files/PacketLists.h"
 #include "files/PacketNumbers.h"
 #include "files/SmartBS.h"
 #include "files/SmartStream.h"
@@ -102,24 +103,6 @@ QString &choiceAt(questionRecord &q, qint32 n)
     return q.MCChoices[n];
 }
 
-// Splits a list at every separator; an empty list gives no element.
-QList<QByteArray> splitList(const QByteArray &list, QByteArrayView separator)
-{
-    QList<QByteArray> pieces;
-    if (list.isEmpty())
-        return pieces;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = list.indexOf(separator, from);
-        if (at < 0) {
-            pieces.append(list.mid(from));
-            return pieces;
-        }
-        pieces.append(list.mid(from, at - from));
-        from = at + separator.size();
-    }
-}
-
 // A question text as a merge compares it: line endings removed, the first
 // 30 characters.
 QString comparedQuestionText(QString s)
@@ -188,8 +171,9 @@ void applyQuestionPacket(questionRecord &q, const BSpacket &p)
         break;
     case 178: {
         QList<qint32> answers;
-        for (const QByteArray &piece : splitList(p.bString3, ","))
+        PacketLists::ForEachPiece(p.bString3, ",", [&](QByteArrayView piece) {
             answers.append(PacketNumbers::IntegerValue(piece));
+        });
         q.MSCorrectAnswers = answers;
         break;
     }
@@ -234,8 +218,9 @@ void applyQuestionPacket(questionRecord &q, const BSpacket &p)
         break;
     case 192: {
         QStringList choices;
-        for (const QByteArray &piece : splitList(p.bString3, kSurveySeparator))
-            choices.append(text(piece));
+        PacketLists::ForEachPiece(p.bString3, kSurveySeparator, [&](QByteArrayView piece) {
+            choices.append(QString::fromUtf8(piece));
+        });
         q.SurveyChoices = choices;
         break;
     }
@@ -454,6 +439,9 @@ bool Quiz::readFromStream(SmartStream *stream, bool append, ProgressHook *progre
         stream->SetIsEncrypted(true);
 
     const bool resultsAppend = append && results;
+    // A merge brings students the cheating findings do not know.
+    if (resultsAppend)
+        DidCalculateCheating = false;
     qint32 questionNumber = 0;
     qint32 studentNumber = 0;
     if (append && !results)

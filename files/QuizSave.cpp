@@ -116,8 +116,10 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
         replacement.Commit();
     } catch (const MacOSException &e) {
         // The move of a complete new file to a name that was free.
+        const QString call = e.FunctionName();
         if (newTarget && replacement.CommittedWith() == SafeSave::Method::None
-            && (e.FunctionName() == QLatin1String("renameat2") || e.FunctionName() == QLatin1String("rename"))) {
+            && (call == QLatin1String("renameat2") || call == QLatin1String("link")
+                || call == QLatin1String("unlink"))) {
             throw MacOSException(e.FunctionName(), e.ErrorCode(),
                                  prefix + QStringLiteral("f.MoveFileTo %1 failed. Error %2 (%3: %4)")
                                               .arg(kind.targetName)

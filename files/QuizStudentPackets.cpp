@@ -5,9 +5,14 @@
 #include "common/Values.h"
 #include "files/BSpacket.h"
 #include "files/DateSeconds.h"
+#include "files/PacketLists.h"
 #include "files/PacketNumbers.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 // The reading branches of the student packets (200 to 229) and of the
 // roster, directory-login and score-band packets (36 to 40, 56, 57, 70 to
@@ -21,6 +26,35 @@ QString text(const QByteArray &utf8)
     return QString::fromUtf8(utf8);
 }
 
+// A set of choice numbers. Choice numbers are small: those up to a million
+// are bits of a vector as long as the largest of them, the rest (which no
+// writer makes) go into a hash set.
+class ChoiceSet
+{
+public:
+    // Adds n; false when it was there already.
+    bool Insert(qint32 n)
+    {
+        if (n < 0 || n >= kDense) {
+            const qsizetype before = m_others.size();
+            m_others.insert(n);
+            return m_others.size() != before;
+        }
+        const auto at = size_t(n);
+        if (at >= m_dense.size())
+            m_dense.resize(std::max(at + 1, 2 * m_dense.size()));
+        if (m_dense[at])
+            return false;
+        m_dense[at] = true;
+        return true;
+    }
+
+private:
+    static constexpr qint32 kDense = 1 << 20;
+    std::vector<bool> m_dense;
+    QSet<qint32> m_others;
+};
+
 // The next question or student number; raises rather than overflow.
 void advance(qint32 &number, const char *what)
 {
@@ -28,14 +62,6 @@ void advance(qint32 &number, const char *what)
         throw OutOfBoundsException(QStringLiteral("Quiz.HandlePacket: the %1 number runs past its largest value.")
                                        .arg(QLatin1StringView(what)));
     ++number;
-}
-
-// The parts of text between the separators; an empty text has none.
-QList<QByteArray> fields(const QByteArray &text, char separator)
-{
-    if (text.isEmpty())
-        return {};
-    return text.split(separator);
 }
 
 } // namespace
@@ -149,22 +175,25 @@ void Quiz::HandleStudentPacket(const BSpacket &p, qint32 &questionNumber, qint32
     case 205: {
         studentRecord &student = current();
         // "item,partner" fields separated by ";".
-        for (const QByteArray &field : fields(p.bString2, ';')) {
-            const QList<QByteArray> parts = field.split(',');
-            const qint32 item = PacketNumbers::IntegerValue(parts.at(0));
-            const qint32 partner = parts.size() > 1 ? PacketNumbers::IntegerValue(parts.at(1)) : 0;
+        PacketLists::ForEachPiece(p.bString2, ";", [&](QByteArrayView field) {
+            const qsizetype comma = field.indexOf(',');
+            const qint32 item = PacketNumbers::IntegerValue(comma < 0 ? field : field.first(comma));
+            const qint32 partner = comma < 0 ? 0 : PacketNumbers::IntegerValue(field.sliced(comma + 1));
             student.SetMTAnswerGiven(q, item, partner);
-        }
+        });
         break;
     }
     case 206: {
         studentRecord &student = current();
+        // The choices in order, each once: a set beside the list finds the
+        // repeats, so that a long list takes no longer than its length.
         auto chosen = std::make_shared<integerArray>();
-        for (const QByteArray &part : fields(p.bString3, ',')) {
-            const qint32 choice = PacketNumbers::IntegerValue(part);
-            if (!chosen->integers.contains(choice))
+        ChoiceSet seen;
+        PacketLists::ForEachPiece(p.bString3, ",", [&](QByteArrayView piece) {
+            const qint32 choice = PacketNumbers::IntegerValue(piece);
+            if (seen.Insert(choice))
                 chosen->integers.append(choice);
-        }
+        });
         student.SetMSAnswerGiven(q, chosen);
         break;
     }

@@ -27,17 +27,6 @@ constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
     throw MacOSException(function, error, MacOSException::StandardMessage(function, error));
 }
 
-QString parentOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString nameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 [[noreturn]] void invalidTarget(const QString &text)
 {
     throw InvalidParameterException(QStringLiteral("SafeSave"), QStringLiteral("Open"), text);
@@ -183,12 +172,12 @@ QString SafeSave::RealTarget(const QString &path)
         if (length == ssize_t(sizeof buffer))
             raise(QStringLiteral("readlink"), ENAMETOOLONG);
         const QString link = QFile::decodeName(QByteArray(buffer, length));
-        current = link.startsWith(QLatin1Char('/')) ? link : parentOf(current) + QLatin1Char('/') + link;
+        current = link.startsWith(QLatin1Char('/')) ? link : FilePlatform::FolderOf(current) + QLatin1Char('/') + link;
     }
-    const QString name = nameOf(current);
+    const QString name = FilePlatform::NameOf(current);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         invalidTarget(QStringLiteral("the target must name a file"));
-    char *folder = ::realpath(QFile::encodeName(parentOf(current)).constData(), nullptr);
+    char *folder = ::realpath(QFile::encodeName(FilePlatform::FolderOf(current)).constData(), nullptr);
     if (!folder)
         invalidTarget(QStringLiteral("the target's folder must exist"));
     QString real = QFile::decodeName(folder);
@@ -205,12 +194,14 @@ std::unique_ptr<QIODevice> SafeSave::Open()
     if (FilePlatform::Lstat(d->target, &st) == 0 && !S_ISREG(st.st_mode))
         invalidTarget(QStringLiteral("the target must be a plain file"));
 
-    const QString folder = parentOf(d->target);
+    const QString folder = FilePlatform::FolderOf(d->target);
     for (int attempt = 0; attempt < FileManager::kTempNameTries; ++attempt) {
         const QString temp = FileManager::GetTempFile(folder);
         if (temp.isEmpty())
             invalidTarget(QStringLiteral("the target's folder must exist"));
-        const int fd = FilePlatform::Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        // The owner's alone while it is written: a results file holds the
+        // quiz's and the students' passwords.
+        const int fd = FilePlatform::Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             d->temp = temp;
             d->fd = fd;
@@ -242,13 +233,14 @@ void SafeSave::Commit()
 
     if (!d->file->Drain())
         d->abandon(QStringLiteral("write"), d->file->error);
-    if (FilePlatform::Fsync(d->fd) != 0)
-        d->abandon(QStringLiteral("fsync"), errno);
 
     struct stat st;
     const bool exists = FilePlatform::Lstat(d->target, &st) == 0;
     if (!exists && errno != ENOENT)
         d->abandon(QStringLiteral("lstat"), errno);
+    // The content is complete: the file gets its final mode now, the
+    // target's, or that of any new file (0666 less the umask).
+    mode_t mode = 0666 & ~FilePlatform::CurrentUmask();
     if (exists) {
         if (!S_ISREG(st.st_mode)) {
             d->discard();
@@ -258,9 +250,12 @@ void SafeSave::Commit()
         // the set-id bits that chmod sets.
         if (FilePlatform::Fchown(d->fd, st.st_uid, st.st_gid) != 0)
             FilePlatform::Fchown(d->fd, uid_t(-1), st.st_gid);
-        if (FilePlatform::Fchmod(d->fd, st.st_mode & kPermissionBits) != 0)
-            d->abandon(QStringLiteral("fchmod"), errno);
+        mode = st.st_mode & kPermissionBits;
     }
+    if (FilePlatform::Fchmod(d->fd, mode) != 0)
+        d->abandon(QStringLiteral("fchmod"), errno);
+    if (FilePlatform::Fsync(d->fd) != 0)
+        d->abandon(QStringLiteral("fsync"), errno);
     d->file->fd = -1;
     const int fd = d->fd;
     d->fd = -1;
@@ -284,33 +279,30 @@ void SafeSave::Commit()
         if (d->method != Method::Rename)
             FilePlatform::Unlink(d->temp); // the old content; a file left over does no harm
     } else {
-        if (FilePlatform::RenameNoReplace(d->temp, d->target) != 0) {
-            if (errno != EINVAL && errno != ENOSYS)
-                raise(QStringLiteral("renameat2"), errno);
-            // A file system without the no-replace flag: a plain rename after
-            // checking that no file has appeared.
-            if (FilePlatform::Lstat(d->target, &st) == 0)
-                raise(QStringLiteral("rename"), EEXIST);
-            if (FilePlatform::Rename(d->temp, d->target) != 0)
-                raise(QStringLiteral("rename"), errno);
+        // A file that appears meanwhile is kept, and the save fails.
+        FilePlatform::Call failed = FilePlatform::Call::RenameNoReplace;
+        if (FilePlatform::MoveToFreeName(d->temp, d->target, &failed) != 0) {
+            const int error = errno;
+            raise(FilePlatform::CallName(failed), error);
         }
         d->method = Method::NewFile;
     }
     d->stage = Private::Stage::Done;
 
     // The new name must reach the disk too. A file system that cannot flush
-    // a folder (or a folder the user may not read) is no failure.
-    const int folder = FilePlatform::OpenFolder(parentOf(d->target));
+    // a folder (or a folder the user may not read) is no failure. From here
+    // on the target holds the new content: a failure says so.
+    const int folder = FilePlatform::OpenFolder(FilePlatform::FolderOf(d->target));
     if (folder < 0) {
         if (errno != EACCES && errno != EPERM)
-            raise(QStringLiteral("open"), errno);
+            throw FolderSyncException(QStringLiteral("open"), errno);
         return;
     }
     const int synced = FilePlatform::Fsync(folder);
     const int error = errno;
     FilePlatform::Close(folder);
     if (synced != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
-        raise(QStringLiteral("fsync"), error);
+        throw FolderSyncException(QStringLiteral("fsync"), error);
 }
 
 const QString &SafeSave::Target() const

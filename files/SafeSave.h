@@ -19,22 +19,26 @@ class QIODevice;
 // Open() resolves a symbolic link as target to the real file and creates the
 // temporary file "Temp" + twelve digits in that file's folder, exclusively
 // (O_CREAT|O_EXCL|O_NOFOLLOW; a new random name on a collision), with mode
-// 0666 less the umask. Commit() writes out what is buffered, flushes the file
-// to disk, gives it the target's mode and group (and owner, where permitted)
-// when the target exists, and closes it; then
+// 0600: while it is written nobody else can read it. Commit() writes out
+// what is buffered, gives the file its final mode (the target's, with its
+// group and, where permitted, its owner; 0666 less the umask for a new
+// target), flushes it to disk and closes it; then
 //  - over an existing target: the one-step exchange where the volume has it
 //    (the temporary file then holds the old content and is deleted), else one
 //    atomic rename() of the temporary file over the target;
-//  - for a new target: a rename that never replaces a file, so one that
-//    appeared meanwhile is kept and the save fails;
+//  - for a new target: a move that never replaces a file (renameat2 with
+//    RENAME_NOREPLACE, else link() and unlink()), so one that appeared
+//    meanwhile is kept and the save fails;
 // and last flushes the folder to disk.
 //
 // Failures raise MacOSException naming the call ("open", "write", "fsync",
-// "close", "rename", "renameat2", "FSExchangeObjects", ...) with the
+// "close", "rename", "renameat2", "link", "FSExchangeObjects", ...) with the
 // system's error text; a missing exchange call raises
 // FunctionNotFoundException. A failure before the exchange removes the
-// temporary file; a failed exchange or rename leaves it, complete, beside the
-// untouched target. Type and creator codes are for the caller to set on the
+// temporary file; a failed exchange or move leaves it, complete, beside the
+// untouched target. A failure to flush the folder after the exchange raises
+// FolderSyncException (a MacOSException): the target holds the new content
+// then, and the save must not be taken for failed. Type and creator codes are for the caller to set on the
 // temporary file (TempFile() or Handle()) before Commit(), which flushes
 // them to disk with the content.
 //

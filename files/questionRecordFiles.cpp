@@ -28,48 +28,20 @@ SmartStream &requireStream(SmartStream *stream, const char *method)
     return *stream;
 }
 
-void writeBoolean(SmartStream &s, qint32 code, bool value)
-{
-    BSpacket p(code, BSpacket::Boolean);
-    p.bBoolean = value;
-    s.writePacket(p);
-}
-
-void writeByte(SmartStream &s, qint32 code, qint32 value)
-{
-    BSpacket p(code, BSpacket::SmallInteger);
-    p.bByte = value;
-    s.writePacket(p);
-}
-
-void writeString(SmartStream &s, qint32 code, const QByteArray &value)
-{
-    BSpacket p(code, BSpacket::String);
-    p.bString = value;
-    s.writePacket(p);
-}
-
-void writeLong(SmartStream &s, qint32 code, const QByteArray &value)
-{
-    BSpacket p(code, BSpacket::StringRecord);
-    p.bString3 = value;
-    s.writePacket(p);
-}
-
 } // namespace
 
 void questionRecord::WriteToStream(SmartStream *stream, bool withAttachments)
 {
     SmartStream &s = requireStream(stream, "WriteToStream");
     const QByteArray text = question.toUtf8();
-    writeString(s, 100, text);
-    writeLong(s, 171, text);
+    s.writePacket(BSpacket::MakeString(100, text));
+    s.writePacket(BSpacket::MakeLongString(171, text));
     if (StyledQuestion) {
         const QString xml = StyledQuestion->ToXML();
         if (!xml.isEmpty())
-            writeLong(s, 176, xml.toUtf8());
+            s.writePacket(BSpacket::MakeLongString(176, xml.toUtf8()));
     }
-    writeByte(s, 107, questionType);
+    s.writePacket(BSpacket::MakeSmallInteger(107, questionType));
 
     switch (questionType) {
     case MultipleChoice:
@@ -79,7 +51,7 @@ void questionRecord::WriteToStream(SmartStream *stream, bool withAttachments)
         writeFBAnswer(stream);
         break;
     case Essay:
-        writeBoolean(s, 177, essayIsSingleLine);
+        s.writePacket(BSpacket::MakeBoolean(177, essayIsSingleLine));
         break;
     case TrueOrFalse:
         writeTFAnswer(stream);
@@ -94,7 +66,7 @@ void questionRecord::WriteToStream(SmartStream *stream, bool withAttachments)
         writeNMAnswer(stream);
         break;
     case Survey:
-        writeLong(s, 192, SurveyChoices.join(QLatin1String(kSurveySeparator)).toUtf8());
+        s.writePacket(BSpacket::MakeLongString(192, SurveyChoices.join(QLatin1String(kSurveySeparator)).toUtf8()));
         break;
     default:
         break;
@@ -102,13 +74,13 @@ void questionRecord::WriteToStream(SmartStream *stream, bool withAttachments)
 
     if (!wrongAnswerExplanation.isEmpty()) {
         const QByteArray explanation = wrongAnswerExplanation.toUtf8();
-        writeString(s, 162, explanation);
-        writeLong(s, 172, explanation);
+        s.writePacket(BSpacket::MakeString(162, explanation));
+        s.writePacket(BSpacket::MakeLongString(172, explanation));
     }
-    writeByte(s, 170, Values::RoundToInt32(pointValue));
-    writeString(s, 173, PacketNumbers::DoubleText(pointValue * 1000));
+    s.writePacket(BSpacket::MakeSmallInteger(170, Values::RoundToInt32(pointValue)));
+    s.writePacket(BSpacket::MakeString(173, PacketNumbers::DoubleText(pointValue * 1000)));
     if (ServerID > 0)
-        writeLong(s, 180, PacketNumbers::IntegerText(ServerID));
+        s.writePacket(BSpacket::MakeLongString(180, PacketNumbers::IntegerText(ServerID)));
 
     if (withAttachments) {
         for (qsizetype i = 0; i < resources.size(); ++i)
@@ -125,11 +97,11 @@ void questionRecord::writeChoices(SmartStream *stream)
         if (choice.isEmpty())
             continue;
         const QByteArray text = choice.toUtf8();
-        writeString(s, 107 + n, text);
+        s.writePacket(BSpacket::MakeString(107 + n, text));
         if (Encryption::EncipheredLength(text.size()) > kLongChoiceThreshold)
-            writeLong(s, 299 + n, text);
+            s.writePacket(BSpacket::MakeLongString(299 + n, text));
         if (n < StyledMCChoices.size() && StyledMCChoices.at(n))
-            writeLong(s, 325 + n, StyledMCChoices.at(n)->ToXML().toUtf8());
+            s.writePacket(BSpacket::MakeLongString(325 + n, StyledMCChoices.at(n)->ToXML().toUtf8()));
     }
 }
 
@@ -137,12 +109,12 @@ void questionRecord::writeMCAnswer(SmartStream *stream)
 {
     SmartStream &s = requireStream(stream, "writeMCAnswer");
     writeChoices(stream);
-    writeByte(s, 159, MCCorrectAnswer);
+    s.writePacket(BSpacket::MakeSmallInteger(159, MCCorrectAnswer));
 }
 
 void questionRecord::writeTFAnswer(SmartStream *stream) const
 {
-    writeByte(requireStream(stream, "writeTFAnswer"), 161, isTrue);
+    requireStream(stream, "writeTFAnswer").writePacket(BSpacket::MakeSmallInteger(161, isTrue));
 }
 
 void questionRecord::writeMSAnswer(SmartStream *stream)
@@ -155,16 +127,16 @@ void questionRecord::writeMSAnswer(SmartStream *stream)
             list += ',';
         list += PacketNumbers::IntegerText(MSCorrectAnswers.at(i));
     }
-    writeLong(s, 178, list);
+    s.writePacket(BSpacket::MakeLongString(178, list));
 }
 
 void questionRecord::writeFBAnswer(SmartStream *stream) const
 {
     SmartStream &s = requireStream(stream, "writeFBAnswer");
-    writeString(s, 160, TACorrectAnswer.toUtf8());
+    s.writePacket(BSpacket::MakeString(160, TACorrectAnswer.toUtf8()));
     for (const QString &answer : moreCorrectAnswers)
-        writeString(s, 160, answer.toUtf8());
-    writeByte(s, 179, TAAnswerType);
+        s.writePacket(BSpacket::MakeString(160, answer.toUtf8()));
+    s.writePacket(BSpacket::MakeSmallInteger(179, TAAnswerType));
 }
 
 void questionRecord::writeMTAnswer(SmartStream *stream) const
@@ -184,19 +156,19 @@ void questionRecord::writeMTAnswer(SmartStream *stream) const
 void questionRecord::writeNMAnswer(SmartStream *stream) const
 {
     SmartStream &s = requireStream(stream, "writeNMAnswer");
-    writeLong(s, 181, PacketNumbers::DoubleText(NumericCorrectAnswer));
-    writeByte(s, 182, NumericCalculatorOption);
-    writeLong(s, 183, PacketNumbers::DoubleText(NumericFullAllow));
-    writeBoolean(s, 184, NumericFullAllowIsPercent);
-    writeByte(s, 185, NumericFullAllowRangeType);
-    writeBoolean(s, 186, NumericPartialDoAllow);
+    s.writePacket(BSpacket::MakeLongString(181, PacketNumbers::DoubleText(NumericCorrectAnswer)));
+    s.writePacket(BSpacket::MakeSmallInteger(182, NumericCalculatorOption));
+    s.writePacket(BSpacket::MakeLongString(183, PacketNumbers::DoubleText(NumericFullAllow)));
+    s.writePacket(BSpacket::MakeBoolean(184, NumericFullAllowIsPercent));
+    s.writePacket(BSpacket::MakeSmallInteger(185, NumericFullAllowRangeType));
+    s.writePacket(BSpacket::MakeBoolean(186, NumericPartialDoAllow));
     if (!NumericPartialDoAllow)
         return;
-    writeLong(s, 187, PacketNumbers::DoubleText(NumericPartialAwardAmt));
-    writeByte(s, 188, NumericPartialAwardType);
-    writeLong(s, 189, PacketNumbers::DoubleText(NumericPartialAllow));
-    writeBoolean(s, 190, NumericPartialAllowIsPercent);
-    writeByte(s, 191, NumericPartialAllowRangeType);
+    s.writePacket(BSpacket::MakeLongString(187, PacketNumbers::DoubleText(NumericPartialAwardAmt)));
+    s.writePacket(BSpacket::MakeSmallInteger(188, NumericPartialAwardType));
+    s.writePacket(BSpacket::MakeLongString(189, PacketNumbers::DoubleText(NumericPartialAllow)));
+    s.writePacket(BSpacket::MakeBoolean(190, NumericPartialAllowIsPercent));
+    s.writePacket(BSpacket::MakeSmallInteger(191, NumericPartialAllowRangeType));
 }
 
 void questionRecord::writeResource(SmartStream *stream, qint32 resourceIndex)

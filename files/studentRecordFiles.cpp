@@ -12,28 +12,6 @@
 
 namespace {
 
-BSpacket stringPacket(qint32 code, const QByteArray &value)
-{
-    BSpacket p(code, BSpacket::String);
-    p.bString = value;
-    return p;
-}
-
-BSpacket bytePacket(qint32 code, qint32 value)
-{
-    BSpacket p(code, BSpacket::SmallInteger);
-    p.bByte = value; // the stream keeps its low byte
-    return p;
-}
-
-// A string record with its value in the first long string.
-BSpacket longPacket(qint32 code, const QByteArray &value)
-{
-    BSpacket p(code, BSpacket::StringRecord);
-    p.bString3 = value;
-    return p;
-}
-
 // The essay's points flag, for readers of files whose points text is empty.
 QByteArray pointsFlag(double points)
 {
@@ -91,26 +69,26 @@ void studentRecord::WriteToStream(SmartStream *stream)
     if (!parent)
         throw NilObjectException(QStringLiteral("studentRecord.WriteToStream: the student belongs to no quiz."));
 
-    stream->writePacket(stringPacket(200, Name.toUtf8()));
+    stream->writePacket(BSpacket::MakeString(200, Name.toUtf8()));
     if (!Password.isEmpty())
-        stream->writePacket(stringPacket(220, Password.toUtf8()));
+        stream->writePacket(BSpacket::MakeString(220, Password.toUtf8()));
     if (!ID.isEmpty())
-        stream->writePacket(stringPacket(221, ID.toUtf8()));
+        stream->writePacket(BSpacket::MakeString(221, ID.toUtf8()));
     if (!Email.isEmpty())
-        stream->writePacket(stringPacket(222, Email.toUtf8()));
+        stream->writePacket(BSpacket::MakeString(222, Email.toUtf8()));
     if (!LDAPDistinguishedName.isEmpty())
-        stream->writePacket(longPacket(229, LDAPDistinguishedName.toUtf8()));
+        stream->writePacket(BSpacket::MakeLongString(229, LDAPDistinguishedName.toUtf8()));
     if (TimeTaken.isValid())
         stream->writePacket(
-            longPacket(223, PacketNumbers::IntegerText(DateSeconds::TotalSeconds(TimeTaken))));
+            BSpacket::MakeLongString(223, PacketNumbers::IntegerText(DateSeconds::TotalSeconds(TimeTaken))));
     if (GraderNotes && !GraderNotes->Text().isEmpty())
-        stream->writePacket(longPacket(224, GraderNotes->ToXML().toUtf8()));
+        stream->writePacket(BSpacket::MakeLongString(224, GraderNotes->ToXML().toUtf8()));
     if (ServerID > 0)
-        stream->writePacket(longPacket(225, PacketNumbers::IntegerText(ServerID)));
+        stream->writePacket(BSpacket::MakeLongString(225, PacketNumbers::IntegerText(ServerID)));
     if (!BrowserID.isEmpty())
-        stream->writePacket(longPacket(226, BrowserID.toUtf8()));
-    stream->writePacket(bytePacket(227, CurrentStatus));
-    stream->writePacket(longPacket(228, PacketNumbers::IntegerText(TimeLimitAlreadyUsed)));
+        stream->writePacket(BSpacket::MakeLongString(226, BrowserID.toUtf8()));
+    stream->writePacket(BSpacket::MakeSmallInteger(227, CurrentStatus));
+    stream->writePacket(BSpacket::MakeLongString(228, PacketNumbers::IntegerText(TimeLimitAlreadyUsed)));
 
     const QList<questionRecordPtr> &questions = parent->Questions;
     for (qint32 q = 1; q < questions.size(); ++q) {
@@ -120,7 +98,7 @@ void studentRecord::WriteToStream(SmartStream *stream)
                 QStringLiteral("studentRecord.WriteToStream: the quiz has no question %1.").arg(q));
 
         const qint32 code = ForceCorrect(q);
-        stream->writePacket(bytePacket(210, code));
+        stream->writePacket(BSpacket::MakeSmallInteger(210, code));
         BSpacket exact(211, BSpacket::StringRecord);
         exact.bString = PacketNumbers::DoubleText(qAbs(double(code)));
         if (code < 0)
@@ -129,13 +107,13 @@ void studentRecord::WriteToStream(SmartStream *stream)
 
         switch (question->questionType) {
         case questionRecord::MultipleChoice:
-            stream->writePacket(bytePacket(201, MCAnswerGiven(q)));
+            stream->writePacket(BSpacket::MakeSmallInteger(201, MCAnswerGiven(q)));
             break;
         case questionRecord::FillInTheBlank:
-            stream->writePacket(stringPacket(202, TAAnswerGiven(q).toUtf8()));
+            stream->writePacket(BSpacket::MakeString(202, TAAnswerGiven(q).toUtf8()));
             break;
         case questionRecord::Essay: {
-            stream->writePacket(longPacket(213, TGNotes(q).toUtf8()));
+            stream->writePacket(BSpacket::MakeLongString(213, TGNotes(q).toUtf8()));
             const double points = TGPoints(q);
             BSpacket essay(203, BSpacket::StringRecord);
             essay.bString2 = pointsFlag(points);
@@ -145,7 +123,7 @@ void studentRecord::WriteToStream(SmartStream *stream)
             break;
         }
         case questionRecord::TrueOrFalse:
-            stream->writePacket(bytePacket(204, TrueFalseAnswer(q)));
+            stream->writePacket(BSpacket::MakeSmallInteger(204, TrueFalseAnswer(q)));
             break;
         case questionRecord::Matching: {
             BSpacket matching(205, BSpacket::StringRecord);
@@ -155,17 +133,17 @@ void studentRecord::WriteToStream(SmartStream *stream)
         }
         case questionRecord::MultipleSelect: {
             const integerArrayPtr chosen = MSAnswerGiven(q);
-            stream->writePacket(longPacket(206, chosen ? choiceListText(*chosen) : QByteArray()));
+            stream->writePacket(BSpacket::MakeLongString(206, chosen ? choiceListText(*chosen) : QByteArray()));
             break;
         }
         case questionRecord::Numeric:
-            stream->writePacket(longPacket(207, NumericAnswerGiven(q).toUtf8()));
+            stream->writePacket(BSpacket::MakeLongString(207, NumericAnswerGiven(q).toUtf8()));
             break;
         case questionRecord::Survey:
-            stream->writePacket(bytePacket(208, SVAnswerGiven(q)));
+            stream->writePacket(BSpacket::MakeSmallInteger(208, SVAnswerGiven(q)));
             break;
         default:
-            stream->writePacket(bytePacket(201, 0));
+            stream->writePacket(BSpacket::MakeSmallInteger(201, 0));
             break;
         }
     }

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProgressBar>
@@ -117,15 +119,27 @@ bool winFileProgress::ShowFor(const QuizPtr &quiz, qint32 runType, const QString
     LoadThread1->Initialize(quiz, &m_progress, runType, file);
     m_running = true;
     timStartLoad->start();
-    // The modal wait ends when timHide hides the window; should the event
-    // loop be left early (the application quitting), the job still ends
-    // before the window goes.
-    do
-        exec();
-    while (m_running);
+    // The modal wait ends when timHide hides the window.
+    exec();
+    if (m_running) {
+        // The wait ended early: the application was told to quit, and no
+        // event loop runs again after that. The job still runs to its end
+        // (the student's results are saved): it is started here if the
+        // timer has not started it, and the worker itself is waited for,
+        // this thread answering what the worker asks of it meanwhile.
+        timStartLoad->stop();
+        if (!LoadThread1->isRunning() && !LoadThread1->isFinished())
+            timStartLoad_Action();
+        while (!LoadThread1->wait(QDeadlineTimer(kHideDelayMs)))
+            QCoreApplication::sendPostedEvents();
+        timHide->stop();
+        m_running = false;
+        hide();
+    }
     LoadThread1->wait();
     close();
 
+    result = LoadThread1->Result();
     if (result)
         std::rethrow_exception(result);
     return LoadThread1->Succeeded();

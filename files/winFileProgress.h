@@ -25,7 +25,10 @@ class QTimer;
 // is raised again in the caller, the same exception object. The progress
 // reaches the bar by queued signals. While the window is up nothing on the
 // user-interface thread works on the quiz, and the user cannot close the
-// window. One window serves one job.
+// window. Should the application be told to quit meanwhile (which ends every
+// event loop for good), ShowFor still runs the job to its end, waiting for
+// the worker itself, and then returns or raises as always: exactly once in
+// every case. One window serves one job.
 class winFileProgress : public QDialog
 {
     Q_OBJECT

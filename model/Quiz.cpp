@@ -2,7 +2,7 @@
 
 #include "common/RuntimeException.h"
 #include "common/Values.h"
-#include "model/TextKeys.h"
+#include "common/TextKeys.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -206,6 +206,8 @@ studentRecordPtr Quiz::AddStudent()
 {
     auto student = std::make_shared<studentRecord>(this, qint32(Students.size()));
     Students.append(student);
+    // The cheating findings no longer cover every student.
+    DidCalculateCheating = false;
     return student;
 }
 

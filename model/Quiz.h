@@ -194,6 +194,8 @@ public:
     qint32 SharingSecurityOption = 1;
     double SharingUpdateTime = 0.0;
     QList<std::shared_ptr<CheatMatch>> CheatingMatches;
+    // Whether CheatingMatches is up to date: cleared whenever students are
+    // added or a results file is merged.
     bool DidCalculateCheating = false;
     bool HasViewedCheatingWindow = false;
     qint32 SharingNumberEmails = 0;

@@ -5,6 +5,22 @@
 #include "model/Quiz.h"
 #include "model/studentRecord.h"
 
+namespace {
+
+// Choice p removed from a list of choice numbers: every p goes and later
+// numbers move down one, in one pass however long the list.
+void removeChoiceNumber(QList<qint32> &numbers, qint32 p)
+{
+    qsizetype kept = 0;
+    for (const qint32 n : std::as_const(numbers)) {
+        if (n != p)
+            numbers[kept++] = n > p ? n - 1 : n;
+    }
+    numbers.resize(kept);
+}
+
+} // namespace
+
 questionRecord::questionRecord()
 {
     init();
@@ -80,12 +96,7 @@ void questionRecord::smartArrangeMC()
 
         if (p < MCCorrectAnswer)
             --MCCorrectAnswer;
-        for (qsizetype i = MSCorrectAnswers.size() - 1; i >= 0; --i) {
-            if (MSCorrectAnswers[i] == p)
-                MSCorrectAnswers.removeAt(i);
-            else if (MSCorrectAnswers[i] > p)
-                --MSCorrectAnswers[i];
-        }
+        removeChoiceNumber(MSCorrectAnswers, p);
         removeChoiceFromAnswers(p);
         // The choice that moved into position p is examined next.
     }
@@ -109,15 +120,8 @@ void questionRecord::removeChoiceFromAnswers(qint32 p)
         // The same mapping as MSCorrectAnswers: the removed choice goes,
         // later ones move down one.
         auto ms = student->mMSAnswersGiven.find(index);
-        if (ms != student->mMSAnswersGiven.end() && *ms) {
-            QList<qint32> &chosen = (*ms)->integers;
-            for (qsizetype i = chosen.size() - 1; i >= 0; --i) {
-                if (chosen[i] == p)
-                    chosen.removeAt(i);
-                else if (chosen[i] > p)
-                    --chosen[i];
-            }
-        }
+        if (ms != student->mMSAnswersGiven.end() && *ms)
+            removeChoiceNumber((*ms)->integers, p);
     }
 }
 

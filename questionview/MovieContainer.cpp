@@ -12,14 +12,14 @@ MovieContainer::MovieContainer(QWidget *parent)
     resize(568, 110);
     MoviePlayer1 = new MoviePlayer(this);
     MoviePlayer1->setGeometry(4, 0, 560, 100);
-    m_laidOutWidth = width();
+    m_edgeLocks.Lock(MoviePlayer1, EdgeLocks::LeftRight);
 }
 
 void MovieContainer::Initialize(const resourcePtr &r)
 {
     if (!r)
         throw NilObjectException(QStringLiteral("MovieContainer.Initialize: r is nil."));
-    followWidth();
+    m_edgeLocks.Follow();
     const MoviePtr m = r->mySoundMovie();
     if (!m)
         return;
@@ -38,20 +38,12 @@ void MovieContainer::StopMovie()
 void MovieContainer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    followWidth();
-}
-
-void MovieContainer::followWidth()
-{
-    const int change = width() - m_laidOutWidth;
-    m_laidOutWidth = width();
-    if (change != 0)
-        MoviePlayer1->resize(std::max(MoviePlayer1->width() + change, 0), MoviePlayer1->height());
+    m_edgeLocks.Follow();
 }
 
 void MovieContainer::sizeFor(QSize movie)
 {
-    followWidth();
+    m_edgeLocks.Follow();
     const QSize player = AttachmentSizes::MoviePlayer(width(), movie);
     MoviePlayer1->setGeometry(4, 0, player.width(), player.height());
     resize(width(), AttachmentSizes::MoviePanelHeight(player.height()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/EdgeLocks.h"
 #include "model/resource.h"
 
 #include <QSize>
@@ -41,11 +42,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Keeps the player's margins to the panel's left and right edges.
-    void followWidth();
     // Sizes the player and the panel for a movie of that size.
     void sizeFor(QSize movie);
     void videoSizeLearnt(QSize movie);
 
-    int m_laidOutWidth = 0;
+    EdgeLocks m_edgeLocks{this};
 };

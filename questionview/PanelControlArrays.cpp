@@ -81,7 +81,7 @@ radChoiceItem::radChoiceItem(QuestionContainer *panel)
     : ArrayElement(pageOf(panel, 0))
 {
     designChoiceRow<CPRadioButtonBig>(this);
-    panel->AnchorRight(this);
+    panel->m_edgeLocks.Lock(this, EdgeLocks::LeftRight);
     SetIndex(panel->radChoice.Append(this));
     OnGotFocus([panel](int index) { panel->radChoice_GotFocus(index); });
     setVisible(true);
@@ -91,7 +91,7 @@ chkChoiceItem::chkChoiceItem(QuestionContainer *panel)
     : ArrayElement(pageOf(panel, 1))
 {
     designChoiceRow<CPCheckBoxBig>(this);
-    panel->AnchorRight(this);
+    panel->m_edgeLocks.Lock(this, EdgeLocks::LeftRight);
     SetIndex(panel->chkChoice.Append(this));
     OnGotFocus([panel](int index) { panel->chkChoice_GotFocus(index); });
     setVisible(true);
@@ -122,7 +122,7 @@ lblMatchListItem::lblMatchListItem(QuestionContainer *panel)
 {
     setGeometry(260, 4, 300, 20);
     designMatchLabel(this);
-    panel->AnchorRight(this);
+    panel->m_edgeLocks.Lock(this, EdgeLocks::LeftRight);
     SetIndex(panel->lblMatchList.Append(this));
     setVisible(true);
 }

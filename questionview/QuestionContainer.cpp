@@ -53,13 +53,13 @@ void QuestionContainer::createControls()
 
     canQuestion = new BackdropCanvas(this);
     canQuestion->setGeometry(56, 10, 560, 72);
-    AnchorRight(canQuestion);
+    m_edgeLocks.Lock(canQuestion, EdgeLocks::LeftRight);
 
     PagePanel1 = new PagePanel(8, this);
     PagePanel1->move(56, 90);
     PagePanel1->SetWidth(568);
     PagePanel1->SetHeight(100);
-    AnchorRight(PagePanel1);
+    m_edgeLocks.Lock(PagePanel1, EdgeLocks::LeftRight);
 
     new radChoiceItem(this);
     new chkChoiceItem(this);
@@ -79,7 +79,7 @@ void QuestionContainer::createControls()
     fldEssay->plainTextEdit()->setTabChangesFocus(true);
     fldEssay->plainTextEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fldEssay->plainTextEdit()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AnchorRight(fldEssay);
+    m_edgeLocks.Lock(fldEssay, EdgeLocks::LeftRight);
     connect(fldEssay, &SelectAllField::GotFocus, this, &QuestionContainer::fldEssay_GotFocus);
     connect(fldEssay, &SelectAllField::KeyDown, this, &QuestionContainer::fldEssay_KeyDown);
     // The wheel over the essay field is left to the field.
@@ -92,7 +92,7 @@ void QuestionContainer::createControls()
 
     canAnswer = new BackdropCanvas(PagePanel1->Page(5));
     canAnswer->setGeometry(4, 4, 560, 22);
-    AnchorRight(canAnswer);
+    m_edgeLocks.Lock(canAnswer, EdgeLocks::LeftRight);
 
     new canMatchCorrectItem(this);
     new canAnsChoiceItem(this);
@@ -104,7 +104,7 @@ void QuestionContainer::createControls()
     lblWrongAnswerExplanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblWrongAnswerExplanation->setFont(ReaderFont(QStringLiteral("System"), 0));
     lblWrongAnswerExplanation->setVisible(false);
-    AnchorRight(lblWrongAnswerExplanation);
+    m_edgeLocks.Lock(lblWrongAnswerExplanation, EdgeLocks::LeftRight);
 
     lblQuestion = new CPStaticTextBig(this);
     lblQuestion->setGeometry(60, 14, 561, 20);
@@ -145,7 +145,7 @@ void QuestionContainer::Initialize(int number, const questionRecordPtr &question
     mQuestion = question;
     // The test window set the width while the panel may be hidden, when Qt
     // has not told the panel yet.
-    applyAnchors();
+    m_edgeLocks.Follow();
     canQuestionNumber->update();
     LoadQuestionField();
     LoadResources();
@@ -291,36 +291,10 @@ void QuestionContainer::StopMovies()
 
 // --- Layout
 
-void QuestionContainer::AnchorRight(QWidget *control)
-{
-    m_anchors.append({control, control->parentWidget() ? control->parentWidget()->width() : 0});
-}
-
-void QuestionContainer::applyAnchors()
-{
-    // Parents come before their children in the list, so a page has its new
-    // width before the controls on it follow.
-    for (Anchor &anchor : m_anchors) {
-        QWidget *control = anchor.control.data();
-        if (!control || !control->parentWidget())
-            continue;
-        const int parentWidth = control->parentWidget()->width();
-        const int delta = parentWidth - anchor.parentWidth;
-        anchor.parentWidth = parentWidth;
-        if (delta == 0)
-            continue;
-        const int newWidth = std::max(control->width() + delta, 0);
-        if (auto *pages = qobject_cast<PagePanel *>(control))
-            pages->SetWidth(newWidth);
-        else
-            control->resize(newWidth, control->height());
-    }
-}
-
 void QuestionContainer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    applyAnchors();
+    m_edgeLocks.Follow();
 }
 
 void QuestionContainer::attachmentHeightChanged(QWidget *attachment, int oldHeight, int newHeight)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FormattedText.h"
+#include "controls/EdgeLocks.h"
 #include "model/questionRecord.h"
 #include "model/studentRecord.h"
 #include "questionview/PanelControlArrays.h"
@@ -32,7 +33,7 @@ class Quiz;
 // and InitializeAnswer turns the panel into its graded review.
 //
 // Made at its design size of 640 x 200. The test window embeds it, sets its
-// width (controls anchored left and right follow), calls Initialize and reads
+// width (controls locked to its left and right edges follow), calls Initialize and reads
 // its height. The panel reaches the test window only through its host;
 // without one, the callbacks do nothing.
 class QuestionContainer : public QWidget
@@ -118,24 +119,24 @@ public:
     // --- Controls, in panel coordinates at the design width of 640; those
     // on PagePanel1's pages in page coordinates.
     BackdropCanvas *canQuestionNumber = nullptr; // 20, 10, 32 x 24
-    BackdropCanvas *canQuestion = nullptr;       // 56, 10, 560 x 72, anchored
-    // 56, 90, 568 x 100, anchored; eight pages: 0 choices, 1 multiple
+    BackdropCanvas *canQuestion = nullptr;       // 56, 10, 560 x 72; locked left and right
+    // 56, 90, 568 x 100; locked left and right; eight pages: 0 choices, 1 multiple
     // select, 2 one-line answer, 3 essay, 4 matching, 5 typed answer in
     // review, 6 choices in review, 7 none.
     PagePanel *PagePanel1 = nullptr;
     ControlArray<radChoiceItem> radChoice;
     ControlArray<chkChoiceItem> chkChoice;
     CPEditFieldBig *fldAnswer = nullptr;  // page 2: 4, 4, 264 x 22
-    CPEditFieldSmall *fldEssay = nullptr; // page 3: 4, 4, 560 x 96, anchored
+    CPEditFieldSmall *fldEssay = nullptr; // page 3: 4, 4, 560 x 96; locked left and right
     ControlArray<popMatchItem> popMatch;
     ControlArray<lblMatchItem> lblMatch;
     ControlArray<lblMatchListItem> lblMatchList;
     ControlArray<canMCChoiceItem> canMCChoice;
     ControlArray<canMSChoiceItem> canMSChoice;
-    BackdropCanvas *canAnswer = nullptr; // page 5: 4, 4, 560 x 22, anchored
+    BackdropCanvas *canAnswer = nullptr; // page 5: 4, 4, 560 x 22; locked left and right
     ControlArray<canMatchCorrectItem> canMatchCorrect;
     ControlArray<canAnsChoiceItem> canAnsChoice;
-    QLabel *lblWrongAnswerExplanation = nullptr; // 56, 196, 564 x 64, anchored
+    QLabel *lblWrongAnswerExplanation = nullptr; // 56, 196, 564 x 64; locked left and right
     CPStaticTextBig *lblQuestion = nullptr;      // 60, 14, 561 x 20
 
 signals:
@@ -187,21 +188,14 @@ private:
     void reviewEssay();
 
     // --- Layout
-    // The control keeps its distance from its parent's right edge when the
-    // parent's width changes.
-    void AnchorRight(QWidget *control);
-    void applyAnchors();
     // A movie among the attachments took a new height: what lies below it
     // moves and the panel grows or shrinks by the difference.
     void attachmentHeightChanged(QWidget *attachment, int oldHeight, int newHeight);
 
     const Quiz &quiz(const char *where) const;
 
-    struct Anchor
-    {
-        QPointer<QWidget> control;
-        int parentWidth = 0;
-    };
-    QList<Anchor> m_anchors;
+    // The controls locked to the panel's left and right edges: they keep
+    // their margins when the test window sets the panel's width.
+    EdgeLocks m_edgeLocks{this};
     QuestionHost *m_host = nullptr;
 };

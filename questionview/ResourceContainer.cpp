@@ -8,18 +8,15 @@
 #include "controls/UrlOpener.h"
 #include "controls/textLink.h"
 #include "questionview/AttachmentSizes.h"
+#include "questionview/BackdropCanvas.h"
 #include "questionview/HTMLViewer.h"
+#include "questionview/PagePanel.h"
 #include "questionview/QuestionHost.h"
 #include "questionview/WebAddresses.h"
 #include "questionview/winWebBrowse.h"
 
 #include <QImageReader>
-#include <QLabel>
 #include <QPainter>
-#include <QPixmap>
-#include <QStackedWidget>
-
-#include <algorithm>
 
 namespace {
 
@@ -41,13 +38,6 @@ QString addressTag(const QString &address)
         + QStringLiteral("</p>");
 }
 
-QWidget *newPage(QStackedWidget *pages)
-{
-    auto *page = new QWidget(pages);
-    pages->addWidget(page);
-    return page;
-}
-
 } // namespace
 
 ResourceContainer::ResourceContainer(QWidget *parent)
@@ -56,32 +46,31 @@ ResourceContainer::ResourceContainer(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     resize(568, 100);
 
-    PagePanel1 = new QStackedWidget(this);
-    PagePanel1->setGeometry(4, 0, 560, 100);
-    QWidget *picturePage = newPage(PagePanel1);
-    QWidget *linkPage = newPage(PagePanel1);
-    QWidget *textPage = newPage(PagePanel1);
+    PagePanel1 = new PagePanel(3, this);
+    PagePanel1->move(4, 0);
+    PagePanel1->SetWidth(560);
+    PagePanel1->SetHeight(100);
+    m_edgeLocks.Lock(PagePanel1, EdgeLocks::AllEdges);
 
     // Controls on a page are placed in the panel's coordinates less the
     // page panel's left of 4.
-    Canvas1 = new QLabel(picturePage);
+    Canvas1 = new BackdropCanvas(PagePanel1->Page(PicturePage));
     Canvas1->setGeometry(0, 0, 560, 100);
-    Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Canvas1->setAutoFillBackground(true);
-    Canvas1->setFocusPolicy(Qt::NoFocus);
+    m_edgeLocks.Lock(Canvas1, EdgeLocks::LeftRight);
 
-    lblLink = new textLink(linkPage);
+    lblLink = new textLink(PagePanel1->Page(LinkPage));
     lblLink->setGeometry(0, 4, 560, 20);
     lblLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(lblLink, &textLink::Action, this, &ResourceContainer::lblLink_Action);
+    m_edgeLocks.Lock(lblLink, EdgeLocks::LeftRight);
 
-    lblText = new CPStaticTextBig(textPage);
+    lblText = new CPStaticTextBig(PagePanel1->Page(TextPage));
     lblText->setGeometry(0, 0, 560, 100);
     lblText->setWordWrap(true);
     lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    PagePanel1->setCurrentIndex(PicturePage);
-    m_laidOutSize = size();
+    PagePanel1->SetValue(PicturePage);
 }
 
 void ResourceContainer::Initialize(const resourcePtr &r, bool hidingDesktop)
@@ -89,7 +78,8 @@ void ResourceContainer::Initialize(const resourcePtr &r, bool hidingDesktop)
     mHidingDesktop = hidingDesktop;
     if (!r)
         throw NilObjectException(QStringLiteral("ResourceContainer.Initialize: r is nil."));
-    followSize();
+    // The holder may have set the width while the panel is hidden.
+    m_edgeLocks.Follow();
     switch (r->type) {
     case resource::Picture:
         showPicture(*r);
@@ -126,11 +116,8 @@ void ResourceContainer::showPicture(resource &r)
             if (picture.isNull())
                 return;
         }
-        const QPixmap backdrop = QPixmap::fromImage(picture);
-        if (backdrop.isNull())
-            return;
-        PagePanel1->setCurrentIndex(PicturePage);
-        Canvas1->setPixmap(backdrop);
+        PagePanel1->SetValue(PicturePage);
+        Canvas1->SetBackdrop(picture);
         setPanelHeight(picture.height() + 10);
         Canvas1->resize(Canvas1->width(), picture.height());
     } catch (...) {
@@ -139,7 +126,7 @@ void ResourceContainer::showPicture(resource &r)
 
 void ResourceContainer::showLink(const resource &r)
 {
-    PagePanel1->setCurrentIndex(LinkPage);
+    PagePanel1->SetValue(LinkPage);
     const QString caption = r.name.isEmpty() ? r.myWebLink : r.name;
     const FormattedText plain(caption, FormattedText::PlainText);
     const int captionHeight = AttachmentSizes::TextPictureHeight(
@@ -154,7 +141,7 @@ void ResourceContainer::showLink(const resource &r)
 
 void ResourceContainer::showText(const resource &r)
 {
-    PagePanel1->setCurrentIndex(PicturePage);
+    PagePanel1->SetValue(PicturePage);
     FormattedTextPtr text = r.myTextFileStyled;
     if (!text || text->Text().isEmpty())
         text = std::make_shared<FormattedText>(r.myTextFile, FormattedText::PlainText);
@@ -172,10 +159,7 @@ void ResourceContainer::showText(const resource &r)
             QPainter g(&picture);
             StyledTextDrawing::DrawFormattedText(&g, text.get(), 0, 0, width);
         }
-        const QPixmap backdrop = QPixmap::fromImage(picture);
-        if (backdrop.isNull())
-            throw NilObjectException(QStringLiteral("ResourceContainer.Initialize: no picture for the text."));
-        Canvas1->setPixmap(backdrop);
+        Canvas1->SetBackdrop(picture);
         setPanelHeight(height + 10);
         Canvas1->resize(Canvas1->width(), height);
     } catch (...) {
@@ -184,7 +168,7 @@ void ResourceContainer::showText(const resource &r)
             AttachmentSizes::TextPictureHeight(General::IdealHeight(lblText)) + 10;
         setPanelHeight(labelHeight);
         lblText->resize(lblText->width(), labelHeight);
-        PagePanel1->setCurrentIndex(TextPage);
+        PagePanel1->SetValue(TextPage);
     }
 }
 
@@ -204,25 +188,11 @@ void ResourceContainer::lblLink_Action()
 void ResourceContainer::setPanelHeight(int height)
 {
     resize(width(), height);
-    followSize();
+    m_edgeLocks.Follow();
 }
 
 void ResourceContainer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    followSize();
-}
-
-void ResourceContainer::followSize()
-{
-    const QSize change = size() - m_laidOutSize;
-    m_laidOutSize = size();
-    if (change.isNull())
-        return;
-    // The page panel keeps its margins to all four edges, the canvas and
-    // the link label to the left and right edges.
-    PagePanel1->resize(std::max(PagePanel1->width() + change.width(), 0),
-                       std::max(PagePanel1->height() + change.height(), 0));
-    for (QWidget *control : {static_cast<QWidget *>(Canvas1), static_cast<QWidget *>(lblLink)})
-        control->resize(std::max(control->width() + change.width(), 0), control->height());
+    m_edgeLocks.Follow();
 }

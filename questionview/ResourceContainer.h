@@ -1,13 +1,14 @@
 #pragma once
 
+#include "controls/EdgeLocks.h"
 #include "model/resource.h"
 
 #include <QString>
 #include <QWidget>
 
+class BackdropCanvas;
 class CPStaticTextBig;
-class QLabel;
-class QStackedWidget;
+class PagePanel;
 class QuestionHost;
 class textLink;
 
@@ -17,9 +18,10 @@ class textLink;
 // Initialize, which sets its height.
 //
 // Page 0 shows a picture, or a text drawn into a picture; page 1 a link; page
-// 2 a text as a plain label, where its picture could not be made. The
-// picture and the link label keep 4-pixel margins to the panel's left and
-// right edges; the plain label stays 560 wide.
+// 2 a text as a plain label, where its picture could not be made. The page
+// panel is locked to the panel's four edges, the picture and the link label
+// to its left and right edges (4-pixel margins); the plain label stays 560
+// wide.
 class ResourceContainer : public QWidget
 {
     Q_OBJECT
@@ -41,8 +43,8 @@ public:
 
     bool mHidingDesktop = false;
 
-    QStackedWidget *PagePanel1 = nullptr;
-    QLabel *Canvas1 = nullptr;
+    PagePanel *PagePanel1 = nullptr;
+    BackdropCanvas *Canvas1 = nullptr;
     textLink *lblLink = nullptr;
     CPStaticTextBig *lblText = nullptr;
 
@@ -64,9 +66,7 @@ private:
     void showLink(const resource &r);
     void showText(const resource &r);
     void setPanelHeight(int height);
-    // Keeps the controls' margins to the panel's edges.
-    void followSize();
 
     QString m_linkAddress;
-    QSize m_laidOutSize;
+    EdgeLocks m_edgeLocks{this};
 };

@@ -4,6 +4,8 @@
 #include "scoring/NumericText.h"
 #include "scoring/ScoringRecords.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -212,9 +214,11 @@ bool studentRecord::QuestionIsCorrect(qint32 q, bool ignoreOverride)
         }
         return true;
     case questionRecord::MultipleSelect: {
+        // Sets of both lists, so that long lists take no longer than their length.
         const integerArrayPtr chosen = MSAnswerGiven(q);
+        const QSet<qint32> chosenSet(chosen->integers.cbegin(), chosen->integers.cend());
         for (const qint32 choice : question.MSCorrectAnswers) {
-            if (!chosen->integers.contains(choice))
+            if (!chosenSet.contains(choice))
                 return false;
         }
         return true;
@@ -298,9 +302,10 @@ double studentRecord::PointsEarned(qint32 q, bool ignoreOverride)
         if (question.MSCorrectAnswers.isEmpty())
             return 0.0;
         const double per = question.pointValue / double(question.MSCorrectAnswers.size());
+        const QSet<qint32> correct(question.MSCorrectAnswers.cbegin(), question.MSCorrectAnswers.cend());
         double sum = 0.0;
         for (const qint32 choice : std::as_const(chosen->integers)) {
-            if (question.MSCorrectAnswers.contains(choice))
+            if (correct.contains(choice))
                 sum += per;
             else
                 sum -= per;

@@ -67,6 +67,43 @@ public:
     }
 };
 
+// Letters that join their neighbours, as in Arabic: a joining letter followed
+// by another takes a narrow connecting form (0.3 of the size), while one
+// that ends a word takes its full form, 0.6 of the size, or 1.4 for every
+// third letter (a wide tail), so that a letter added after a wide one makes
+// the text narrower. Every other character is 0.5 of the size wide.
+class JoiningMeasurer final : public TextMeasurer
+{
+public:
+    double StringWidth(const QFont &font, const QString &text) const override
+    {
+        const double size = font.pixelSize();
+        double width = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isLowSurrogate())
+                continue;
+            if (!joins(c)) {
+                width += size * 0.5;
+                continue;
+            }
+            const bool joined = i + 1 < text.size() && joins(text.at(i + 1));
+            width += size * (joined ? 0.3 : c.unicode() % 3 == 0 ? 1.4 : 0.6);
+        }
+        return width;
+    }
+    int TextHeight(const QFont &font) const override { return font.pixelSize() + 4; }
+    int TextAscent(const QFont &font) const override { return font.pixelSize(); }
+    int WrappedHeight(const QFont &font, const QString &, int) const override { return TextHeight(font); }
+
+private:
+    static bool joins(QChar c)
+    {
+        const QChar::JoiningType type = c.joiningType();
+        return type == QChar::Joining_Dual || type == QChar::Joining_Causing;
+    }
+};
+
 // Installs a measurer for the lifetime of the guard.
 class MeasurerGuard
 {

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void tempPathsAreFreshAndPrivate();
     void plainBaseName_data();
     void plainBaseName();
+    void longNamesStillGiveFiles_data();
+    void longNamesStillGiveFiles();
     void settingsFromEnvironment();
 };
 
@@ -244,6 +246,16 @@ void tst_CommonGround::plainBaseName_data()
     QTest::newRow("hidden") << ".profile" << "profile";
     QTest::newRow("control") << QStringLiteral("a\nb\x01") << "ab";
     QTest::newRow("empty") << "" << "file";
+    // Long names keep their end within 200 bytes of UTF-8, cut between whole
+    // characters: 66 CJK characters of 3 bytes and ".mov", 49 emoji of 4
+    // bytes (two UTF-16 units each) and ".mov".
+    QTest::newRow("300 CJK characters") << QString(300, QChar(0x5B66)) + ".mov" << QString(65, QChar(0x5B66)) + ".mov";
+    QString emoji;
+    for (int i = 0; i < 120; ++i)
+        emoji += QStringLiteral("\U0001F3AC");
+    QTest::newRow("120 emoji") << emoji + ".mov" << emoji.right(2 * 49) + ".mov";
+    QTest::newRow("long name whose end begins with dots") << QString(250, u'x') + QString(197, u'.') + "mov"
+                                                          << QStringLiteral("mov");
 }
 
 void tst_CommonGround::plainBaseName()
@@ -251,6 +263,41 @@ void tst_CommonGround::plainBaseName()
     QFETCH(QString, name);
     QFETCH(QString, base);
     QCOMPARE(TempFiles::PlainBaseName(name), base);
+    QVERIFY(base.toUtf8().size() <= 200);
+    QCOMPARE(QString::fromUtf8(base.toUtf8()), base); // no half of a surrogate pair
+}
+
+void tst_CommonGround::longNamesStillGiveFiles_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("name");
+    const QString cjk = QString(84, QChar(0x6620)) + QStringLiteral(".mov");
+    QString emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += QStringLiteral("\U0001F3AC");
+    QTest::newRow("84 CJK characters") << "7" << cjk;
+    QTest::newRow("300 CJK characters") << "998" << QString(300, QChar(0x6620)) + ".mov";
+    QTest::newRow("100 emoji") << "42" << emoji + ".mov";
+    QTest::newRow("a long prefix") << QString(100, u'p') << cjk;
+}
+
+void tst_CommonGround::longNamesStillGiveFiles()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, name);
+    // The same name twice: the second path is made longer by a counter, and
+    // both still give files.
+    for (int i = 0; i < 2; ++i) {
+        const QString path = TempFiles::FreshPath(prefix, name);
+        const QString fileName = QFileInfo(path).fileName();
+        QVERIFY2(fileName.toUtf8().size() <= 255, qPrintable(QString::number(fileName.toUtf8().size())));
+        QCOMPARE(QString::fromUtf8(fileName.toUtf8()), fileName);
+        QVERIFY(fileName.startsWith(prefix));
+        QVERIFY(fileName.endsWith(QStringLiteral(".mov")));
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::NewOnly), qPrintable(file.errorString()));
+        file.close();
+    }
 }
 
 void tst_CommonGround::settingsFromEnvironment()

@@ -1,6 +1,7 @@
 #include "common/FormattedText.h"
 #include "common/General.h"
 #include "common/RuntimeException.h"
+#include "tests/common/RunDescriptions.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -10,6 +11,8 @@
 
 namespace {
 
+using RunDescriptions::describe;
+
 FormattedTextRunPtr makeRun(const QString &text, const QString &font = QString(), int size = 12,
                             QColor color = QColor(0, 0, 0))
 {
@@ -18,38 +21,6 @@ FormattedTextRunPtr makeRun(const QString &text, const QString &font = QString()
     run->TextSize = size;
     run->TextColor = color;
     return run;
-}
-
-QString visible(QString text)
-{
-    return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-}
-
-// One line per run: "text|font|size|RRGGBB|flags", flags among B I U P
-// (superscript) S (subscript) X (strike-through).
-QStringList describe(const FormattedText &text)
-{
-    QStringList out;
-    for (const FormattedTextRunPtr &run : text.StyleRuns) {
-        QString flags;
-        if (run->Bold)
-            flags += u'B';
-        if (run->Italic)
-            flags += u'I';
-        if (run->Underline)
-            flags += u'U';
-        if (run->Superscript)
-            flags += u'P';
-        if (run->Subscript)
-            flags += u'S';
-        if (run->StrikeThrough)
-            flags += u'X';
-        out << QStringLiteral("%1|%2|%3|%4|%5")
-                   .arg(visible(run->Text), run->TextFont)
-                   .arg(run->TextSize)
-                   .arg(General::colorToString(run->TextColor), flags);
-    }
-    return out;
 }
 
 QString section(const QString &attributes, const QString &content)
@@ -422,9 +393,8 @@ void tst_FormattedText::formatCodes()
     QVERIFY(FormattedText(QStringLiteral("x"), 4).StyleRuns.isEmpty());
     QVERIFY(FormattedText(QStringLiteral("x"), -1).StyleRuns.isEmpty());
     QCOMPARE(FormattedText(QStringLiteral("{\\rtf1 x}"), FormattedText::RTFText).Text(), QStringLiteral("x"));
-    QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException,
-                             FormattedText(QStringLiteral("<b>x</b>"), FormattedText::HTMLText));
-    QVERIFY_THROWS_EXCEPTION(UnsupportedFormatException, plain.ToHTML());
+    QCOMPARE(describe(FormattedText(QStringLiteral("<b>x</b>"), FormattedText::HTMLText)),
+             QStringList{QStringLiteral("x||12|000000|B")});
     QVERIFY(plain.ToRTF({720, 1440}).startsWith(QStringLiteral("{\\rtf1\\mac")));
 }
 

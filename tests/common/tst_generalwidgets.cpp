@@ -272,6 +272,8 @@ void tst_GeneralWidgets::message()
     QTEST(shown->text, "text");
     QTEST(shown->informativeText, "informativeText");
     QCOMPARE(shown->buttons, QStringList{QStringLiteral("OK")});
+    // A message keeps the box's own icon: none.
+    QCOMPARE(shown->icon, QMessageBox::NoIcon);
     QVERIFY(shown->plainText);
     QCOMPARE(shown->parent, withParent ? &window : nullptr);
     QCOMPARE(shown->modality, withParent ? Qt::WindowModal : Qt::ApplicationModal);

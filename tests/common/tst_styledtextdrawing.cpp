@@ -105,12 +105,14 @@ QString words(int count)
     return out.join(u' ');
 }
 
-int lastPaintedRow(const QImage &image)
+// The last row of a 32-bit image with a pixel other than the background it
+// was filled with (transparent unless said), or -1.
+int lastPaintedRow(const QImage &image, QRgb background = qRgba(0, 0, 0, 0))
 {
     for (int y = image.height() - 1; y >= 0; --y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
+            if (line[x] != background)
                 return y;
         }
     }
@@ -295,8 +297,9 @@ void tst_StyledTextDrawing::settingsAreRestored()
     StyledTextDrawing::DrawFormattedText(&painter, &text, 0, 100, 300);
     QCOMPARE(painter.pen().style(), Qt::NoPen);
     painter.end();
-    QVERIFY(image.copy(0, 100, 300, 100).pixel(0, 0) == qRgb(255, 255, 255));
-    QVERIFY(lastPaintedRow(image.copy(0, 100, 300, 100).convertToFormat(QImage::Format_ARGB32)) >= 0);
+    const QImage second = image.copy(0, 100, 300, 100);
+    QCOMPARE(second.pixel(0, 0), qRgb(255, 255, 255));
+    QVERIFY(lastPaintedRow(second, qRgb(255, 255, 255)) >= 0);
 }
 
 void tst_StyledTextDrawing::emptyTextDrawsNothing()

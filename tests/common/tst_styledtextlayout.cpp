@@ -6,16 +6,18 @@
 #include "common/StyledTextDrawing.h"
 #include "common/StyledTextLineBreaker.h"
 
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
 
 // A text of 10-pixel runs: "|" separates runs.
-FormattedText runsOf(const QString &spec, int size = 10)
+FormattedText runsOf(const QString &texts, int size = 10)
 {
     FormattedText text;
-    for (const QString &piece : spec.split(u'|')) {
+    for (const QString &piece : texts.split(u'|')) {
         auto run = std::make_shared<FormattedTextRun>(piece);
         run->TextSize = size;
         text.StyleRuns.append(run);
@@ -66,23 +68,54 @@ QStringList runTexts(const FormattedText &text)
     return texts;
 }
 
+enum class Script { Latin, Arabic, NKo };
+
+// Words of 1 to 12 letters of a joining script (some 30 letters long, longer
+// than a line), with the spaces and line ends of the Latin pieces.
+QStringList joiningPieces(Script script)
+{
+    // Arabic: the letters from alef to yeh, right-joining and dual-joining
+    // ones mixed, and tatweel; N'Ko: its letters and a combining tone mark.
+    const char16_t first = script == Script::Arabic ? 0x0621 : 0x07CA;
+    const char16_t last = script == Script::Arabic ? 0x064A : 0x07EA;
+    QRandomGenerator random(script == Script::Arabic ? 1 : 2);
+    QStringList pieces;
+    for (int w = 0; w < 24; ++w) {
+        const int length = w % 8 == 7 ? 30 : 1 + random.bounded(12);
+        QString word;
+        for (int i = 0; i < length; ++i)
+            word += QChar(char16_t(first + random.bounded(int(last - first) + 1)));
+        if (w % 5 == 0)
+            word += QChar(script == Script::Arabic ? 0x064E : 0x07EB); // a mark on the last letter
+        pieces << word;
+    }
+    pieces << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ")
+           << QStringLiteral("  ") << QStringLiteral("\n") << QStringLiteral("\r\n") << QStringLiteral("\r");
+    return pieces;
+}
+
 // A random styled text: words of several lengths (some longer than a line),
 // single and double spaces, line ends of all three kinds, empty runs, runs of
 // only a line end, characters beyond 16 bits, several sizes and scripts.
-FormattedText randomText(QRandomGenerator &random)
+FormattedText randomText(QRandomGenerator &random, Script script = Script::Latin)
 {
-    static const QStringList pieces = {
+    static const QStringList arabic = joiningPieces(Script::Arabic);
+    static const QStringList nko = joiningPieces(Script::NKo);
+    static const QStringList latin = {
         QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc"), QStringLiteral("dddd"),
         QStringLiteral("eeeee"), QStringLiteral("fghijk"), QStringLiteral("lmnopqrstu"),
         QStringLiteral("vwxyzabcdefghijklmnopqrstuvw"), QStringLiteral("\U0001F600"),
         QStringLiteral("x\U0001F600y"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
         QStringLiteral("  "), QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
         QStringLiteral("\n\n")};
+    const QStringList &pieces = script == Script::Arabic ? arabic : script == Script::NKo ? nko : latin;
     FormattedText text;
     const int runs = 1 + random.bounded(4);
     for (int r = 0; r < runs; ++r) {
         auto run = std::make_shared<FormattedTextRun>();
-        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(20);
+        // Shorter runs of the joining scripts: they are measured slowly.
+        const int most = script == Script::Latin ? 20 : 12;
+        const int length = random.bounded(5) == 0 ? random.bounded(3) : random.bounded(most);
         for (int i = 0; i < length; ++i)
             run->Text += pieces.at(random.bounded(int(pieces.size())));
         run->TextSize = 6 + random.bounded(12);
@@ -115,6 +148,8 @@ private Q_SLOTS:
     void longParagraphMatchesTheRules_data();
     void longParagraphMatchesTheRules();
     void lineMetrics();
+    void sizeZeroIsTheDefaultSize_data();
+    void sizeZeroIsTheDefaultSize();
     void emptyTextAndEmptyLine();
     void heightIsTheSumOfLines();
     void measuringLeavesTheTextAlone();
@@ -123,6 +158,7 @@ private Q_SLOTS:
 private:
     FixedWidthMeasurer m_fixed;
     ProportionalMeasurer m_proportional;
+    JoiningMeasurer m_joining;
 };
 
 void tst_StyledTextLayout::lines_data()
@@ -210,24 +246,37 @@ void tst_StyledTextLayout::tinyWidthsTerminate()
 
 void tst_StyledTextLayout::fastBreakerMatchesTheRules_data()
 {
-    QTest::addColumn<bool>("proportional");
+    QTest::addColumn<int>("measurer"); // 0 fixed, 1 proportional, 2 joining, 3 the fonts themselves
+    QTest::addColumn<int>("script");
     QTest::addColumn<quint32>("seed");
     for (quint32 seed = 1; seed <= 6; ++seed) {
-        QTest::addRow("fixed %u", seed) << false << seed;
-        QTest::addRow("proportional %u", seed) << true << seed;
+        QTest::addRow("fixed %u", seed) << 0 << int(Script::Latin) << seed;
+        QTest::addRow("proportional %u", seed) << 1 << int(Script::Latin) << seed;
     }
+    // Scripts whose letters join their neighbours, so that a text can be
+    // narrower than its beginning: with a measurer that makes it so, and
+    // with the default font.
+    for (quint32 seed = 1; seed <= 2; ++seed) {
+        QTest::addRow("Arabic, joining measurer %u", seed) << 2 << int(Script::Arabic) << seed;
+        QTest::addRow("N'Ko, joining measurer %u", seed) << 2 << int(Script::NKo) << seed;
+    }
+    QTest::newRow("Arabic, default font") << 3 << int(Script::Arabic) << 1u;
+    QTest::newRow("N'Ko, default font") << 3 << int(Script::NKo) << 1u;
 }
 
 void tst_StyledTextLayout::fastBreakerMatchesTheRules()
 {
-    QFETCH(bool, proportional);
+    QFETCH(int, measurer);
+    QFETCH(int, script);
     QFETCH(quint32, seed);
-    MeasurerGuard guard(proportional ? static_cast<const TextMeasurer *>(&m_proportional)
-                                     : static_cast<const TextMeasurer *>(&m_fixed));
+    const TextMeasurer *const measurers[] = {&m_fixed, &m_proportional, &m_joining, nullptr};
+    MeasurerGuard guard(measurers[measurer]);
     QRandomGenerator random(seed);
-    const QList<int> widths = {-3, 0, 7, 10, 13, 20, 31, 50, 77, 100, 160, 333};
+    // Measuring with the fonts themselves is slow: half the widths there.
+    const QList<int> widths = measurer == 3 ? QList<int>{0, 7, 20, 50, 100, 333}
+                                            : QList<int>{-3, 0, 7, 10, 13, 20, 31, 50, 77, 100, 160, 333};
     for (int sample = 0; sample < 6; ++sample) {
-        const FormattedText original = randomText(random);
+        const FormattedText original = randomText(random, Script(script));
         for (const int width : widths) {
             const FormattedTextPtr literal = original.MakeCopy();
             const FormattedTextPtr stepwise = original.MakeCopy();
@@ -344,6 +393,48 @@ void tst_StyledTextLayout::lineMetrics()
     DrawnSection unmeasured;
     QVERIFY_THROWS_EXCEPTION(NilObjectException, unmeasured.SectionLineOffset(10));
     QVERIFY_THROWS_EXCEPTION(NilObjectException, unmeasured.SetFrom(nullptr));
+}
+
+void tst_StyledTextLayout::sizeZeroIsTheDefaultSize_data()
+{
+    QTest::addColumn<bool>("superscript");
+    QTest::addColumn<bool>("subscript");
+    QTest::newRow("plain") << false << false;
+    QTest::newRow("superscript") << true << false;
+    QTest::newRow("subscript") << false << true;
+}
+
+void tst_StyledTextLayout::sizeZeroIsTheDefaultSize()
+{
+    // A run read from XML without a size has size 0: it is laid out in the
+    // application's default size (here 12 pixels), also as a superscript or
+    // subscript, never in a 1-pixel font.
+    QFETCH(bool, superscript);
+    QFETCH(bool, subscript);
+    const QFont appFont = QGuiApplication::font();
+    QFont defaultFont = appFont;
+    defaultFont.setPixelSize(12);
+    QGuiApplication::setFont(defaultFont);
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(appFont); });
+
+    FormattedText text = runsOf(QStringLiteral("abc def ghi"), 0);
+    text.StyleRuns.first()->Superscript = superscript;
+    text.StyleRuns.first()->Subscript = subscript;
+    const int extra = superscript || subscript ? 4 : 0;
+
+    // Measured: 12 pixels a character, lines 14 (+4) high, wrapped at 12 per character.
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&text, 1000), 14 + extra);
+    QCOMPARE(StyledTextDrawing::FormattedTextHeight(&text, 100), 2 * (14 + extra));
+    FormattedText copy = *text.MakeCopy();
+    const DrawnLine first = StyledTextDrawing::PrepareLine(&copy, 100);
+    QCOMPARE(lineText(first), QStringLiteral("abc def "));
+    QCOMPARE(first.LineWidth(), 96);
+    QCOMPARE(first.LineTextHeight(), 14 + extra);
+    QCOMPARE(first.LineTextAscent(), 10 + extra);
+    // Drawn in the same font: the application's, at its own size.
+    const DrawnSection &piece = *first.Sections.first();
+    QCOMPARE(piece.Font().pixelSize(), 12);
+    QCOMPARE(piece.WidthOf(QStringLiteral("x")), 12);
 }
 
 void tst_StyledTextLayout::emptyTextAndEmptyLine()

@@ -125,12 +125,12 @@ private Q_SLOTS:
 
 void tst_CellEventsListbox::columnWidths_data()
 {
-    QTest::addColumn<QString>("specification");
+    QTest::addColumn<QString>("columnWidths");
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("free");
     QTest::addColumn<QList<int>>("widths");
 
-    QTest::newRow("one column, no specification") << QString() << 1 << 200 << QList<int>{200};
+    QTest::newRow("one column, no widths") << QString() << 1 << 200 << QList<int>{200};
     QTest::newRow("pixels and a star") << QStringLiteral("100,*") << 2 << 300 << QList<int>{100, 200};
     QTest::newRow("last column not a star") << QStringLiteral("50%,50") << 2 << 200 << QList<int>{100, 49};
     QTest::newRow("three stars of 100") << QStringLiteral("*,*,*") << 3 << 100 << QList<int>{34, 33, 33};
@@ -147,7 +147,7 @@ void tst_CellEventsListbox::columnWidths_data()
 
 void tst_CellEventsListbox::columnWidths()
 {
-    QFETCH(QString, specification);
+    QFETCH(QString, columnWidths);
     QFETCH(int, columns);
     QFETCH(int, free);
     QFETCH(QList<int>, widths);
@@ -155,7 +155,7 @@ void tst_CellEventsListbox::columnWidths()
     CellEventsListbox list;
     list.resize(free + 16, 100);
     list.SetColumnCount(columns);
-    list.SetColumnWidths(specification);
+    list.SetColumnWidths(columnWidths);
     list.Resized();
     QList<int> actual;
     for (int c = 0; c < columns; ++c)
@@ -210,7 +210,7 @@ void tst_CellEventsListbox::openSetsRowHeight()
 
 void tst_CellEventsListbox::pressFindsTheCell_data()
 {
-    QTest::addColumn<QString>("specification");
+    QTest::addColumn<QString>("columnWidths");
     QTest::addColumn<bool>("heading");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("scroll");
@@ -218,31 +218,31 @@ void tst_CellEventsListbox::pressFindsTheCell_data()
     QTest::addColumn<QString>("cell"); // "row column x y", empty for none
 
     // Width 316: the columns are 100, 141 and 59 pixels from x 1.
-    const QString spec = QStringLiteral("100,*,60");
-    QTest::newRow("first cell") << spec << false << 10 << 0 << QPoint(1, 1) << QStringLiteral("0 0 0 0");
-    QTest::newRow("second column") << spec << false << 10 << 0 << QPoint(105, 7) << QStringLiteral("0 1 4 6");
-    QTest::newRow("third row") << spec << false << 10 << 0 << QPoint(50, 41) << QStringLiteral("2 0 49 0");
-    QTest::newRow("last pixel before the strip") << spec << false << 10 << 0 << QPoint(299, 20) << QStringLiteral("0 2 57 19");
-    QTest::newRow("scrolled") << spec << false << 10 << 3 << QPoint(50, 21) << QStringLiteral("4 0 49 0");
-    QTest::newRow("scroll-bar strip") << spec << false << 10 << 0 << QPoint(300, 20) << QString();
-    QTest::newRow("left frame line") << spec << false << 10 << 0 << QPoint(0, 20) << QString();
-    QTest::newRow("top frame line, scrolled") << spec << false << 10 << 3 << QPoint(50, 0) << QString();
-    QTest::newRow("below the last row") << spec << false << 3 << 0 << QPoint(50, 81) << QString();
+    const QString widths = QStringLiteral("100,*,60");
+    QTest::newRow("first cell") << widths << false << 10 << 0 << QPoint(1, 1) << QStringLiteral("0 0 0 0");
+    QTest::newRow("second column") << widths << false << 10 << 0 << QPoint(105, 7) << QStringLiteral("0 1 4 6");
+    QTest::newRow("third row") << widths << false << 10 << 0 << QPoint(50, 41) << QStringLiteral("2 0 49 0");
+    QTest::newRow("last pixel before the strip") << widths << false << 10 << 0 << QPoint(299, 20) << QStringLiteral("0 2 57 19");
+    QTest::newRow("scrolled") << widths << false << 10 << 3 << QPoint(50, 21) << QStringLiteral("4 0 49 0");
+    QTest::newRow("scroll-bar strip") << widths << false << 10 << 0 << QPoint(300, 20) << QString();
+    QTest::newRow("left frame line") << widths << false << 10 << 0 << QPoint(0, 20) << QString();
+    QTest::newRow("top frame line, scrolled") << widths << false << 10 << 3 << QPoint(50, 0) << QString();
+    QTest::newRow("below the last row") << widths << false << 3 << 0 << QPoint(50, 81) << QString();
     QTest::newRow("right of the last column") << QStringLiteral("50,50,50") << false << 10 << 0 << QPoint(151, 5) << QString();
-    QTest::newRow("first row under the heading") << spec << true << 10 << 2 << QPoint(10, 17) << QStringLiteral("2 0 9 0");
-    QTest::newRow("heading, scrolled") << spec << true << 10 << 2 << QPoint(10, 8) << QString();
+    QTest::newRow("first row under the heading") << widths << true << 10 << 2 << QPoint(10, 17) << QStringLiteral("2 0 9 0");
+    QTest::newRow("heading, scrolled") << widths << true << 10 << 2 << QPoint(10, 8) << QString();
 }
 
 void tst_CellEventsListbox::pressFindsTheCell()
 {
-    QFETCH(QString, specification);
+    QFETCH(QString, columnWidths);
     QFETCH(bool, heading);
     QFETCH(int, rows);
     QFETCH(int, scroll);
     QFETCH(QPoint, point);
     QFETCH(QString, cell);
 
-    auto list = makeList(316, 102, specification, 3, rows, 20, heading);
+    auto list = makeList(316, 102, columnWidths, 3, rows, 20, heading);
     list->SetScrollPosition(scroll);
     QCOMPARE(list->ScrollPosition(), scroll);
     Recorder recorder(list.get());

@@ -657,6 +657,26 @@ void tst_SelectAllField::losingFocusShowsTheBeginning()
     f.field->lineEdit()->grab();
     QVERIFY(f.field->lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 20);
     QCOMPARE(selChanges.size(), 0);
+    // Only the view moved: the caret is where the user left it, and the
+    // field comes back with it there.
+    QCOMPARE(f.field->SelStart(), 204);
+    QCOMPARE(f.field->SelLength(), 0);
+    f.field->SetFocus();
+    QCOMPARE(f.field->lineEdit()->cursorPosition(), 204);
+    QCOMPARE(f.field->SelStart(), 204);
+    QCOMPARE(selChanges.size(), 0);
+    // Typing goes on at the caret.
+    QTest::keyClicks(f.field->editor(), QStringLiteral("!"));
+    QVERIFY(f.field->Text().endsWith(QStringLiteral(" end!")));
+
+    // Selecting from the caret while away selects from where it was.
+    f.other->setFocus();
+    f.field->SetSelLength(3);
+    QCOMPARE(f.field->SelStart(), 205);
+    QCOMPARE(f.field->SelLength(), 0);
+    f.field->SetSelStart(200);
+    f.field->SetSelLength(3);
+    QCOMPARE(f.field->SelText(), QStringLiteral(" en"));
 }
 
 void tst_SelectAllField::losingFocusScrollsMultiLineBack()

@@ -20,7 +20,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace QuizFixture;
 
@@ -70,6 +75,9 @@ private Q_SLOTS:
     void mergeOfAnotherQuizAsksOnce_data();
     void mergeOfAnotherQuizAsksOnce();
     void questionDialogComesAboveTheWindow();
+    void quittingDuringTheJobStillSaves_data();
+    void quittingDuringTheJobStillSaves();
+    void quittingWhileTheWorkerAsksStillAnswers();
 };
 
 void tst_FileProgress::init()
@@ -392,6 +400,126 @@ void tst_FileProgress::questionDialogComesAboveTheWindow()
     QVERIFY(onTop);
     QVERIFY(windowUp);
     QCOMPARE(studentNames(*quiz), QStringList{QStringLiteral("Dee")});
+}
+
+void tst_FileProgress::quittingDuringTheJobStillSaves_data()
+{
+    QTest::addColumn<bool>("workerStarted");
+    QTest::newRow("before the worker starts") << false;
+    QTest::newRow("while the worker saves") << true;
+}
+
+namespace {
+
+// Runs work from inside the application's event loop, as the end of a quiz
+// saves, and hands back the loop's exit code; the test stops with a fatal
+// error should work never come back.
+int insideEventLoop(const std::function<void()> &work)
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool returned = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(20), [&] { return returned; }))
+            qFatal("winFileProgress::ShowFor did not return after the application was told to quit");
+    });
+    QTimer::singleShot(0, qApp, work);
+    const int code = QCoreApplication::exec();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        returned = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    return code;
+}
+
+// Tells the application to quit 10 ms from now, before the worker starts.
+void quitSoon(winFileProgress &w, bool *startedBeforeQuit)
+{
+    QTimer::singleShot(10, qApp, [&w, startedBeforeQuit] {
+        *startedBeforeQuit = w.LoadThread1->isRunning() || w.LoadThread1->isFinished();
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace
+
+void tst_FileProgress::quittingDuringTheJobStillSaves()
+{
+    QFETCH(bool, workerStarted);
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 3);
+    addStudent(*quiz, QStringLiteral("Ann"));
+    addStudent(*quiz, QStringLiteral("Bo"));
+    quiz->QuizResultsFile = path(QStringLiteral("class.rlt"));
+
+    // The application is told to quit while the results are saved.
+    int calls = 0;
+    bool saved = false;
+    bool startedBeforeQuit = false;
+    const int code = insideEventLoop([&] {
+        winFileProgress w;
+        if (workerStarted) {
+            connect(w.LoadThread1, &QThread::started, w.LoadThread1, [] {
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            }, Qt::DirectConnection);
+        } else {
+            quitSoon(w, &startedBeforeQuit);
+        }
+        saved = w.ShowFor(quiz, LoadThread::SaveResults, QString());
+        ++calls;
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.LoadThread1->isFinished());
+    });
+
+    QCOMPARE(code, 0);
+    QCOMPARE(calls, 1);
+    QVERIFY(saved);
+    QVERIFY(!startedBeforeQuit);
+    // The results file holds the students.
+    Quiz back;
+    back.QuizResultsFile = quiz->QuizResultsFile;
+    back.OpenResults(nullptr);
+    QCOMPARE(studentNames(back), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}));
+}
+
+void tst_FileProgress::quittingWhileTheWorkerAsksStillAnswers()
+{
+    // A merge of another quiz's results asks the user; the application has
+    // been told to quit by then, and the question is still answered on this
+    // thread.
+    const QuizPtr other = makeQuiz(QStringLiteral("Zoology"), 3);
+    addStudent(*other, QStringLiteral("Dee"));
+    other->QuizResultsFile = path(QStringLiteral("zoology.rlt"));
+    other->SaveResults(nullptr);
+    const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 3);
+    addStudent(*quiz, QStringLiteral("Cy"));
+
+    int asked = 0;
+    bool askedOnUiThread = false;
+    ReaderHooks::SetQuestionHandler([&](const QString &, const QString &, const QString &, const QString &,
+                                        QObject *) {
+        ++asked;
+        askedOnUiThread = QThread::currentThread() == qApp->thread();
+        return true;
+    });
+    int calls = 0;
+    bool merged = false;
+    bool startedBeforeQuit = false;
+    const int code = insideEventLoop([&] {
+        winFileProgress w;
+        quitSoon(w, &startedBeforeQuit);
+        merged = w.ShowFor(quiz, LoadThread::AppendFile, other->QuizResultsFile);
+        ++calls;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(calls, 1);
+    QVERIFY(!startedBeforeQuit);
+    QCOMPARE(asked, 1);
+    QVERIFY(askedOnUiThread);
+    QVERIFY(merged);
+    QCOMPARE(studentNames(*quiz), (QStringList{QStringLiteral("Cy"), QStringLiteral("Dee")}));
 }
 
 QTEST_MAIN(tst_FileProgress)

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void cleanup();
 
     void sameQuizAppendsItsStudents();
+    void mergeMakesTheCheatingLevelStale();
     void differences_data();
     void differences();
     void standardDialogAsksOnce_data();
@@ -164,6 +165,41 @@ void tst_Merge::sameQuizAppendsItsStudents()
     QCOMPARE(quiz->Students[3]->MCAnswerGiven(1), 1);
     QCOMPARE(quiz->Students[3]->MCAnswerGiven(2), 2);
     QCOMPARE(quiz->Questions.size(), 3);
+}
+
+void tst_Merge::mergeMakesTheCheatingLevelStale()
+{
+    auto quiz = loadedQuiz();
+    QCOMPARE(quiz->CheatingProbabilityLevel(), 0);
+    QVERIFY(quiz->DidCalculateCheating);
+
+    // Two browsers, each used first by an attempt that earned nothing and
+    // then by one that earned everything: two findings.
+    QuizWire w;
+    w.header(QuizWire::kResultsHeader);
+    quizPart(w, QuizShape());
+    int second = 0;
+    for (const char *browser : {"browser-1", "browser-2"}) {
+        for (const int answer : {2, 1}) {
+            const QByteArray name = QByteArray(browser) + (answer == 1 ? " after" : " before");
+            w.string(200, name).longText(223, QByteArray::number(3'800'000'000LL + ++second)).longText(226, browser);
+            w.byte(227, 0).longText(228, "0");
+            for (int q = 0; q < 2; ++q)
+                w.byte(210, 0).record(211, "0", "", "").byte(201, answer);
+        }
+    }
+    ReaderAppendDialog dialog;
+    QVERIFY(quiz->AppendFile(mergedFile(w), nullptr, &dialog));
+    QCOMPARE(quiz->Students.size(), 6);
+
+    // The level is worked out again for the students the merge brought.
+    QVERIFY(!quiz->DidCalculateCheating);
+    QCOMPARE(quiz->CheatingProbabilityLevel(), 2);
+    QCOMPARE(quiz->CheatingMatches.size(), 2);
+
+    // So it is after a student is added.
+    quiz->AddStudent();
+    QVERIFY(!quiz->DidCalculateCheating);
 }
 
 void tst_Merge::differences_data()

@@ -31,7 +31,9 @@ void tst_PacketNumbers::leadingNumber_data()
     QTest::newRow("integer") << QByteArray("250") << 250.0;
     QTest::newRow("negative") << QByteArray("-5") << -5.0;
     QTest::newRow("plus sign") << QByteArray("+7") << 7.0;
-    QTest::newRow("leading blanks") << QByteArray("  \t12") << 12.0;
+    QTest::newRow("a blank in front is no number") << QByteArray(" 2500") << 0.0;
+    QTest::newRow("a tab in front is no number") << QByteArray("\t12") << 0.0;
+    QTest::newRow("blank after a separator") << QByteArray(" 2") << 0.0;
     QTest::newRow("fraction") << QByteArray("2.5") << 2.5;
     QTest::newRow("fraction only") << QByteArray(".5") << 0.5;
     QTest::newRow("point at the end") << QByteArray("3.") << 3.0;

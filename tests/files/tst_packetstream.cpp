@@ -1,8 +1,8 @@
 #include "MemoryStream.h"
-#include "PacketBuilders.h"
 #include "WireBytes.h"
 
 #include "common/RuntimeException.h"
+#include "files/BSpacket.h"
 #include "files/BinaryStream.h"
 #include "files/Encryption.h"
 #include "files/GeneralFiles.h"
@@ -13,8 +13,6 @@
 #include <cmath>
 #include <limits>
 
-using PacketBuilders::recordPacket;
-using PacketBuilders::stringPacket;
 
 Q_DECLARE_METATYPE(BSpacket)
 
@@ -76,6 +74,8 @@ private Q_SLOTS:
     void absurdLongStringCounts_data();
     void absurdLongStringCounts();
     void readingAtTheEndIsRefused();
+    void shortReadsSayWhatIsLeft_data();
+    void shortReadsSayWhatIsLeft();
     void errorsNeverShowEncipheredValues();
     void streamWithoutFileRaises();
     void positionAndLength();
@@ -176,26 +176,26 @@ void tst_PacketStream::packetBytes_data()
     negative.bByte = -3;
     QTest::newRow("type 1 negative") << negative << QByteArray::fromHex("0000003a01fd") << negative;
 
-    const BSpacket name = stringPacket(0, "Algebra");
+    const BSpacket name = BSpacket::MakeString(0, "Algebra");
     QTest::newRow("type 2") << name << WireBytes().packetString(0, "Algebra").bytes() << name;
     QTest::newRow("type 2 bytes") << name << QByteArray::fromHex("000000000207416c6765627261") << name;
 
-    const BSpacket utf8 = stringPacket(1, "Zoë Ångström");
+    const BSpacket utf8 = BSpacket::MakeString(1, "Zoë Ångström");
     QTest::newRow("type 2 utf-8") << utf8 << WireBytes().packetString(1, "Zoë Ångström").bytes() << utf8;
 
-    const BSpacket text = recordPacket(171, "short", "two", "the long text", "");
+    const BSpacket text = BSpacket::MakeRecord(171, "short", "two", "the long text", "");
     QTest::newRow("type 3") << text << WireBytes().packetRecord(171, "short", "two", "the long text", "").bytes()
                             << text;
 
-    const BSpacket styled = recordPacket(174, "", "", "plain", "<StyledQuestion/>");
+    const BSpacket styled = BSpacket::MakeRecord(174, "", "", "plain", "<StyledQuestion/>");
     QTest::newRow("type 3 code 174")
         << styled << WireBytes().packetRecord(174, "", "", "plain", "<StyledQuestion/>").bytes() << styled;
 
     // A record whose code keeps its tail in bString3 reads back joined.
-    const BSpacket joined = recordPacket(171, "a", "b", "first", "second");
+    const BSpacket joined = BSpacket::MakeRecord(171, "a", "b", "first", "second");
     QTest::newRow("type 3 code 171 joins")
         << joined << WireBytes().packetRecord(171, "a", "b", "first", "second").bytes()
-        << recordPacket(171, "a", "b", "firstsecond", "");
+        << BSpacket::MakeRecord(171, "a", "b", "firstsecond", "");
 
     // Payload fields of another type never reach the file.
     BSpacket leftovers = packet(9, 9);
@@ -212,7 +212,7 @@ void tst_PacketStream::packetBytes_data()
     QTest::newRow("type 2 sends only bString") << stray << WireBytes().packetString(0, "").bytes()
                                                << packet(0, BSpacket::String);
 
-    const BSpacket negativeCode = stringPacket(-5, "x");
+    const BSpacket negativeCode = BSpacket::MakeString(-5, "x");
     QTest::newRow("negative code") << negativeCode << QByteArray::fromHex("fffffffb020178") << negativeCode;
 }
 
@@ -269,11 +269,11 @@ void tst_PacketStream::recordTailGoesToItsString()
 
 void tst_PacketStream::encipheredStreamLeavesAttachmentsPlain()
 {
-    const BSpacket name = stringPacket(0, "Algebra");
-    const BSpacket choice = recordPacket(300, "short", "", "a long choice", "");
-    const BSpacket picture = recordPacket(163, "pic", "pic.png", allByteValues(), "");
-    const BSpacket text = recordPacket(167, "notes", "notes.txt", "plain", "<StyledQuestion/>");
-    const BSpacket quizPicture = recordPacket(60, "logo", "logo.png", "bytes", "");
+    const BSpacket name = BSpacket::MakeString(0, "Algebra");
+    const BSpacket choice = BSpacket::MakeRecord(300, "short", "", "a long choice", "");
+    const BSpacket picture = BSpacket::MakeRecord(163, "pic", "pic.png", allByteValues(), "");
+    const BSpacket text = BSpacket::MakeRecord(167, "notes", "notes.txt", "plain", "<StyledQuestion/>");
+    const BSpacket quizPicture = BSpacket::MakeRecord(60, "logo", "logo.png", "bytes", "");
     BSpacket flag = packet(5, BSpacket::Boolean);
     flag.bBoolean = true;
 
@@ -292,7 +292,7 @@ void tst_PacketStream::encipheredStreamLeavesAttachmentsPlain()
     for (const BSpacket &p : {name, choice, picture, text, quizPicture, flag})
         out.stream.writePacket(p);
     QVERIFY(out.stream.IsEncrypted());
-    out.stream.writePacket(stringPacket(1, "after"));
+    out.stream.writePacket(BSpacket::MakeString(1, "after"));
     QCOMPARE(out.bytes().toHex(), expected.bytes().toHex());
 
     MemoryStream in(expected);
@@ -300,7 +300,7 @@ void tst_PacketStream::encipheredStreamLeavesAttachmentsPlain()
     for (const BSpacket &p : {name, choice, picture, text, quizPicture, flag})
         QCOMPARE(in.stream.readPacket(), p);
     QVERIFY(in.stream.IsEncrypted());
-    QCOMPARE(in.stream.readPacket(), stringPacket(1, "after"));
+    QCOMPARE(in.stream.readPacket(), BSpacket::MakeString(1, "after"));
     QVERIFY(in.stream.eof());
 }
 
@@ -308,7 +308,7 @@ void tst_PacketStream::typeFieldKeepsStreamAligned()
 {
     // A type field beyond one byte travels as its low byte, and the payload
     // follows the byte that travels.
-    BSpacket wide = recordPacket(171, "q", "", "long", "");
+    BSpacket wide = BSpacket::MakeRecord(171, "q", "", "long", "");
     wide.type = 256 + 3;
     BSpacket wideZero = packet(5, 256);
     wideZero.bBoolean = true;
@@ -316,7 +316,7 @@ void tst_PacketStream::typeFieldKeepsStreamAligned()
     MemoryStream out;
     out.stream.writePacket(wide);
     out.stream.writePacket(wideZero);
-    out.stream.writePacket(stringPacket(0, "next"));
+    out.stream.writePacket(BSpacket::MakeString(0, "next"));
     QCOMPARE(out.bytes().toHex(), WireBytes()
                                       .packetRecord(171, "q", "", "long", "")
                                       .packetBoolean(5, true)
@@ -325,20 +325,20 @@ void tst_PacketStream::typeFieldKeepsStreamAligned()
                                       .toHex());
 
     MemoryStream in(out.bytes());
-    QCOMPARE(in.stream.readPacket(), recordPacket(171, "q", "", "long", ""));
+    QCOMPARE(in.stream.readPacket(), BSpacket::MakeRecord(171, "q", "", "long", ""));
     BSpacket flag = packet(5, BSpacket::Boolean);
     flag.bBoolean = true;
     QCOMPARE(in.stream.readPacket(), flag);
-    QCOMPARE(in.stream.readPacket(), stringPacket(0, "next"));
+    QCOMPARE(in.stream.readPacket(), BSpacket::MakeString(0, "next"));
 }
 
 void tst_PacketStream::attachmentNamesBecomeAscii()
 {
     const QByteArray data = allByteValues(2);
     MemoryStream out;
-    out.stream.writePacket(recordPacket(163, "Café ☕ 😀!", "naïve.png", data, ""));
-    out.stream.writePacket(recordPacket(165, "Ω", "", "movie", ""));
-    out.stream.writePacket(recordPacket(164, "Café", "Ω.url", "http://example.org/é", ""));
+    out.stream.writePacket(BSpacket::MakeRecord(163, "Café ☕ 😀!", "naïve.png", data, ""));
+    out.stream.writePacket(BSpacket::MakeRecord(165, "Ω", "", "movie", ""));
+    out.stream.writePacket(BSpacket::MakeRecord(164, "Café", "Ω.url", "http://example.org/é", ""));
     QCOMPARE(out.bytes().toHex(), WireBytes()
                                       .packetRecord(163, "Caf? ? ?!", "na?ve.png", data, "")
                                       .packetRecord(165, "?", "", "movie", "")
@@ -369,8 +369,8 @@ void tst_PacketStream::longPStringsAreCut()
     QFETCH(int, kept);
 
     MemoryStream out;
-    out.stream.writePacket(stringPacket(0, value));
-    out.stream.writePacket(stringPacket(1, "author"));
+    out.stream.writePacket(BSpacket::MakeString(0, value));
+    out.stream.writePacket(BSpacket::MakeString(1, "author"));
     QCOMPARE(out.bytes().toHex(),
              WireBytes().packetString(0, value.left(kept)).packetString(1, "author").bytes().toHex());
 
@@ -404,7 +404,7 @@ void tst_PacketStream::longEncipheredPStringsAreCut()
 
     MemoryStream out;
     out.stream.SetIsEncrypted(true);
-    out.stream.writePacket(recordPacket(300, value, value, value, ""));
+    out.stream.writePacket(BSpacket::MakeRecord(300, value, value, value, ""));
     out.stream.writePString(value);
 
     // Only the short strings are cut; the long one travels whole.
@@ -420,7 +420,7 @@ void tst_PacketStream::longEncipheredPStringsAreCut()
 
     MemoryStream in(out.bytes());
     in.stream.SetIsEncrypted(true);
-    QCOMPARE(in.stream.readPacket(), recordPacket(300, cut, cut, value, ""));
+    QCOMPARE(in.stream.readPacket(), BSpacket::MakeRecord(300, cut, cut, value, ""));
     QCOMPARE(in.stream.readPString(), cut);
 }
 
@@ -429,8 +429,8 @@ void tst_PacketStream::largeValuesRoundTrip()
     // Larger than the stream's read block, so it comes straight from the data.
     const QByteArray movie = allByteValues(4096);
     MemoryStream out;
-    out.stream.writePacket(recordPacket(62, "movie", "m.mov", movie, ""));
-    out.stream.writePacket(stringPacket(0, "after"));
+    out.stream.writePacket(BSpacket::MakeRecord(62, "movie", "m.mov", movie, ""));
+    out.stream.writePacket(BSpacket::MakeString(0, "after"));
     QCOMPARE(out.bytes(), WireBytes().packetRecord(62, "movie", "m.mov", movie, "").packetString(0, "after").bytes());
 
     MemoryStream in(out.bytes());
@@ -529,6 +529,54 @@ void tst_PacketStream::readingAtTheEndIsRefused()
     QCOMPARE(shortString.stream.getPosition(), 0);
 }
 
+void tst_PacketStream::shortReadsSayWhatIsLeft_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("int32 of 3 bytes") << int(Item::Int32) << QByteArray::fromHex("000102") << 0
+                                      << "The data ends too early: 4 bytes needed at byte 0, 3 left.";
+    QTest::newRow("double after 2 bytes") << int(Item::Double) << QByteArray::fromHex("0102030405") << 2
+                                          << "The data ends too early: 8 bytes needed at byte 2, 3 left.";
+    QTest::newRow("string of 5 with 3 after its length")
+        << int(Item::PString) << QByteArray::fromHex("05616263") << 0
+        << "The data ends too early: 6 bytes needed at byte 0 for a string of 5 bytes, 4 left.";
+    QTest::newRow("string of 9 after 1 byte")
+        << int(Item::PString) << QByteArray::fromHex("ff0961") << 1
+        << "The data ends too early: 10 bytes needed at byte 1 for a string of 9 bytes, 2 left.";
+}
+
+void tst_PacketStream::shortReadsSayWhatIsLeft()
+{
+    QFETCH(int, item);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, skip);
+    QFETCH(QString, message);
+    const auto stream = BinaryStream::FromBytes(bytes);
+    stream->SetPosition(skip);
+    try {
+        switch (Item(item)) {
+        case Item::Int32:
+            stream->ReadInt32();
+            break;
+        case Item::Double:
+            stream->ReadDouble();
+            break;
+        default:
+            stream->ReadPString();
+            break;
+        }
+        QFAIL("a short read was accepted");
+    } catch (const UnsupportedFormatException &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    // The bytes left from the place named, as the stream itself counts them.
+    QCOMPARE(stream->Position(), skip);
+    QVERIFY(message.endsWith(QStringLiteral(", %1 left.").arg(stream->BytesLeft())));
+}
+
 void tst_PacketStream::errorsNeverShowEncipheredValues()
 {
     // A quiz password packet, enciphered, cut short by two bytes.
@@ -572,14 +620,14 @@ void tst_PacketStream::positionAndLength()
     s.stream.writePString("gladeOwl2ResultsFile");
     QCOMPARE(s.stream.getPosition(), 21);
     QCOMPARE(s.stream.getLength(), 21);
-    s.stream.writePacket(stringPacket(0, "Algebra"));
+    s.stream.writePacket(BSpacket::MakeString(0, "Algebra"));
     QCOMPARE(s.stream.getPosition(), 21 + 13);
     QCOMPARE(s.stream.getLength(), 21 + 13);
 
     s.stream.setPosition(0);
     QVERIFY(!s.stream.eof());
     QCOMPARE(s.stream.readPString(), QByteArray("gladeOwl2ResultsFile"));
-    QCOMPARE(s.stream.readPacket(), stringPacket(0, "Algebra"));
+    QCOMPARE(s.stream.readPacket(), BSpacket::MakeString(0, "Algebra"));
     QVERIFY(s.stream.eof());
 
     // Overwriting in the middle keeps what follows.
@@ -603,7 +651,7 @@ void tst_PacketStream::writeFailureIsReported()
         QSKIP("/dev/full is not available");
     SmartBS stream(std::move(full));
     stream.writePString("gladeOwl2ResultsFile");
-    stream.writePacket(stringPacket(0, "Algebra"));
+    stream.writePacket(BSpacket::MakeString(0, "Algebra"));
     QVERIFY_THROWS_EXCEPTION(RuntimeException, stream.close());
 }
 

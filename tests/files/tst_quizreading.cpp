@@ -491,6 +491,8 @@ void tst_QuizReading::pointsPackets_data()
     QTest::newRow("exact, then rounded") << QuizWire().string(173, "2500").byte(170, 9).bytes() << 2.5;
     QTest::newRow("exact 1, then rounded") << QuizWire().string(173, "1000").byte(170, 9).bytes() << 9.0;
     QTest::newRow("empty exact") << QuizWire().byte(170, 4).string(173, "").bytes() << 0.0;
+    QTest::newRow("exact after a blank is no number") << QuizWire().byte(170, 4).string(173, " 2500").bytes()
+                                                      << 0.0;
 }
 
 void tst_QuizReading::pointsPackets()
@@ -590,6 +592,7 @@ void tst_QuizReading::surveyAndSelectLists_data()
     QTest::newRow("selected choices, repeats kept") << 178 << QByteArray("3,1,3") << QStringList{"3", "1", "3"};
     QTest::newRow("no selected choice") << 178 << QByteArray() << QStringList{};
     QTest::newRow("a piece without a number") << 178 << QByteArray("x,2,,4.7") << QStringList{"0", "2", "0", "4"};
+    QTest::newRow("a blank after the comma") << 178 << QByteArray("1, 2") << QStringList{"1", "0"};
 }
 
 void tst_QuizReading::surveyAndSelectLists()

@@ -6,23 +6,20 @@
 #include "model/Quiz.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <limits>
 
 using FilePlatform::ExchangeSupport;
 using namespace QuizFixture;
 
 Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
 
-// A reader saving its results over the class's results file is killed at a
-// random moment: the results file then always reads back completely and is
-// the whole old file or the whole new one. Rounds per case:
-// READER_CRASH_ROUNDS (100 by default).
+// A reader saving its results over the class's results file is killed at
+// moments spread over the whole save: the results file then always reads back
+// completely and is the whole old file or the whole new one, and the rounds
+// of each way of saving see both, with kills inside the commit. Rounds per
+// case: READER_CRASH_ROUNDS (6 by default).
 class tst_QuizSaveCrash : public QObject
 {
     Q_OBJECT
@@ -43,18 +40,6 @@ QuizPtr classResults(int students)
     for (int s = 1; s <= students; ++s)
         addStudent(*quiz, QStringLiteral("Student %1").arg(s), 1000);
     return quiz;
-}
-
-// Saves the quiz's results in a child process and kills it after delayUs
-// microseconds (never, when negative). Returns the child's wait status.
-int runSave(Quiz &quiz, qint64 delayUs)
-{
-    return ChildProcess::RunKilledAfter(
-        [&] {
-            quiz.SaveResults(nullptr);
-            return 0;
-        },
-        delayUs);
 }
 
 // The students of the results file, read completely; an empty list when it
@@ -93,7 +78,6 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
         QSKIP("this file system has no one-step exchange");
     const FilePlatform::ScopedExchangeSupport forced(support);
 
-    const int rounds = ChildProcess::CrashRounds();
     const QString results = dir.filePath(QStringLiteral("class.rlt"));
 
     // The old file, and the new content the reader saves over it: one more
@@ -114,55 +98,48 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     const QStringList newStudents = studentNames(*newQuiz);
 
     const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, targetExists, old); };
+    ChildProcess::SaveKiller killer([&] { newQuiz->SaveResults(nullptr); });
+    QVERIFY(killer.Measure(3, reset));
+    QCOMPARE(readAll(results), fresh);
 
-    // How long a whole save takes here, child process included: the
-    // quickest of a few, so that most kills fall inside a save.
-    qint64 windowUs = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 5; ++i) {
-        QVERIFY(reset());
-        QElapsedTimer clock;
-        clock.start();
-        const int status = runSave(*newQuiz, -1);
-        windowUs = std::min(windowUs, clock.nsecsElapsed() / 1000);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        QCOMPARE(readAll(results), fresh);
-    }
-
-    int keptOld = 0, gotNew = 0, finished = 0, tempsLeft = 0;
+    const int rounds = ChildProcess::CrashRounds();
+    ChildProcess::KillTally tally;
+    int tempsLeft = 0;
     for (int round = 0; round < rounds; ++round) {
         QVERIFY(reset());
-        const qint64 delay = QRandomGenerator::global()->bounded(windowUs + 1);
-        const int status = runSave(*newQuiz, delay);
-        if (WIFEXITED(status)) {
-            QCOMPARE(WEXITSTATUS(status), 0);
-            ++finished;
-        }
+        const ChildProcess::SaveKiller::Kill kill = killer.Round(round);
+        QVERIFY2(!WIFEXITED(kill.status) || WEXITSTATUS(kill.status) == 0,
+                 qPrintable(QStringLiteral("round %1: the save failed").arg(round)));
         tempsLeft += int(QDir(dir.path()).entryList(QDir::Files).size()) - (QFile::exists(results) ? 1 : 0);
+        const QString where = QStringLiteral("round %1, killed %2: ").arg(round).arg(
+            QLatin1String(ChildProcess::StageName(kill.stage)));
 
         if (!QFile::exists(results)) {
-            QVERIFY2(!targetExists, qPrintable(QStringLiteral("round %1: the results file is gone").arg(round)));
-            QVERIFY(!WIFEXITED(status));
-            ++keptOld;
+            QVERIFY2(!targetExists, qPrintable(where + QStringLiteral("the results file is gone")));
+            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("none too late")));
+            tally.Add(kill, false);
             continue;
         }
         QString error;
         const QStringList students = readBack(results, &error);
         const QByteArray now = readAll(results);
-        QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(error)));
+        QVERIFY2(error.isEmpty(), qPrintable(where + error));
         if (now == fresh) {
             QCOMPARE(students, newStudents);
-            ++gotNew;
+            QVERIFY2(kill.stage >= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("new too early")));
+            tally.Add(kill, true);
         } else {
             QVERIFY2(targetExists && now == old,
-                     qPrintable(QStringLiteral("round %1: %2 bytes of neither content").arg(round).arg(now.size())));
+                     qPrintable(where + QStringLiteral("%1 bytes of neither content").arg(now.size())));
             QCOMPARE(students, oldStudents);
-            QVERIFY(!WIFEXITED(status));
-            ++keptOld;
+            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("old too late")));
+            tally.Add(kill, false);
         }
     }
-    qInfo("%d rounds, save window %lld us: %d kept the old state, %d the new results (%d saves finished, "
-          "%d temporary files left by killed saves)",
-          rounds, windowUs, keptOld, gotNew, finished, tempsLeft);
+    qInfo("%d rounds (writing %lld us, commit %lld us, after the exchange %lld us): %s; %d temporary files left "
+          "by killed saves",
+          rounds, killer.PartUs(0), killer.PartUs(1), killer.PartUs(2), qPrintable(tally.Describe()), tempsLeft);
+    QVERIFY2(tally.Missing().isEmpty(), qPrintable(tally.Missing() + QStringLiteral(" (") + tally.Describe() + u')'));
 }
 
 QTEST_GUILESS_MAIN(tst_QuizSaveCrash)

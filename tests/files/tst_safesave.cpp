@@ -143,6 +143,8 @@ private Q_SLOTS:
 
     void newTargetGetsOneFileWithModeOfUmask_data();
     void newTargetGetsOneFileWithModeOfUmask();
+    void tempFileIsTheOwnersAloneWhileWritten_data();
+    void tempFileIsTheOwnersAloneWhileWritten();
     void existingTargetIsReplacedAndKeepsMode_data();
     void existingTargetIsReplacedAndKeepsMode();
     void linkAsTargetSavesIntoRealFile();
@@ -159,6 +161,7 @@ private Q_SLOTS:
     void missingExchangeCallIsNeverSuccess();
     void writerExceptionRemovesTempFile();
     void deviceClosedEarlyOrKeptLate();
+    void folderFlushFailureIsReported_data();
     void folderFlushFailureIsReported();
 
     void exchangeMessages_data();
@@ -169,12 +172,14 @@ private Q_SLOTS:
     void swapUndoesDoneRenames_data();
     void swapUndoesDoneRenames();
     void swapThatCannotUndoSaysWhereContentIs();
+    void swapNeverOverwritesFileAppearingAtTempName();
     void swapWithoutFreeTempNameMovesNothing();
     void swapWithoutCatalogCallMovesNothing();
     void filesOnTwoFileSystemsRaiseClearly();
 
     void volumeParametersAnswerWhatVolumeOffers_data();
     void volumeParametersAnswerWhatVolumeOffers();
+    void exchangeIsTriedOncePerVolume();
     void tempFileName();
     void referencesNameObjects();
     void specificationOfFileYetToBeMade();
@@ -221,6 +226,39 @@ void tst_SafeSave::newTargetGetsOneFileWithModeOfUmask()
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
     QCOMPARE(readFile(target), bytes);
     QCOMPARE(modeOf(target), mode_t(0666 & ~mask));
+}
+
+void tst_SafeSave::tempFileIsTheOwnersAloneWhileWritten_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("new target, umask 022") << 022 << false;
+    QTest::newRow("new target, umask 0") << 0 << false;
+    QTest::newRow("existing target of mode 0664, umask 002") << 002 << true;
+}
+
+void tst_SafeSave::tempFileIsTheOwnersAloneWhileWritten()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, targetExists);
+    ::umask(mode_t(mask));
+    const QString target = path(QStringLiteral("class.rlt"));
+    if (targetExists)
+        writeFile(target, "old", 0664);
+    const FilePlatform::ScopedExchangeSupport forced(ExchangeSupport::None);
+    SafeSave s(target);
+    const std::unique_ptr<QIODevice> out = s.Open();
+    // The quiz's and the students' passwords are in it: nobody else may read
+    // it while it is written.
+    QCOMPARE(modeOf(s.TempFile()), mode_t(0600));
+    out->write(content('n', 200000));
+    out->write(content('m', 100000));
+    QCOMPARE(modeOf(s.TempFile()), mode_t(0600));
+    s.Commit();
+    ::umask(022);
+    QCOMPARE(readFile(target).size(), 300000);
+    QCOMPARE(modeOf(target), targetExists ? mode_t(0664) : mode_t(0666 & ~mask));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_SafeSave::existingTargetIsReplacedAndKeepsMode_data()
@@ -320,11 +358,12 @@ void tst_SafeSave::fileAppearingMeanwhileIsNeverOverwritten()
     const QString target = path(QStringLiteral("class.rlt"));
     SafeSave s(target);
     s.Open()->write("ours");
-    // Another program makes the file after this save found none.
+    // Another program makes the file after this save found none: every look
+    // this save takes at the target comes before it appears.
     writeFile(target, "theirs");
-    // It appears after this save looked for it...
-    const FilePlatform::ScopedFault notSeen(Call::Stat, ENOENT, 0, 1);
-    // ...and, on a file system without the no-replace flag, before the rename.
+    const FilePlatform::ScopedFault notSeen(Call::Stat, ENOENT, 0, -1, target);
+    // On a file system without the no-replace flag the move must refuse it
+    // all the same.
     std::optional<FilePlatform::ScopedFault> noFlag;
     if (!noReplaceFlag)
         noFlag.emplace(Call::RenameNoReplace, EINVAL, 0, -1);
@@ -522,18 +561,40 @@ void tst_SafeSave::deviceClosedEarlyOrKeptLate()
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
+void tst_SafeSave::folderFlushFailureIsReported_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("folder fsync, existing target") << Call::Fsync << 1 << true << "fsync";
+    QTest::newRow("folder fsync, new target") << Call::Fsync << 1 << false << "fsync";
+    QTest::newRow("folder open") << Call::OpenFolder << 0 << true << "open";
+}
+
 void tst_SafeSave::folderFlushFailureIsReported()
 {
     // The new content is in place, but whether its name reached the disk is
-    // unknown: the save says so instead of reporting success.
+    // unknown: the save says so, as an error of its own, so that a caller
+    // tells it from a failed save and does not save again.
+    QFETCH(Call, call);
+    QFETCH(int, skip);
+    QFETCH(bool, targetExists);
+    QFETCH(QString, function);
     const QString target = path(QStringLiteral("class.rlt"));
-    writeFile(target, "old");
+    if (targetExists)
+        writeFile(target, "old");
     const FilePlatform::ScopedExchangeSupport forced(ExchangeSupport::None);
-    const FilePlatform::ScopedFault fault(Call::Fsync, EIO, 1, 1);
-    MacOSException caught(QString(), 0);
+    const FilePlatform::ScopedFault fault(call, EIO, skip, 1);
+    FolderSyncException caught(QString(), 0);
     QVERIFY(saveFails(target, "new", &caught));
-    QCOMPARE(caught.FunctionName(), QStringLiteral("fsync"));
+    QCOMPARE(caught.FunctionName(), function);
     QCOMPARE(caught.ErrorCode(), EIO);
+    QCOMPARE(caught.Message(), QStringLiteral("The file was saved, but its folder could not be synced: %1 failed: "
+                                              "Input/output error (error 5)")
+                                   .arg(function));
+    QCOMPARE(caught.ClassName(), QStringLiteral("FolderSyncException"));
+    QVERIFY(dynamic_cast<const MacOSException *>(&caught));
     QCOMPARE(readFile(target), QByteArray("new"));
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
@@ -689,6 +750,39 @@ void tst_SafeSave::swapThatCannotUndoSaysWhereContentIs()
     QCOMPARE(readFile(g), QByteArray("content of g"));
 }
 
+void tst_SafeSave::swapNeverOverwritesFileAppearingAtTempName()
+{
+    const QString f = path(QStringLiteral("f.rlt"));
+    const QString g = path(QStringLiteral("g.rlt"));
+    writeFile(f, "content of f");
+    writeFile(g, "content of g");
+    // Another program makes a file under the swap's temporary name after the
+    // swap found the name free, on a file system without the no-replace flag.
+    const FilePlatform::ScopedTempNumbers numbers({42});
+    const QString t = path(QStringLiteral("Temp000000000042"));
+    writeFile(t, "someone else's");
+    const FilePlatform::ScopedFault notSeen(Call::Stat, ENOENT, 0, -1, t);
+    const FilePlatform::ScopedFault noFlag(Call::RenameNoReplace, EINVAL, 0, -1);
+    try {
+        FileManager::Swap(f, g);
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.FunctionName(), QStringLiteral("link"));
+        QCOMPARE(e.ErrorCode(), EEXIST);
+    }
+    QCOMPARE(readFile(f), QByteArray("content of f"));
+    QCOMPARE(readFile(g), QByteArray("content of g"));
+    QCOMPARE(readFile(t), QByteArray("someone else's"));
+    QCOMPARE(entries().size(), 3);
+
+    // Without it, the swap goes through by links alone.
+    QVERIFY(QFile::remove(t));
+    FileManager::Swap(f, g);
+    QCOMPARE(readFile(f), QByteArray("content of g"));
+    QCOMPARE(readFile(g), QByteArray("content of f"));
+    QCOMPARE(entries().size(), 2);
+}
+
 void tst_SafeSave::swapWithoutFreeTempNameMovesNothing()
 {
     const QString f = path(QStringLiteral("f.rlt"));
@@ -786,6 +880,31 @@ void tst_SafeSave::volumeParametersAnswerWhatVolumeOffers()
     pb.ioVRefNum += 1;
     QVERIFY(MacFileManager::PBHGetVolParmsSync(&pb) != MacFileManager::noErr);
     QVERIFY_THROWS_EXCEPTION(NilObjectException, FileManager::VolumeSupportsFSExchangeObjects(QString()));
+}
+
+void tst_SafeSave::exchangeIsTriedOncePerVolume()
+{
+    // Two folders of one volume, saved into again and again: the volume is
+    // tried once, and its answer serves every later save.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("other")));
+    const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
+    FilePlatform::ForgetExchangeSupport();
+    const int before = FilePlatform::ExchangeTrials();
+    const bool exchange = exchangeWorksIn(m_dir->path());
+    for (const QString &name : {QStringLiteral("a.rlt"), QStringLiteral("other/b.rlt")}) {
+        const QString target = path(name);
+        writeFile(target, "old");
+        for (int i = 0; i < 3; ++i) {
+            SafeSave s(target);
+            s.Open()->write("new");
+            s.Commit();
+            QCOMPARE(s.CommittedWith(), exchange ? SafeSave::Method::ExchangeObjects : SafeSave::Method::Rename);
+        }
+        QCOMPARE(readFile(target), QByteArray("new"));
+    }
+    QCOMPARE(FilePlatform::ExchangeTrials(), before + 1);
+    QCOMPARE(entries(), (QStringList{QStringLiteral("a.rlt")}));
+    QCOMPARE(QDir(path(QStringLiteral("other"))).entryList(QDir::Files), QStringList{QStringLiteral("b.rlt")});
 }
 
 void tst_SafeSave::tempFileName()

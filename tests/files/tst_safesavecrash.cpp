@@ -4,22 +4,19 @@
 #include "files/SafeSave.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <limits>
 
 using FilePlatform::ExchangeSupport;
 
 Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
 
-// A process that is replacing a file is killed at a random moment: the file
-// is then always the whole old one or the whole new one. Rounds per case:
-// READER_CRASH_ROUNDS (100 by default).
+// A process that is replacing a file is killed at moments spread over the
+// whole save: the file is then always the whole old one or the whole new
+// one, and the rounds of each way of saving see both, with kills inside the
+// commit. Rounds per case: READER_CRASH_ROUNDS (6 by default).
 class tst_SafeSaveCrash : public QObject
 {
     Q_OBJECT
@@ -46,23 +43,6 @@ QByteArray readFile(const QString &path, bool *exists)
     return *exists ? file.readAll() : QByteArray();
 }
 
-// Replaces target with bytes, written in small pieces, in a child process
-// and kills it after delayUs microseconds (never, when negative). Returns the
-// child's wait status.
-int runSave(const QString &target, const QByteArray &bytes, qint64 delayUs)
-{
-    return ChildProcess::RunKilledAfter(
-        [&] {
-            SafeSave save(target);
-            const std::unique_ptr<QIODevice> out = save.Open();
-            for (qsizetype at = 0; at < bytes.size(); at += 4096)
-                out->write(bytes.constData() + at, std::min<qsizetype>(4096, bytes.size() - at));
-            save.Commit();
-            return 0;
-        },
-        delayUs);
-}
-
 } // namespace
 
 void tst_SafeSaveCrash::killedSaveLeavesOldOrNew_data()
@@ -84,55 +64,50 @@ void tst_SafeSaveCrash::killedSaveLeavesOldOrNew()
         QSKIP("this file system has no one-step exchange");
     const FilePlatform::ScopedExchangeSupport forced(support);
 
-    const int rounds = ChildProcess::CrashRounds();
     const QString target = dir.filePath(QStringLiteral("class.rlt"));
     const QByteArray old = content('o', 300 * 1024);
     const QByteArray fresh = content('n', 360 * 1024);
-
     const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), target, targetExists, old); };
 
-    // How long a whole save takes here, child process included: the
-    // quickest of a few, so that most kills fall inside a save.
-    qint64 windowUs = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 5; ++i) {
-        QVERIFY(reset());
-        QElapsedTimer clock;
-        clock.start();
-        const int status = runSave(target, fresh, -1);
-        windowUs = std::min(windowUs, clock.nsecsElapsed() / 1000);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    // The new content written in small pieces, as a writer hands them over.
+    ChildProcess::SaveKiller killer([&] {
+        SafeSave save(target);
+        const std::unique_ptr<QIODevice> out = save.Open();
+        for (qsizetype at = 0; at < fresh.size(); at += 4096)
+            out->write(fresh.constData() + at, std::min<qsizetype>(4096, fresh.size() - at));
+        save.Commit();
+    });
+    QVERIFY(killer.Measure(3, reset));
 
-    int keptOld = 0, gotNew = 0, finished = 0;
+    const int rounds = ChildProcess::CrashRounds();
+    ChildProcess::KillTally tally;
     for (int round = 0; round < rounds; ++round) {
         QVERIFY(reset());
-        const qint64 delay = QRandomGenerator::global()->bounded(windowUs + 1);
-        const int status = runSave(target, fresh, delay);
+        const ChildProcess::SaveKiller::Kill kill = killer.Round(round);
+        QVERIFY2(!WIFEXITED(kill.status) || WEXITSTATUS(kill.status) == 0,
+                 qPrintable(QStringLiteral("round %1: the save failed").arg(round)));
         bool exists = false;
         const QByteArray now = readFile(target, &exists);
-        if (WIFEXITED(status)) {
-            QCOMPARE(WEXITSTATUS(status), 0);
-            ++finished;
-        }
+        const QString where = QStringLiteral("round %1, killed %2: ").arg(round).arg(
+            QLatin1String(ChildProcess::StageName(kill.stage)));
         if (exists && now == fresh) {
-            ++gotNew;
+            QVERIFY2(kill.stage >= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("new too early")));
+            tally.Add(kill, true);
         } else if (targetExists) {
-            QVERIFY2(exists && now == old, qPrintable(QStringLiteral("round %1: the target is %2 bytes of neither "
-                                                                     "content")
-                                                          .arg(round)
-                                                          .arg(exists ? now.size() : -1)));
-            QVERIFY(!WIFEXITED(status));
-            ++keptOld;
+            QVERIFY2(exists && now == old,
+                     qPrintable(where + QStringLiteral("the target is %1 bytes of neither content")
+                                            .arg(exists ? now.size() : -1)));
+            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("old too late")));
+            tally.Add(kill, false);
         } else {
-            QVERIFY2(!exists, qPrintable(QStringLiteral("round %1: a partial new target of %2 bytes")
-                                             .arg(round)
-                                             .arg(now.size())));
-            QVERIFY(!WIFEXITED(status));
-            ++keptOld;
+            QVERIFY2(!exists, qPrintable(where + QStringLiteral("a partial new target of %1 bytes").arg(now.size())));
+            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("none too late")));
+            tally.Add(kill, false);
         }
     }
-    qInfo("%d rounds, save window %lld us: %d kept the old state, %d the new content (%d saves finished)", rounds,
-          windowUs, keptOld, gotNew, finished);
+    qInfo("%d rounds (writing %lld us, commit %lld us, after the exchange %lld us): %s", rounds, killer.PartUs(0),
+          killer.PartUs(1), killer.PartUs(2), qPrintable(tally.Describe()));
+    QVERIFY2(tally.Missing().isEmpty(), qPrintable(tally.Missing() + QStringLiteral(" (") + tally.Describe() + u')'));
 }
 
 QTEST_GUILESS_MAIN(tst_SafeSaveCrash)

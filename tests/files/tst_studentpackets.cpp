@@ -125,6 +125,8 @@ private Q_SLOTS:
     void writerNeedsItsQuizAndQuestions();
     void timeTakenCount_data();
     void timeTakenCount();
+    void timeTakenInSkippedAndRepeatedHours_data();
+    void timeTakenInSkippedAndRepeatedHours();
 
     // Reading.
     void twoStudentsRoundTrip_data();
@@ -572,6 +574,78 @@ void tst_StudentPackets::timeTakenCount()
     QVERIFY(readRun(*back, run));
     QCOMPARE(back->Students.at(1)->TimeTaken, readBack);
     QCOMPARE(back->Students.at(1)->TimeTaken.time(), readBack.time());
+}
+
+namespace {
+
+// Sets the process's time zone for a scope, and the test's own zone back.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const QByteArray &zone) : m_previous(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        qputenv("TZ", m_previous);
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
+} // namespace
+
+void tst_StudentPackets::timeTakenInSkippedAndRepeatedHours_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+
+    QTest::newRow("Berlin, skipped hour") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(2, 30);
+    QTest::newRow("Berlin, first second skipped") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(2, 0);
+    QTest::newRow("Berlin, last second skipped")
+        << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(2, 59, 59);
+    QTest::newRow("Berlin, repeated hour") << QByteArray("Europe/Berlin") << QDate(2024, 10, 27) << QTime(2, 30);
+    QTest::newRow("Berlin, ordinary") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(3, 0);
+    QTest::newRow("Lord Howe, skipped half hour")
+        << QByteArray("Australia/Lord_Howe") << QDate(2024, 10, 6) << QTime(2, 15);
+    QTest::newRow("Lord Howe, repeated half hour")
+        << QByteArray("Australia/Lord_Howe") << QDate(2024, 4, 7) << QTime(1, 45);
+    QTest::newRow("Sao Paulo, skipped midnight")
+        << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4) << QTime(0, 30);
+    QTest::newRow("Sao Paulo, repeated hour before midnight")
+        << QByteArray("America/Sao_Paulo") << QDate(2019, 2, 16) << QTime(23, 30);
+}
+
+void tst_StudentPackets::timeTakenInSkippedAndRepeatedHours()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    const ScopedTimeZone scoped(zone);
+    // The count names the local wall clock: whole days and the seconds of the day.
+    const qint64 seconds = QDate(1904, 1, 1).daysTo(date) * 86400 + time.msecsSinceStartOfDay() / 1000;
+    const QByteArray count = QByteArray::number(seconds);
+
+    WireBytes run;
+    run.packetString(200, "T").packetRecord(223, "", "", count, "");
+    const QuizPtr quiz = quizOf({});
+    QVERIFY(readRun(*quiz, run));
+    const QDateTime taken = quiz->Students.at(1)->TimeTaken;
+    QVERIFY(taken.isValid());
+    QCOMPARE(taken.date(), date);
+    QCOMPARE(taken.time(), time);
+
+    // Saved again, the teacher's file keeps the same count.
+    const QList<BSpacket> packets = packetsOf(written(*quiz->Students.at(1)));
+    QCOMPARE(packets.at(1).code, 223);
+    QCOMPARE(packets.at(1).bString3, count);
 }
 
 namespace {

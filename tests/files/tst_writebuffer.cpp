@@ -1,6 +1,5 @@
-#include "PacketBuilders.h"
-
 #include "common/RuntimeException.h"
+#include "files/BSpacket.h"
 #include "files/GeneralFiles.h"
 #include "files/Gzip.h"
 #include "files/SmartWriteBuffer.h"
@@ -94,7 +93,7 @@ void tst_WriteBuffer::packetLines_data()
     negative.bByte = -90;
     QTest::newRow("negative") << negative << lines({"-7", "1", "-90"});
 
-    QTest::newRow("record") << PacketBuilders::recordPacket(171, "short", "", QByteArray(2000, 'L'), "xml")
+    QTest::newRow("record") << BSpacket::MakeRecord(171, "short", "", QByteArray(2000, 'L'), "xml")
                             << lines({"171", "3", "short", "", QByteArray(2000, 'L'), "xml"});
     QTest::newRow("empty record") << BSpacket(60, BSpacket::StringRecord) << lines({"60", "3", "", "", "", ""});
 
@@ -103,7 +102,7 @@ void tst_WriteBuffer::packetLines_data()
     for (int i = 0; i < 256; ++i)
         if (i != '\r' && i != '\n' && i != '\f' && i != '<' && i != 0xC2)
             picture.append(static_cast<char>(i));
-    QTest::newRow("attachment bytes") << PacketBuilders::recordPacket(163, "pic", "p.png", picture, "")
+    QTest::newRow("attachment bytes") << BSpacket::MakeRecord(163, "pic", "p.png", picture, "")
                                       << lines({"163", "3", "pic", "p.png", picture, ""});
 
     BSpacket other(9, 5);

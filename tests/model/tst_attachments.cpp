@@ -272,6 +272,12 @@ void tst_Attachments::movieFileNames_data()
     QTest::newRow("no name") << "" << "GW";
     QTest::newRow("a path from a file") << "../../etc/evil.wav" << "GWevil.wav";
     QTest::newRow("a Mac path") << "Disk:Sounds:bell.aif" << "GWbell.aif";
+    // A name of 84 or more CJK characters still gives a file, with the end
+    // of the name that fits.
+    QTest::newRow("84 CJK characters") << QString(84, QChar(0x97F3)) + ".wav"
+                                       << "GW" + QString(65, QChar(0x97F3)) + ".wav";
+    QTest::newRow("300 CJK characters") << QString(300, QChar(0x97F3)) + ".wav"
+                                        << "GW" + QString(65, QChar(0x97F3)) + ".wav";
 }
 
 void tst_Attachments::movieFileNames()

@@ -4,7 +4,7 @@
 #include "common/RuntimeException.h"
 #include "common/Values.h"
 #include "model/Quiz.h"
-#include "model/TextKeys.h"
+#include "common/TextKeys.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -129,6 +129,12 @@ void tst_SmallRecords::ldapTextForm_data()
     QTest::newRow("empty texts stay empty")
         << QStringList{"", "389", "2", "", "0", "", "0", "1"}
         << QStringList{"", "389", "2", "", "0", "", "0", "1"};
+    QTest::newRow("a blank in front is no number; a sign and an exponent are")
+        << QStringList{"h", " 636", "+1", "", "\t3", "uid", "0", "1"}
+        << QStringList{"h", "0", "1", "", "0", "uid", "0", "1"};
+    QTest::newRow("beyond a double saturates")
+        << QStringList{"h", "1e999", "-1e999", "", ".5e1", "uid", "0", "1"}
+        << QStringList{"h", "2147483647", "-2147483648", "", "5", "uid", "0", "1"};
     QTest::newRow("too large saturates")
         << QStringList{"h", "99999999999", "-99999999999", "", "1e3", "uid", "0", "1"}
         << QStringList{"h", "2147483647", "-2147483648", "", "1000", "uid", "0", "1"};

@@ -7,6 +7,8 @@
 #include "controls/UrlOpener.h"
 #include "controls/textLink.h"
 #include "questionview/AttachmentSizes.h"
+#include "questionview/BackdropCanvas.h"
+#include "questionview/PagePanel.h"
 #include "questionview/ResourceContainer.h"
 #include "questionview/winWebBrowse.h"
 #include "tests/common/FakeMeasurers.h"
@@ -14,9 +16,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
-#include <QLabel>
-#include <QPixmap>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QtEndian>
@@ -100,9 +99,9 @@ FormattedTextPtr styledText(const QString &text, int size, const QColor &colour)
     return styled;
 }
 
-bool showsColour(const QLabel *canvas, const QColor &colour)
+bool showsColour(const BackdropCanvas *canvas, const QColor &colour)
 {
-    const QImage shown = canvas->pixmap().toImage();
+    const QImage shown = canvas->Backdrop();
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
             const QColor c = shown.pixelColor(x, y);
@@ -206,8 +205,8 @@ void tst_ResourceContainer::pictureShownInTheCanvas()
     auto panel = panelOf(panelWidth);
     panel->Initialize(r, false);
 
-    QCOMPARE(panel->PagePanel1->currentIndex(), int(PicturePage));
-    QCOMPARE(panel->Canvas1->pixmap().size(), shown);
+    QCOMPARE(panel->PagePanel1->Value(), int(PicturePage));
+    QCOMPARE(panel->Canvas1->Backdrop().size(), shown);
     QCOMPARE(panel->Canvas1->height(), shown.height());
     QCOMPARE(panel->height(), shown.height() + 10);
     QCOMPARE(panel->width(), panelWidth);
@@ -262,8 +261,8 @@ void tst_ResourceContainer::pictureThatCannotBeShownLeavesThePanelEmpty()
     panel->Initialize(pictureAttachment(bytes), false);
 
     QCOMPARE(panel->height(), 100);
-    QCOMPARE(panel->PagePanel1->currentIndex(), int(PicturePage));
-    QVERIFY(panel->Canvas1->pixmap().isNull());
+    QCOMPARE(panel->PagePanel1->Value(), int(PicturePage));
+    QVERIFY(panel->Canvas1->Backdrop().isNull());
     QCOMPARE(panel->Canvas1->height(), 100);
 }
 
@@ -281,7 +280,7 @@ void tst_ResourceContainer::pictureDecodingIsCapped()
 
     QCOMPARE(limit, ResourceContainer::PictureAllocationLimitMB);
     QCOMPARE(panel->height(), 100);
-    QVERIFY(panel->Canvas1->pixmap().isNull());
+    QVERIFY(panel->Canvas1->Backdrop().isNull());
 }
 
 // --- Links
@@ -312,7 +311,7 @@ void tst_ResourceContainer::linkCaptionAndHelpTag()
     auto panel = panelOf(568);
     panel->Initialize(r, false);
 
-    QCOMPARE(panel->PagePanel1->currentIndex(), int(LinkPage));
+    QCOMPARE(panel->PagePanel1->Value(), int(LinkPage));
     QCOMPARE(panel->lblLink->text(), caption);
     QCOMPARE(panel->lblLink->textFormat(), Qt::PlainText);
     // The tag shows the address as it is, whatever it holds.
@@ -465,8 +464,8 @@ void tst_ResourceContainer::textDrawnIntoThePicture()
 
     // One line: 32 high at 30 pixels, 14 at the plain text's 12.
     const int lineHeight = showsStyled ? 32 : 14;
-    QCOMPARE(panel->PagePanel1->currentIndex(), int(PicturePage));
-    QCOMPARE(panel->Canvas1->pixmap().size(), QSize(560, lineHeight));
+    QCOMPARE(panel->PagePanel1->Value(), int(PicturePage));
+    QCOMPARE(panel->Canvas1->Backdrop().size(), QSize(560, lineHeight));
     QCOMPARE(panel->Canvas1->height(), lineHeight);
     QCOMPARE(panel->height(), lineHeight + 10);
     QCOMPARE(showsColour(panel->Canvas1, QColor(220, 0, 0)), showsStyled);
@@ -480,8 +479,8 @@ void tst_ResourceContainer::textTallerThanAPictureIsCut()
     auto panel = panelOf(568);
     panel->Initialize(r, false);
 
-    QCOMPARE(panel->PagePanel1->currentIndex(), int(PicturePage));
-    QCOMPARE(panel->Canvas1->pixmap().height(), AttachmentSizes::MaxPictureHeight);
+    QCOMPARE(panel->PagePanel1->Value(), int(PicturePage));
+    QCOMPARE(panel->Canvas1->Backdrop().height(), AttachmentSizes::MaxPictureHeight);
     QCOMPARE(panel->height(), AttachmentSizes::MaxPictureHeight + 10);
 }
 
@@ -505,7 +504,7 @@ void tst_ResourceContainer::textWithoutAPictureShownAsALabel()
     auto panel = panelOf(panelWidth);
     panel->Initialize(r, false);
 
-    QCOMPARE(panel->PagePanel1->currentIndex(), int(TextPage));
+    QCOMPARE(panel->PagePanel1->Value(), int(TextPage));
     QCOMPARE(panel->lblText->text(), text);
     QCOMPARE(panel->lblText->width(), 560);
     const int expected = General::IdealHeight(panel->lblText) + 10;
@@ -535,8 +534,8 @@ void tst_ResourceContainer::otherKindsLeaveThePanelEmpty()
     panel->Initialize(r, true);
 
     QCOMPARE(panel->height(), 100);
-    QCOMPARE(panel->PagePanel1->currentIndex(), int(PicturePage));
-    QVERIFY(panel->Canvas1->pixmap().isNull());
+    QCOMPARE(panel->PagePanel1->Value(), int(PicturePage));
+    QVERIFY(panel->Canvas1->Backdrop().isNull());
     QVERIFY(panel->LinkAddress().isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "model/TextKeys.h"
+#include "common/TextKeys.h"
 
 #include <QChar>
 

@@ -1,0 +1,77 @@
+#include "controls/EdgeLocks.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+EdgeLocks::EdgeLocks(QWidget *container)
+    : m_container(container)
+{
+}
+
+void EdgeLocks::Lock(QWidget *control, Edges edges)
+{
+    if (!control)
+        return;
+    if (!m_laidOutFor.isValid())
+        m_laidOutFor = m_container->size();
+    for (LockedControl &locked : m_locks) {
+        if (locked.control == control) {
+            locked.edges = edges;
+            return;
+        }
+    }
+    m_locks.append({control, edges});
+}
+
+EdgeLocks::Edges EdgeLocks::LockedEdges(const QWidget *control) const
+{
+    for (const LockedControl &locked : m_locks) {
+        if (locked.control == control)
+            return locked.edges;
+    }
+    return {};
+}
+
+QRect EdgeLocks::Followed(const QRect &rect, Edges edges, const QSize &change)
+{
+    QRect followed = rect;
+    if (edges.testFlag(Right)) {
+        if (edges.testFlag(Left))
+            followed.setWidth(std::max(rect.width() + change.width(), 0));
+        else
+            followed.moveLeft(rect.x() + change.width());
+    }
+    if (edges.testFlag(Bottom)) {
+        if (edges.testFlag(Top))
+            followed.setHeight(std::max(rect.height() + change.height(), 0));
+        else
+            followed.moveTop(rect.y() + change.height());
+    }
+    return followed;
+}
+
+void EdgeLocks::Follow()
+{
+    if (!m_laidOutFor.isValid())
+        return;
+    const QSize change = m_container->size() - m_laidOutFor;
+    m_laidOutFor = m_container->size();
+    m_locks.removeIf([](const LockedControl &locked) { return locked.control.isNull(); });
+    if (change.isNull())
+        return;
+    for (const LockedControl &locked : std::as_const(m_locks)) {
+        QWidget *control = locked.control.data();
+        const QRect before = control->geometry();
+        const QRect after = Followed(before, locked.edges, change);
+        if (after == before)
+            continue;
+        control->setGeometry(after);
+        // Qt tells a hidden widget of its new size only when it shows.
+        if (after.size() != before.size() && !control->isVisible()) {
+            QResizeEvent resized(after.size(), before.size());
+            QCoreApplication::sendEvent(control, &resized);
+        }
+    }
+}

@@ -1,0 +1,50 @@
+// The HTML form of styled text as the server rows hand it back: any bytes
+// must give runs or no runs, never a crash, a hang or an exception; and the
+// runs must settle: written and read again twice, a third round changes
+// nothing. The first rounds may lose what the form cannot carry, in two steps
+// at most (a C1 control such as U+0085 is written as "&#133;", which reads as
+// the Windows-1252 ellipsis, which is written as "...").
+
+#include "common/FormattedText.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Neighbours of equal style joined, empty runs left out.
+FormattedText joined(const FormattedText &text)
+{
+    FormattedText out;
+    for (const FormattedTextRunPtr &run : text.StyleRuns) {
+        if (run->Text.isEmpty())
+            continue;
+        if (!out.StyleRuns.isEmpty()) {
+            FormattedTextRun &last = *out.StyleRuns.last();
+            if (last.TextFont == run->TextFont && last.TextSize == run->TextSize
+                && last.TextColor.rgb() == run->TextColor.rgb() && last.Bold == run->Bold
+                && last.Italic == run->Italic && last.Underline == run->Underline
+                && last.Superscript == run->Superscript && last.Subscript == run->Subscript
+                && last.StrikeThrough == run->StrikeThrough) {
+                last.Text += run->Text;
+                continue;
+            }
+        }
+        out.StyleRuns.append(run->MakeCopy());
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString html = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const FormattedText read(html, FormattedText::HTMLText);
+    const FormattedText once(read.ToHTML(), FormattedText::HTMLText);
+    const FormattedText twice(once.ToHTML(), FormattedText::HTMLText);
+    const FormattedText thrice(twice.ToHTML(), FormattedText::HTMLText);
+    if (joined(twice).ToXML() != joined(thrice).ToXML() || joined(twice).Text() != joined(thrice).Text())
+        __builtin_trap();
+    return 0;
+}
