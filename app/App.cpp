@@ -143,12 +143,9 @@ void writeToStandardError(const QString &className, const QString &report)
                  qPrintable(report));
 }
 
-// The full-screen quiz in kiosk mode: the window the lock-down lifted, else a
-// full-screen window of ours.
-QWidget *kioskQuizWindow()
+// A full-screen window of ours that shows, or nullptr.
+QWidget *fullScreenWindow()
 {
-    if (QWidget *lifted = KioskSystem::QuizWindow(); lifted && lifted->isVisible())
-        return lifted;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->isFullScreen())
             return w;
@@ -211,10 +208,17 @@ bool App::HandleUnhandledException(const std::exception_ptr &error)
 
 void App::quitFromSeriousError()
 {
-    m_kioskWindowBeforeQuit = kioskQuizWindow();
+    // The full-screen quiz in kiosk mode, and whether the lock-down lifted
+    // the window itself or its window group: a refused quit locks it down
+    // again the same way.
+    QWidget *lifted = KioskSystem::QuizWindow();
+    if (lifted && !lifted->isVisible())
+        lifted = nullptr;
+    m_kioskQuizBeforeQuit = lifted ? lifted : fullScreenWindow();
+    m_kioskQuizWasLifted = lifted != nullptr;
     try {
         // Whether or not kiosk mode is on: the quit must not leave the
-        // desktop locked, nor may a refused quit leave the quiz unlocked.
+        // desktop locked.
         Kiosk::ExitKioskMode();
     } catch (const RuntimeException &e) {
         // The quit goes on; the end of the process gives the rest back.
@@ -233,9 +237,9 @@ bool App::event(QEvent *e)
     // stops the quit; a full-screen quiz that the serious-error dialog took
     // out of kiosk mode goes back into it.
     const bool pending = std::exchange(m_seriousErrorQuitPending, false);
-    const QPointer<QWidget> window = std::exchange(m_kioskWindowBeforeQuit, nullptr);
-    if (pending && !e->isAccepted() && window && window->isVisible())
-        Kiosk::EnterKioskMode(window);
+    const QPointer<QWidget> quiz = std::exchange(m_kioskQuizBeforeQuit, nullptr);
+    if (pending && !e->isAccepted() && quiz && quiz->isVisible())
+        Kiosk::EnterKioskMode(m_kioskQuizWasLifted ? quiz.data() : nullptr);
     return result;
 }
 

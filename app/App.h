@@ -106,7 +106,9 @@ private:
 
     // Set while a quit asked for by the serious-error dialog is pending: the
     // full-screen quiz that was in kiosk mode, which takes kiosk mode again
-    // when it refuses the quit.
+    // when it refuses the quit, and whether the lock-down had lifted that
+    // window itself (else its window group).
     bool m_seriousErrorQuitPending = false;
-    QPointer<QWidget> m_kioskWindowBeforeQuit;
+    QPointer<QWidget> m_kioskQuizBeforeQuit;
+    bool m_kioskQuizWasLifted = false;
 };

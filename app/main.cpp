@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/InstanceChannel.h"
+#include "app/TestWindowPlug.h"
 #include "common/FileTypes.h"
 #include "common/RuntimeException.h"
 #include "questionview/WebEngineViewer.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
         WebEngineViewer::PrepareApplication();
         InitFileTypes();
         App app(argc, argv);
+        TestWindowPlug::Install();
 
         const QStringList arguments = App::arguments();
         if (arguments.contains(QLatin1String("--version"))) {

@@ -353,10 +353,11 @@ void tst_SeriousError::refusedQuit()
     auto window = showQuizWindow(fullScreen);
     QuizWindowGone gone{window};
     const QStringList exitCalls = recordedExit();
-    const QStringList enterCalls = recordedEnter(window.get());
+    // As the test window does it: its window group is lifted, not the window.
+    const QStringList enterCalls = recordedEnter(nullptr);
     KioskRecorder kiosk;
     if (fullScreen)
-        Kiosk::EnterKioskMode(window.get());
+        Kiosk::EnterKioskMode(nullptr);
     kiosk.Clear();
     QStringList callsWhenQuitAsked;
     ScopedReplacement<App::Quitter> quitter(App::QuitRequest(), [&] {

@@ -1,0 +1,11 @@
+#pragma once
+
+// Plugs the test window into the application: Start Quiz hands its quiz to
+// winTest::ShowFor, and the end of a quiz reads the automation settings
+// ExecuteOnComplete and AutoTerminate, shows a fresh start window or quits
+// through the application. The program does it once at start-up.
+namespace TestWindowPlug {
+
+void Install();
+
+} // namespace TestWindowPlug

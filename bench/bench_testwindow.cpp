@@ -1,0 +1,226 @@
+// The build of a 500-question quiz in the test window, offscreen: the time
+// from ShowFor to the last panel placed and the longest stall of the event
+// loop while the panels are built (the worst delay of a 0-ms timer), against
+// creating the same panels plainly in one go.
+//
+// Run by hand: ./bench_testwindow --benchmark_repetitions=5 (the offscreen
+// platform is used when no other is set). The times and stalls compared are
+// printed after the table.
+
+#include "BenchTimes.h"
+
+#include "common/FileTypes.h"
+#include "common/FormattedText.h"
+#include "model/Quiz.h"
+#include "questionview/QuestionContainer.h"
+#include "testwindow/winTest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kQuestions = 500;
+
+// Multiple choice, fill in the blank, essay and true or false in turn.
+QuizPtr makeQuiz()
+{
+    auto quiz = std::make_shared<Quiz>();
+    quiz->name = QStringLiteral("Rivers of Europe");
+    quiz->author = QStringLiteral("Ms. Ortega");
+    quiz->moreInfo = QStringLiteral("Answer every question.");
+    quiz->giveRandomOrder = false;
+    quiz->hideDesktop = false;
+    for (int q = 1; q <= kQuestions; ++q) {
+        const questionRecordPtr question = quiz->AddQuestion();
+        question->questionType = 1 + (q - 1) % 4;
+        question->question = QStringLiteral("Question %1: which river runs through city number %1?").arg(q);
+        question->StyledQuestion = std::make_shared<FormattedText>(question->question, FormattedText::PlainText);
+        switch (question->questionType) {
+        case questionRecord::MultipleChoice:
+            for (int c = 1; c <= 4; ++c) {
+                question->MCChoices[c] = QStringLiteral("River %1%2").arg(q).arg(QChar(u'A' + c - 1));
+                question->StyledMCChoices[c] =
+                    std::make_shared<FormattedText>(question->MCChoices[c], FormattedText::PlainText);
+            }
+            question->MCCorrectAnswer = 1;
+            break;
+        case 2:
+            question->TACorrectAnswer = QStringLiteral("River %1").arg(q);
+            break;
+        case 4:
+            question->isTrue = 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return quiz;
+}
+
+struct Figures
+{
+    double longestStallMs = 0;
+};
+Figures g_build;
+Figures g_plain;
+
+// The longest gap between two turns of the event loop while it runs.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        note();
+        m_timer.stop();
+        return m_longest / 1e6;
+    }
+
+private:
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+void closeTestWindow()
+{
+    if (winTest *window = winTest::Existing())
+        window->CloseQuiz();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ShowFor on a new test window until the last panel is placed; the longest
+// stall of the event loop on the way. Returns false when the page is not
+// complete.
+bool buildInTestWindow(StallProbe &probe, double &stallMs)
+{
+    const QuizPtr quiz = makeQuiz();
+    const studentRecordPtr student = quiz->AddStudent();
+    winTest *window = winTest::Instance();
+    QEventLoop loop;
+    QObject::connect(window, &winTest::BuildFinished, &loop, &QEventLoop::quit);
+    QCoreApplication::processEvents();
+
+    probe.start();
+    window->ShowFor(quiz, student, false, nullptr);
+    if (!window->PageBuilt())
+        loop.exec();
+    stallMs = probe.stop();
+    const bool complete = window->Containers.size() == kQuestions;
+    closeTestWindow();
+    return complete;
+}
+
+// The same panels made one after the other in a shown page, without giving
+// the event loop a turn.
+void buildPlainly(StallProbe &probe, double &stallMs)
+{
+    const QuizPtr quiz = makeQuiz();
+    const studentRecordPtr student = quiz->AddStudent();
+    auto page = std::make_unique<QWidget>();
+    page->resize(656, 535);
+    page->show();
+    QCoreApplication::processEvents();
+
+    probe.start();
+    int y = 0;
+    for (int i = 1; i <= kQuestions; ++i) {
+        auto *panel = new QuestionContainer(page.get());
+        panel->setGeometry(0, y, 640, panel->height());
+        panel->Initialize(i, quiz->Questions.at(i), student);
+        panel->show();
+        y += panel->height();
+    }
+    QCoreApplication::processEvents();
+    stallMs = probe.stop();
+    page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ShowForToLastPanel(benchmark::State &state)
+{
+    StallProbe probe;
+    for (auto _ : state) {
+        // The quiz is made and the window closed inside; both are small
+        // against the build.
+        double stall = 0;
+        if (!buildInTestWindow(probe, stall))
+            state.SkipWithError("the page is not complete");
+        g_build.longestStallMs = std::max(g_build.longestStallMs, stall);
+    }
+    state.counters["longest_stall_ms"] = g_build.longestStallMs;
+}
+
+void PlainWidgetsInOneGo(benchmark::State &state)
+{
+    StallProbe probe;
+    for (auto _ : state) {
+        double stall = 0;
+        buildPlainly(probe, stall);
+        g_plain.longestStallMs = std::max(g_plain.longestStallMs, stall);
+    }
+    state.counters["longest_stall_ms"] = g_plain.longestStallMs;
+}
+
+BENCHMARK(PlainWidgetsInOneGo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ShowForToLastPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitFileTypes();
+
+    // Fonts, styles and pictures are loaded once, before anything is timed.
+    {
+        StallProbe probe;
+        double stall = 0;
+        buildPlainly(probe, stall);
+        buildInTestWindow(probe, stall);
+    }
+
+    TimeKeepingReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
+
+    std::printf("Test window, %d questions offscreen\n", kQuestions);
+    const double plain = reporter.Median("PlainWidgetsInOneGo/iterations:3/real_time");
+    const double built = reporter.Median("ShowForToLastPanel/iterations:3/real_time");
+    if (plain > 0 && built > 0) {
+        std::printf("  ShowFor to the last panel: %.1f ms; plainly in one go: %.1f ms (%.2fx the time)\n",
+                    built * 1e3, plain * 1e3, built / plain);
+        std::printf("  longest stall of the event loop: %.2f ms while building; %.1f ms in one go (%.0fx shorter)\n",
+                    g_build.longestStallMs, g_plain.longestStallMs,
+                    g_build.longestStallMs > 0 ? g_plain.longestStallMs / g_build.longestStallMs : 0.0);
+    }
+    return 0;
+}
