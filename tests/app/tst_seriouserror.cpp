@@ -4,9 +4,11 @@
 // Report Error and Continue hands a mailto address to the mail program;
 // Continue Anyway leaves everything as it was; Quit leaves kiosk mode and
 // asks to quit, and a full-screen quiz that refuses the quit goes back into
-// kiosk mode. In kiosk mode the dialog lies above the full-screen quiz.
+// kiosk mode (a stand-in and the real test window). In kiosk mode the dialog
+// lies above the full-screen quiz.
 
 #include "../testwindow/KioskRecorder.h"
+#include "../testwindow/TestWindowFixture.h"
 #include "ModalDialogs.h"
 #include "ApplicationTestMain.h"
 #include "StartWindowFixture.h"
@@ -169,6 +171,7 @@ private Q_SLOTS:
     void refusedQuit_data();
     void refusedQuit();
     void dialogLiesAboveTheKioskQuiz();
+    void testWindowRefusesTheQuitAndIsLockedAgain();
 };
 
 void tst_SeriousError::cleanup()
@@ -410,6 +413,57 @@ void tst_SeriousError::dialogLiesAboveTheKioskQuiz()
     QCOMPARE(KioskSystem::SystemUIMode(), 3u);
     QVERIFY(KioskSystem::DisplaysCaptured());
     QCOMPARE(KioskSystem::QuizWindow(), window.get());
+}
+
+void tst_SeriousError::testWindowRefusesTheQuitAndIsLockedAgain()
+{
+    using namespace TestWindowFixture;
+    Shell shell;
+    KioskCalls kiosk;
+    const QuizPtr quiz = makeQuiz(2);
+    quiz->hideDesktop = true;
+    winTest *window = winTest::Instance();
+    window->ShowFor(quiz, addStudent(quiz), false, nullptr);
+    struct Gone
+    {
+        ~Gone()
+        {
+            closeEverything();
+            // A loading window that refused its own close is put away, so
+            // that the next test starts without a modal window.
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<winTestProgress *>(w) && w->isVisible()) {
+                    w->hide();
+                    w->deleteLater();
+                }
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    } gone;
+    QVERIFY(waitBuilt(window));
+    QVERIFY(window->isFullScreen());
+
+    ScopedReplacement<App::Quitter> quitter(App::QuitRequest(), [] { deliverQuit(); });
+    WhenModalShows<SeriousErrorDialog> answer([](SeriousErrorDialog *dialog) {
+        QTest::mouseClick(dialog->btnQuit, Qt::LeftButton);
+    });
+    raiseInAnEventHandler();
+    QCOMPARE(answer.Answered(), 1);
+
+    // The running quiz refused the quit and is locked down again, the way it
+    // locked itself down; the program does not quit by itself.
+    QCOMPARE(winTest::Existing(), window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isFullScreen());
+    QCOMPARE(kiosk.Calls(), (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode"),
+                                         QStringLiteral("EnterKioskMode")}));
+    QCOMPARE(kiosk.Recorder().Calls().last(), QStringLiteral("SetWindowGroupLevel(16, %1)").arg(KioskRecorder::ShieldLevel));
+    QCOMPARE(shell.quits, 0);
+
+    // Closing the quiz then lets everything go.
+    window->CloseQuiz();
+    QVERIFY(testWindowGone());
+    QCOMPARE(kiosk.Calls().last(), QStringLiteral("ExitKioskMode"));
 }
 
 READER_APPLICATION_TEST_MAIN(tst_SeriousError)
