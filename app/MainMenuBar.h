@@ -42,7 +42,10 @@ public:
     const QList<Entry> &Entries() const { return m_entries; }
 
     // Fills the window's bar with the menus, registers the items and watches
-    // the menus. The items belong to the bar.
+    // the menus. The items belong to the bar. Each time the bar's window
+    // comes to the front its items are registered again, so that with two
+    // windows that show the bar (the start window and the About window) the
+    // items of the one in front act.
     void Install(QMenuBar *bar) const;
 
     // The action of that item name in the bar, at any depth, or nullptr.
