@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <exception>
 #include <functional>
 
 class BackdropCanvas;
@@ -71,6 +72,12 @@ public:
     // Presses Done as a click would.
     void EndPreview();
 
+    // Ending a quiz (testwindow/winTestEnding.cpp).
+    // Saves the answers, merges and saves the results file, writes the text
+    // results line, then shows the score and the graded review or closes.
+    // Runs once per quiz.
+    virtual void EndQuiz();
+
     // Scrolling and page keys.
     // Applies a page key (a Qt key code); true when it was used.
     bool HandleKey(int key, bool fromEssayField) override;
@@ -111,6 +118,7 @@ public:
     static QString kTestWindow_ErrorSavingExplain();
     static QString kTestWindow_AppendError();
     static QString kTestWindow_AppendErrorExplain();
+    static QString kTestWindow_RecoveredExplain();
     static QString kTestWindow_ErrorShowing();
     static QString kTestWindow_ErrorShowingExplain();
 
@@ -203,12 +211,26 @@ private:
     void applyFullScreenGeometry(const TestPageLayout::FullScreenGeometry &g);
     // Runs a step of showing the quiz; what it raises ends in failToShow.
     void showingGuarded(const std::function<void()> &work);
-    // The quiz cannot be shown: tells the student, closes the window and
-    // brings back the start window.
-    void failToShow(const QString &detail);
+    // The quiz cannot be shown: tells the student (unless tell is false:
+    // another dialog does), closes the window and brings back the start
+    // window.
+    void failToShow(const QString &detail, bool tell = true);
+    // A step of the page building raised: the window closes and the
+    // application's handling of unhandled exceptions, when there is one,
+    // reports it.
+    void failBuild(const std::exception_ptr &error);
     void setPageTop(QWidget *control, qint32 pageTop);
     int windowLeft(const QWidget *control) const;
     bool fullScreenLayout() const;
+
+    // Ending a quiz.
+    void wireEnding();
+    void btnDone_Action();
+    void QuizInfoBlock1_TimeExpired();
+    void QuizInfoBlock1_DoneButton();
+    void btnWaitDone_Action();
+    void writeTextResults();
+    void showResults();
 
     int m_buildResource = 0;
     int m_buildQuestion = 0;
@@ -218,5 +240,7 @@ private:
     bool m_failed = false;
     bool m_followingFocus = false;
     bool m_closed = false;
+    bool m_endQuizRun = false;
+    bool m_closeQuizRun = false;
     TestPageLayout::WheelSteps m_wheel;
 };
