@@ -5,6 +5,7 @@
 // the graded review of every answer.
 
 #include "TestWindowFixture.h"
+#include "../questionview/AttachmentFakes.h"
 
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
@@ -696,22 +697,44 @@ void tst_TestWindowEnding::onlyShowScoreRemovesThePanels()
 
 void tst_TestWindowEnding::reviewAttachesParkedPanelsWithinTheLimit()
 {
-    // Tall essay questions: the page passes 30000 during the quiz; the
-    // graded essays are shorter than their answer fields.
-    const QuizPtr quiz = makeQuiz(40, 60);
-    for (qsizetype q = 1; q < quiz->Questions.size(); ++q)
-        quiz->Questions.at(q)->questionType = questionRecord::Essay;
+    // Tall panels under a movie that is tall while the page is built, so
+    // that panels are parked beyond 30000. Then the movie learns a smaller
+    // size: the first parked panel moves up to a page y within 30000 and,
+    // being taller than the 2000 pixels scrolling leaves, stays parked.
+    FakeMovieEngines engines(QSize(200, 3000));
+    const QuizPtr quiz = makeQuiz(16, 170);
+    auto movie = std::make_shared<resource>();
+    movie->type = resource::SoundMovie;
+    movie->originalName = QStringLiteral("river.avi");
+    movie->mySoundMovieDAT = QByteArray("RIFF\0\0\0\0AVI LIST", 16) + QByteArray(64, '\0');
+    quiz->Resources.append(movie);
     winTest *window = start(quiz, addStudent(quiz));
     QVERIFY(waitBuilt(window));
+    QuestionContainer *firstParked = nullptr;
+    for (QuestionContainer *panel : std::as_const(window->Containers)) {
+        if (panel->DestinationTop != -1) {
+            firstParked = panel;
+            break;
+        }
+    }
+    QVERIFY2(firstParked, "the quiz's page must pass 30000");
+    QVERIFY2(firstParked->height() > 2100, "the panels must be taller than scrolling attaches");
+    const qint32 within = 29950;
+    const int shrink = firstParked->DestinationTop - within;
+    QVERIFY(shrink > 0 && shrink < 2900);
+    engines.made.first()->ReportSize(QSize(200, 3000 - shrink));
+    QCOMPARE(firstParked->DestinationTop, within);
     QList<bool> parkedInTheQuiz;
     for (QuestionContainer *panel : std::as_const(window->Containers))
         parkedInTheQuiz << (panel->DestinationTop != -1);
-    QVERIFY2(parkedInTheQuiz.contains(true), "the quiz's page must pass 30000");
+
     m_dialogs->answer = QStringLiteral("End Quiz Anyway");
     QTest::mouseClick(window->btnDone, Qt::LeftButton);
     QVERIFY(window->HasEndedQuiz);
 
     qint32 y = window->PageTop(window->QuizInfoBlock1) + window->QuizInfoBlock1->height();
+    for (QWidget *panel : std::as_const(window->ResourceContainers))
+        y += panel->height();
     int broughtBack = 0;
     for (int i = 0; i < window->Containers.size(); ++i) {
         QuestionContainer *panel = window->Containers.at(i);
@@ -725,6 +748,7 @@ void tst_TestWindowEnding::reviewAttachesParkedPanelsWithinTheLimit()
         } else {
             QCOMPARE(panel->parentWidget(), window->Canvas1);
             QCOMPARE(panel->x() + window->Canvas1->x(), window->mPageLeft);
+            QVERIFY(panel->isVisible());
             if (parkedInTheQuiz.at(i) && y <= 30000)
                 ++broughtBack;
         }
