@@ -83,7 +83,8 @@ private Q_SLOTS:
     void doneAsksOnlyAboutUnansweredQuestions_data();
     void doneAsksOnlyAboutUnansweredQuestions();
     void timeOutEndsTheQuizOnce();
-    void timeOutDuringTheWarningEndsOnce();
+    void timeOutWhileAQuestionIsOpenEndsOnce_data();
+    void timeOutWhileAQuestionIsOpenEndsOnce();
     void previewSavesNothing();
     void noResultsFileStillWritesTheTextLine();
     void aSecondAttemptMergesTheFirst();
@@ -251,8 +252,25 @@ void tst_TestWindowEnding::timeOutEndsTheQuizOnce()
     QCOMPARE(winTest::Existing(), window);
 }
 
-void tst_TestWindowEnding::timeOutDuringTheWarningEndsOnce()
+void tst_TestWindowEnding::timeOutWhileAQuestionIsOpenEndsOnce_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("reply");
+
+    const QString warning = QStringLiteral("Unanswered Questions Warning");
+    const QString stop = QStringLiteral("Stop Taking Quiz");
+    QTest::newRow("Done, then End Quiz Anyway") << "btnDone" << warning << "End Quiz Anyway";
+    QTest::newRow("Done, then Go Back") << "btnDone" << warning << "Go Back";
+    QTest::newRow("Stop, then Stop Quiz") << "btnStop" << stop << "Stop Quiz";
+    QTest::newRow("Stop, then Continue Taking Quiz") << "btnStop" << stop << "Continue Taking Quiz";
+}
+
+void tst_TestWindowEnding::timeOutWhileAQuestionIsOpenEndsOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    QFETCH(QString, reply);
     qint64 now = 0;
     Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
 
@@ -265,15 +283,13 @@ void tst_TestWindowEnding::timeOutDuringTheWarningEndsOnce()
     answer(window, 0, QStringLiteral("Oder"));
     const QPointer<winTest> watched(window);
 
-    // While the warning is open the count-down runs out; then the student
-    // presses End Quiz Anyway.
+    // While the question is open the count-down runs out; then the student
+    // answers the question.
     QStringList shown;
-    bool expiredWhileWarningOpen = false;
-    int open = 0;
+    bool expiredWhileAsking = false;
     General::SetDialogRunner([&](QMessageBox &box) {
         shown << box.text();
-        ++open;
-        if (box.text() == QLatin1String("Unanswered Questions Warning")) {
+        if (box.text() == question) {
             now = 61'000'000;
             // The dialog's own wait: the count-down's timer fires in it.
             QEventLoop dialogLoop;
@@ -285,25 +301,26 @@ void tst_TestWindowEnding::timeOutDuringTheWarningEndsOnce()
             look.start(10);
             QTimer::singleShot(5000, &dialogLoop, &QEventLoop::quit);
             dialogLoop.exec();
-            expiredWhileWarningOpen = shown.contains(QStringLiteral("Time Limit Expired")) && open == 1;
+            expiredWhileAsking = shown.contains(QStringLiteral("Time Limit Expired"));
         }
-        for (QAbstractButton *button : box.buttons()) {
-            if (button->text() == QLatin1String("End Quiz Anyway") || button->text() == QLatin1String("OK")) {
-                --open;
-                button->click();
+        for (QAbstractButton *b : box.buttons()) {
+            if (b->text() == reply || b->text() == QLatin1String("OK")) {
+                b->click();
                 return;
             }
         }
     });
 
-    QTest::mouseClick(window->btnDone, Qt::LeftButton);
-    QVERIFY(expiredWhileWarningOpen);
-    QCOMPARE(shown, (QStringList{QStringLiteral("Unanswered Questions Warning"), QStringLiteral("Time Limit Expired")}));
+    QTest::mouseClick(button == QLatin1String("btnDone") ? window->btnDone : window->btnStop, Qt::LeftButton);
+    QVERIFY2(expiredWhileAsking, "the time must run out while the question is open");
+    QCOMPARE(shown, (QStringList{question, QStringLiteral("Time Limit Expired")}));
     QVERIFY(testWindowGone());
-    // One save (a second would have merged the student with herself) and
-    // one close.
+    // One save (a second would have merged the student with herself), one
+    // close, and no stop after the end.
     QCOMPARE(studentNames(readResults(quiz->QuizResultsFile)), QStringList{QStringLiteral("Ada Example")});
+    QCOMPARE(readResults(quiz->QuizResultsFile)->Students.at(1)->TAAnswerGiven(1), QStringLiteral("Oder"));
     QCOMPARE(m_shell->startWindows, 1);
+    QCOMPARE(student->TimeLimitAlreadyUsed, 0);
 }
 
 void tst_TestWindowEnding::previewSavesNothing()
