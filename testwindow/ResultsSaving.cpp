@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cerrno>
 #include <limits>
@@ -40,6 +41,15 @@ public:
 
 private:
     Quiz &m_quiz;
+};
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 // For the life of the object the quiz holds the one student and saves into
@@ -214,7 +224,13 @@ Result MergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student)
     const HeldLock held(*quiz);
     bool locked = false;
     try {
-        locked = quiz->LockResultsFile(LockWaitMs());
+        locked = quiz->LockResultsFile(0);
+        if (!locked) {
+            // Another reader is saving into the same file: a short wait, as
+            // a rule, shown by the cursor.
+            const WaitCursor waiting;
+            locked = quiz->LockResultsFile(LockWaitMs());
+        }
     } catch (const RuntimeException &) {
     }
     if (!locked)

@@ -5,6 +5,7 @@
 // are then read back.
 
 #include "ApplicationTestMain.h"
+#include "../testwindow/ResultsFiles.h"
 
 #include "app/App.h"
 #include "app/Automation.h"
@@ -24,37 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QuizPtr readResults(const QString &path)
-{
-    auto quiz = std::make_shared<Quiz>();
-    quiz->QuizFile = path;
-    quiz->OpenQuiz(nullptr);
-    return quiz;
-}
-
-QStringList studentNames(const QuizPtr &quiz)
-{
-    QStringList names;
-    for (qsizetype i = 1; i < quiz->Students.size(); ++i)
-        names << quiz->Students.at(i)->Name;
-    return names;
-}
-
-} // namespace
+using namespace ResultsFiles;
 
 class tst_EndToEnd : public QObject
 {
@@ -196,12 +167,7 @@ void tst_EndToEnd::aResultsFileOfAnotherQuizIsLeftAlone()
 {
     const QString results = m_dir.filePath(QStringLiteral("Results.rlt"));
     QFile::remove(results);
-    auto foreign = std::make_shared<Quiz>();
-    foreign->name = QStringLiteral("Mountains of Asia");
-    foreign->AddQuestion()->question = QStringLiteral("The highest?");
-    foreign->AddStudent()->Name = QStringLiteral("Zed");
-    foreign->QuizResultsFile = results;
-    foreign->SaveResults(nullptr);
+    saveForeignResults(results);
     const QByteArray before = readAll(results);
 
     QCOMPARE(takeQuiz(automationFile(QStringLiteral("Dana Example"))), 0);

@@ -5,6 +5,7 @@
 // the graded review of every answer.
 
 #include "TestWindowFixture.h"
+#include "ResultsFiles.h"
 #include "../questionview/AttachmentFakes.h"
 
 #include "common/MacOSException.h"
@@ -32,36 +33,18 @@
 #include <stdexcept>
 
 using namespace TestWindowFixture;
+using namespace ResultsFiles;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+// A text file attached to the quiz itself.
+void addNotes(const QuizPtr &quiz)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The results file read back: the quiz with its students.
-QuizPtr readResults(const QString &path)
-{
-    auto quiz = std::make_shared<Quiz>();
-    quiz->QuizFile = path;
-    quiz->OpenQuiz(nullptr);
-    return quiz;
-}
-
-QStringList studentNames(const QuizPtr &quiz)
-{
-    QStringList names;
-    for (qsizetype i = 1; i < quiz->Students.size(); ++i)
-        names << quiz->Students.at(i)->Name;
-    return names;
+    auto attachment = std::make_shared<resource>();
+    attachment->type = resource::TextFile;
+    attachment->name = QStringLiteral("notes.txt");
+    attachment->myTextFile = QStringLiteral("The map of the rivers.");
+    quiz->Resources.append(attachment);
 }
 
 // Types into the answer field of the panel.
@@ -124,6 +107,19 @@ private:
         for (int i = 0; i < window->Containers.size(); ++i)
             answer(window, i, text);
         QTest::mouseClick(window->btnDone, Qt::LeftButton);
+    }
+
+    // Answers every question of a quiz that does not show the results and
+    // presses Done; true once the window has gone.
+    bool takeToTheEnd(const QuizPtr &quiz, const studentRecordPtr &student,
+                      const QString &text = QStringLiteral("Danube"))
+    {
+        quiz->showStudentsResults = false;
+        winTest *window = start(quiz, student);
+        if (!waitBuilt(window))
+            return false;
+        finish(window, text);
+        return testWindowGone();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -377,13 +373,9 @@ void tst_TestWindowEnding::aSecondAttemptMergesTheFirst()
     const QStringList names{QStringLiteral("Ada Example"), QStringLiteral("Ben Example")};
     for (const QString &name : names) {
         const QuizPtr quiz = resultsQuiz();
-        quiz->showStudentsResults = false;
         const studentRecordPtr student = addStudent(quiz);
         student->Name = name;
-        winTest *window = start(quiz, student);
-        QVERIFY(waitBuilt(window));
-        finish(window, name.left(3));
-        QVERIFY(testWindowGone());
+        QVERIFY(takeToTheEnd(quiz, student, name.left(3)));
     }
     QVERIFY(m_dialogs->shown.isEmpty());
     // The student who finished comes first, then those of the file.
@@ -422,12 +414,7 @@ void tst_TestWindowEnding::resultsFileThatCannotTakeTheAttempt()
     const QString resultsFile = path("Results.rlt");
     // What lies at the results file's place before the quiz ends.
     if (kind.startsWith(QLatin1String("foreign"))) {
-        auto other = std::make_shared<Quiz>();
-        other->name = QStringLiteral("Mountains of Asia");
-        other->AddQuestion()->question = QStringLiteral("The highest?");
-        other->AddStudent()->Name = QStringLiteral("Zed");
-        other->QuizResultsFile = resultsFile;
-        other->SaveResults(nullptr);
+        saveForeignResults(resultsFile);
         if (kind.endsWith(QLatin1String("taken")))
             QVERIFY(writeAll(path("Results (recovered 1).rlt"), "kept"));
     } else if (kind == QLatin1String("damaged") || kind == QLatin1String("locked")) {
@@ -450,13 +437,9 @@ void tst_TestWindowEnding::resultsFileThatCannotTakeTheAttempt()
         QVERIFY(otherReader.Lock(0));
 
     const QuizPtr quiz = resultsQuiz();
-    quiz->showStudentsResults = false;
     m_shell->textResultsPath = path("line.txt");
     const studentRecordPtr student = addStudent(quiz);
-    winTest *window = start(quiz, student);
-    QVERIFY(waitBuilt(window));
-    finish(window);
-    QVERIFY(testWindowGone());
+    QVERIFY(takeToTheEnd(quiz, student));
 
     // What was there is left exactly as it was.
     if (kind == QLatin1String("folder"))
@@ -529,11 +512,7 @@ void tst_TestWindowEnding::lockHeldFromTheExistsCheckToTheEndOfTheSave()
     });
 
     const QuizPtr quiz = resultsQuiz();
-    quiz->showStudentsResults = false;
-    winTest *window = start(quiz, addStudent(quiz));
-    QVERIFY(waitBuilt(window));
-    finish(window);
-    QVERIFY(testWindowGone());
+    QVERIFY(takeToTheEnd(quiz, addStudent(quiz)));
 
     QCOMPARE(saves, 1);
     QVERIFY(heldDuringTheSave);
@@ -627,11 +606,7 @@ void tst_TestWindowEnding::showStudentsResultsFalseCloses()
     });
     m_shell->textResultsPath = path("line.txt");
     const QuizPtr quiz = resultsQuiz();
-    quiz->showStudentsResults = false;
-    winTest *window = start(quiz, addStudent(quiz));
-    QVERIFY(waitBuilt(window));
-    finish(window);
-    QVERIFY(testWindowGone());
+    QVERIFY(takeToTheEnd(quiz, addStudent(quiz)));
     QCOMPARE(m_dialogs->shown.size(), 1);
     QVERIFY(QFileInfo::exists(m_shell->textResultsPath));
     QCOMPARE(m_shell->startWindows, 1);
@@ -640,11 +615,7 @@ void tst_TestWindowEnding::showStudentsResultsFalseCloses()
 void tst_TestWindowEnding::resultsDisplayStacksTheReview()
 {
     const QuizPtr quiz = resultsQuiz(3);
-    auto attachment = std::make_shared<resource>();
-    attachment->type = resource::TextFile;
-    attachment->name = QStringLiteral("notes.txt");
-    attachment->myTextFile = QStringLiteral("The map of the rivers.");
-    quiz->Resources.append(attachment);
+    addNotes(quiz);
     quiz->Questions.at(2)->wrongAnswerExplanation = QStringLiteral("Look at the map again.");
     quiz->timeLimit = 5;
     winTest *window = start(quiz, addStudent(quiz));
@@ -688,11 +659,7 @@ void tst_TestWindowEnding::resultsDisplayStacksTheReview()
 void tst_TestWindowEnding::onlyShowScoreRemovesThePanels()
 {
     const QuizPtr quiz = resultsQuiz(3);
-    auto attachment = std::make_shared<resource>();
-    attachment->type = resource::TextFile;
-    attachment->name = QStringLiteral("notes.txt");
-    attachment->myTextFile = QStringLiteral("The map of the rivers.");
-    quiz->Resources.append(attachment);
+    addNotes(quiz);
     quiz->onlyShowScore = true;
     winTest *window = start(quiz, addStudent(quiz));
     QVERIFY(waitBuilt(window));

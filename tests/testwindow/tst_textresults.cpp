@@ -3,6 +3,7 @@
 // folder takes no new file), never left half-written.
 
 #include "../files/ChildProcess.h"
+#include "ResultsFiles.h"
 
 #include "testwindow/TextResultsFile.h"
 
@@ -16,19 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ResultsFiles;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 mode_t modeOf(const QString &path)
 {
