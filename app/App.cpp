@@ -3,17 +3,25 @@
 #include "app/Automation.h"
 #include "app/MainMenuBar.h"
 #include "app/ReaderGlobal.h"
+#include "app/SeriousError.h"
+#include "app/SeriousErrorDialog.h"
 #include "app/winMainWindow.h"
 #include "common/General.h"
 #include "common/GeneralWidgets.h"
 #include "common/RuntimeException.h"
 #include "common/TempFiles.h"
+#include "controls/UrlOpener.h"
+#include "testwindow/Kiosk.h"
+#include "testwindow/KioskSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QThread>
+#include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 App::App(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -127,14 +135,112 @@ void App::Event_Close()
     TempFiles::DeleteRegisteredFiles();
 }
 
+namespace {
+
+void writeToStandardError(const QString &className, const QString &report)
+{
+    std::fprintf(stderr, "gladeowl-reader: unhandled error: %s\n%s\n", qPrintable(className),
+                 qPrintable(report));
+}
+
+// A full-screen window of ours that shows, or nullptr.
+QWidget *fullScreenWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->isFullScreen())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool App::Event_UnhandledException(const RuntimeException &error)
 {
-    QString report = error.ClassName() + QLatin1String(": ") + error.Message();
-    const QStringList stack = error.Stack();
-    if (!stack.isEmpty())
-        report += QLatin1Char('\n') + stack.join(QLatin1Char('\n'));
-    std::fprintf(stderr, "gladeowl-reader: unhandled error: %s\n", qPrintable(report));
-    return true;
+    const QString report = SeriousError::ReportText(error.Message(), error.Stack());
+    writeToStandardError(error.ClassName(), report);
+
+    SeriousErrorDialog dialog(report);
+    switch (dialog.Ask()) {
+    case SeriousErrorDialog::Choice::Quit:
+        quitFromSeriousError();
+        return true;
+    case SeriousErrorDialog::Choice::ContinueAnyway:
+        return true;
+    case SeriousErrorDialog::Choice::ReportAndContinue:
+        // Nothing comes back: without a mail program nothing further happens.
+        UrlOpener::ShowURL(SeriousError::ReportAddress(report));
+        return true;
+    case SeriousErrorDialog::Choice::None:
+        break;
+    }
+    return false;
+}
+
+bool App::HandleUnhandledException(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    App *app = Instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [error] { HandleUnhandledException(error); }, Qt::QueuedConnection);
+        return true;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeException &e) {
+        if (app)
+            return app->Event_UnhandledException(e);
+        writeToStandardError(e.ClassName(), SeriousError::ReportText(e.Message(), e.Stack()));
+    } catch (const std::exception &e) {
+        const RuntimeException converted(QString::fromLocal8Bit(e.what()));
+        if (app)
+            return app->Event_UnhandledException(converted);
+        writeToStandardError(converted.ClassName(), SeriousError::ReportText(converted.Message(), {}));
+    } catch (...) {
+        const RuntimeException converted(QStringLiteral("An unknown exception."));
+        if (app)
+            return app->Event_UnhandledException(converted);
+        writeToStandardError(converted.ClassName(), converted.Message());
+    }
+    return false;
+}
+
+void App::quitFromSeriousError()
+{
+    // The full-screen quiz in kiosk mode, and whether the lock-down lifted
+    // the window itself or its window group: a refused quit locks it down
+    // again the same way.
+    QWidget *lifted = KioskSystem::QuizWindow();
+    if (lifted && !lifted->isVisible())
+        lifted = nullptr;
+    m_kioskQuizBeforeQuit = lifted ? lifted : fullScreenWindow();
+    m_kioskQuizWasLifted = lifted != nullptr;
+    try {
+        // Whether or not kiosk mode is on: the quit must not leave the
+        // desktop locked.
+        Kiosk::ExitKioskMode();
+    } catch (const RuntimeException &e) {
+        // The quit goes on; the end of the process gives the rest back.
+        writeToStandardError(e.ClassName(), SeriousError::ReportText(e.Message(), {}));
+    }
+    m_seriousErrorQuitPending = true;
+    Quit();
+}
+
+bool App::event(QEvent *e)
+{
+    if (e->type() != QEvent::Quit)
+        return QApplication::event(e);
+    const bool result = QApplication::event(e);
+    // A window that refuses to close (a test window with a running quiz)
+    // stops the quit; a full-screen quiz that the serious-error dialog took
+    // out of kiosk mode goes back into it.
+    const bool pending = std::exchange(m_seriousErrorQuitPending, false);
+    const QPointer<QWidget> quiz = std::exchange(m_kioskQuizBeforeQuit, nullptr);
+    if (pending && !e->isAccepted() && quiz && quiz->isVisible())
+        Kiosk::EnterKioskMode(m_kioskQuizWasLifted ? quiz.data() : nullptr);
+    return result;
 }
 
 void App::Quit()
@@ -156,14 +262,19 @@ App::Quitter &App::QuitRequest()
 
 bool App::notify(QObject *receiver, QEvent *event)
 {
+    std::exception_ptr error;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const RuntimeException &error) {
-        Event_UnhandledException(error);
-    } catch (const std::exception &error) {
-        Event_UnhandledException(RuntimeException(QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        Event_UnhandledException(RuntimeException(QStringLiteral("An unknown exception.")));
+        error = std::current_exception();
+    }
+    // The dialog runs once the throwing code has been left.
+    try {
+        HandleUnhandledException(error);
+    } catch (...) {
+        // The last catcher does not catch itself again; nothing more may
+        // reach the event loop.
+        std::fprintf(stderr, "gladeowl-reader: an error while reporting an unhandled error\n");
     }
     return false;
 }

@@ -3,11 +3,14 @@
 #include "controls/ScopedReplacement.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
+class QWidget;
 class RuntimeException;
 
 // The application object: one exists from start-up to the end of the
@@ -63,9 +66,26 @@ public:
     void Event_OpenDocument(const QString &item);
     // Writes the preferences, then deletes the files of the delete pool.
     void Event_Close();
-    // An exception that reached the event loop. Writes its class, message
-    // and call stack to standard error and goes on; true: handled.
+    // An exception that nothing caught. Writes the report (its message and
+    // call stack, passwords and keys hidden) to standard error and shows the
+    // serious-error dialog: Quit leaves kiosk mode and asks the application
+    // to quit (a quit that a full-screen quiz refuses puts kiosk mode back);
+    // Continue Anyway goes on; Report Error and Continue hands the report to
+    // the mail program and goes on. True: handled.
     virtual bool Event_UnhandledException(const RuntimeException &error);
+
+    // Where code that runs outside an event delivery catches what it cannot
+    // handle: a step of the test window's panel builder, a timer's slot.
+    //
+    //     try { buildNextPanel(); }
+    //     catch (...) { App::HandleUnhandledException(std::current_exception()); }
+    //
+    // Any exception (a RuntimeException, another std::exception, anything)
+    // goes to Event_UnhandledException; the result is its answer. Without the
+    // application object, or for an empty pointer, the report goes to
+    // standard error. From another thread the exception is handed to the
+    // user-interface thread and true is returned at once.
+    static bool HandleUnhandledException(const std::exception_ptr &error);
 
     // Asks the application to quit with exit status 0, once the current
     // event is done: every window is asked to close first, and a window that
@@ -76,4 +96,19 @@ public:
     static Quitter &QuitRequest();
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    // The serious-error dialog's Quit.
+    void quitFromSeriousError();
+
+    // Set while a quit asked for by the serious-error dialog is pending: the
+    // full-screen quiz that was in kiosk mode, which takes kiosk mode again
+    // when it refuses the quit, and whether the lock-down had lifted that
+    // window itself (else its window group).
+    bool m_seriousErrorQuitPending = false;
+    QPointer<QWidget> m_kioskQuizBeforeQuit;
+    bool m_kioskQuizWasLifted = false;
 };

@@ -67,9 +67,11 @@ QString pathFrom(const QString &folder, const QString &value)
 {
     if (value.isEmpty())
         return value;
-    if (QDir::isAbsolutePath(value) || folder.isEmpty())
+    // Only "/" starts an absolute path: Qt takes a leading ":" for its own
+    // resources, which a file named in the automation file never is.
+    if (value.startsWith(u'/') || folder.isEmpty())
         return QDir::cleanPath(value);
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(value));
+    return QDir::cleanPath(folder + u'/' + value);
 }
 
 // The leading number of the value, fraction dropped, saturating.

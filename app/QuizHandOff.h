@@ -27,4 +27,9 @@ Starter &TestWindowStarter();
 // when no starter is plugged in. What the starter raises goes to the caller.
 bool StartQuiz(const QuizPtr &quiz, const studentRecordPtr &student);
 
+// The quiz last handed to the starter while something still holds it (the
+// test window, until it closes); nullptr otherwise. The serious-error report
+// keeps its passwords out.
+QuizPtr QuizInPlay();
+
 } // namespace QuizHandOff

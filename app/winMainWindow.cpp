@@ -7,6 +7,8 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/WindowPlacement.h"
+#include "app/winAbout.h"
 #include "common/General.h"
 #include "common/TextMeasurer.h"
 #include "controls/CPEditFieldBig.h"
@@ -16,13 +18,11 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 
 namespace {
 
@@ -96,7 +96,7 @@ void winMainWindow::Layout()
                    | Qt::WindowCloseButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     centralWidget()->setFixedSize(370, 252);
-    centreOnMainScreen();
+    WindowPlacement::CentreOnMainScreen(this);
 }
 
 void winMainWindow::CreateControls()
@@ -228,17 +228,6 @@ void winMainWindow::setContentWidth(int width)
         lock.control->setGeometry(r);
     }
     centralWidget()->setFixedWidth(width);
-}
-
-void winMainWindow::centreOnMainScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QSize size = sizeHint().expandedTo(minimumSize());
-    QRect frame(QPoint(0, 0), size);
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 // --- Keys
@@ -377,8 +366,11 @@ bool winMainWindow::_AppleAbout_Action()
 
 winMainWindow::AboutShower &winMainWindow::AboutWindow()
 {
-    static AboutShower shower = [](QWidget *from) {
-        General::MessageBox(App::LongVersion(), QString(), true, from);
+    static AboutShower shower = [](QWidget *) {
+        winAbout *about = winAbout::Instance();
+        about->show();
+        about->raise();
+        about->activateWindow();
     };
     return shower;
 }

@@ -87,8 +87,8 @@ public:
     // Enables the About and Close items while the window is in front.
     void EnableMenuItems() override;
 
-    // What the About item shows; the About window plugs itself in here. At
-    // first a message with the program's name and version.
+    // What the About item shows: the About window (winAbout), brought to the
+    // front. A test may replace it.
     using AboutShower = std::function<void(QWidget *from)>;
     static AboutShower &AboutWindow();
 
@@ -119,6 +119,17 @@ public:
     static QString kMainWindow_ExistingResultsFileAppend();
     static QString kMainWindow_ExistingResultsFileOverwrite();
     static QString kMainWindow_ExistingResultsFileExplainNoPrompt();
+    static QString kMainWindow_ResultsIsQuiz();
+    static QString kMainWindow_ResultsIsQuizExplain();
+
+    // What Start Quiz does with a results file that exists
+    // (Automation::ExistingResultsFileBehavior).
+    enum ExistingResultsFileBehavior : qint32 {
+        AskUser = 0,
+        AppendResults = 1,
+        OverwriteResults = 2,
+        RefuseExisting = 3,
+    };
 
     // The link colours of the "What is" text.
     static QColor LinkColor() { return QColor(0, 0, 255); }
@@ -129,9 +140,10 @@ public:
     static QColor EntryColor() { return QColor(0, 0, 0); }
 
 public slots:
-    // Start Quiz: checks the name, the quiz and the results file (each
-    // failure shows its message and stops), opens the quiz behind the
-    // progress window ("Unable to Open Quiz" when it cannot), applies the
+    // Start Quiz: checks the name, the quiz and the results file, and that
+    // the results file is not the quiz file (each failure shows its message
+    // and stops), opens the quiz behind the progress window ("Unable to Open
+    // Quiz" when it cannot), settles a results file that exists, applies the
     // automation overrides to a quiz without a password, adds the student's
     // attempt, remembers the name and hands quiz and attempt to the test
     // window; then the window closes without quitting.
@@ -174,6 +186,15 @@ private:
     // Applies the automation overrides to an opened quiz.
     void LoadQuizAutomatedSettings(Quiz &q);
 
+    // Settles a results file that exists by the automation's behaviour:
+    // asks, lets it be merged at the end, deletes it now (only a quiz or
+    // results file) or refuses it. False: Start Quiz stops.
+    bool settleExistingResultsFile(const QString &resultsFile);
+    // "Results File Already Exists" with Append, Overwrite and Cancel: the
+    // behaviour chosen (AppendResults, OverwriteResults, RefuseExisting), or
+    // AskUser when no button was pressed.
+    qint32 AskExistingResultsFile();
+
     // The button made as wide as its caption needs, its right edge kept; the
     // label to its left (may be nullptr) gives up or takes the difference.
     static void fitButton(CPPushButton *button, QLabel *label);
@@ -182,7 +203,6 @@ private:
     // The placeholder look of the e-mail field, or the look of an entry.
     void showEmailPlaceholder(bool placeholder);
     void showFileName(QLabel *label, const QString &path);
-    void centreOnMainScreen();
 
     struct Lock
     {

@@ -6,6 +6,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/ReaderGlobal.h"
+#include "app/WindowPlacement.h"
 #include "common/FileTypes.h"
 #include "common/General.h"
 #include "common/GeneralWidgets.h"
@@ -65,6 +66,8 @@ MAIN_WINDOW_TEXT(kMainWindow_ExistingResultsFileOverwrite, "Overwrite")
 MAIN_WINDOW_TEXT(kMainWindow_ExistingResultsFileExplainNoPrompt,
                  "The results file you specified already exists. You must choose a different "
                  "location to save your results file.")
+MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuiz, "The results file cannot be the quiz file.")
+MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuizExplain, "Choose another results file.")
 
 // --- Opening and closing
 
@@ -75,7 +78,7 @@ void winMainWindow::Event_Open()
         const int widest = std::max({General::IdealWidth(elaStudentName), General::IdealWidth(elaQuiz),
                                      General::IdealWidth(elaResults), General::IdealWidth(elaStudentName1)});
         setContentWidth(centralWidget()->width() + widest - elaStudentName->width());
-        centreOnMainScreen();
+        WindowPlacement::CentreOnMainScreen(this);
     }
     fldStudentName->SetText(ReaderGlobal::pDefaultStudentName);
     fldStudentName->SelectAll();

@@ -6,6 +6,8 @@
 #include "app/QuizHandOff.h"
 #include "app/ReaderGlobal.h"
 #include "common/General.h"
+#include "common/LangConstants.h"
+#include "common/Values.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "files/winFileProgress.h"
@@ -13,7 +15,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <utility>
@@ -28,6 +35,60 @@ QString resolvedPath(const QString &path)
     if (!info.isAbsolute() || !info.dir().exists())
         return QString();
     return info.absoluteFilePath();
+}
+
+// Whether two paths name one file: the same canonical path, or the same file
+// on the same device (a hard link). Paths of files that do not exist name one
+// file only when they are the same clean absolute path.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    const QString canonicalFirst = first.canonicalFilePath();
+    const QString canonicalSecond = second.canonicalFilePath();
+    if (canonicalFirst.isEmpty() || canonicalSecond.isEmpty())
+        return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+    if (canonicalFirst == canonicalSecond)
+        return true;
+    struct stat statFirst {};
+    struct stat statSecond {};
+    return ::stat(QFile::encodeName(canonicalFirst).constData(), &statFirst) == 0
+        && ::stat(QFile::encodeName(canonicalSecond).constData(), &statSecond) == 0
+        && statFirst.st_dev == statSecond.st_dev && statFirst.st_ino == statSecond.st_ino;
+}
+
+// The headers a quiz or results file starts with, as a length byte and the
+// text; compared with letter case ignored.
+const QLatin1String kKnownHeaders[] = {
+    QLatin1String("gladeOwl2FileFormat"),
+    QLatin1String("gladeOwl2EncryptedFileFormat"),
+    QLatin1String("gladeOwl2ResultsFile"),
+    QLatin1String("gladeOwl2EncryptedResultsFile"),
+};
+
+// Whether the file at path may be deleted to be overwritten with results: a
+// regular file itself (not a link, a folder or a device) that starts with
+// the header of a quiz or a results file.
+bool isOverwritableResultsFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    char length = 0;
+    if (!file.getChar(&length))
+        return false;
+    const QByteArray header = file.read(static_cast<quint8>(length));
+    if (header.size() != static_cast<quint8>(length))
+        return false;
+    const QString text = QString::fromLatin1(header);
+    for (const QLatin1String known : kKnownHeaders) {
+        if (Values::TextEqual(text, known))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -58,6 +119,11 @@ void winMainWindow::btnStartQuiz_Action()
         General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
         return;
     }
+    // Results written over the quiz would destroy it.
+    if (!pSelectedResultsFile.isEmpty() && sameFile(pSelectedResultsFile, pSelectedQuiz)) {
+        General::MessageBox(kMainWindow_ResultsIsQuiz(), kMainWindow_ResultsIsQuizExplain(), true, this);
+        return;
+    }
 
     auto quiz = std::make_shared<Quiz>();
     quiz->QuizFile = pSelectedQuiz;
@@ -70,6 +136,9 @@ void winMainWindow::btnStartQuiz_Action()
         General::MessageBox(kMainWindow_BadQuiz(), kMainWindow_BadQuizExplain(), true, this);
         return;
     }
+
+    if (!settleExistingResultsFile(quiz->QuizResultsFile))
+        return;
 
     if (quiz->password.isEmpty())
         LoadQuizAutomatedSettings(*quiz);
@@ -86,6 +155,65 @@ void winMainWindow::btnStartQuiz_Action()
         return;
     amClosingMySelf = true;
     close();
+}
+
+bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
+{
+    if (resultsFile.isEmpty() || !QFileInfo::exists(resultsFile))
+        return true;
+    qint32 behavior = Automation::ExistingResultsFileBehavior;
+    if (behavior == RefuseExisting)
+        General::MessageBox(kMainWindow_ExistingResultsFile(), kMainWindow_ExistingResultsFileExplainNoPrompt(),
+                            false, nullptr);
+    if (behavior == AskUser)
+        behavior = AskExistingResultsFile();
+    switch (behavior) {
+    case OverwriteResults:
+        // Only a quiz or results file is deleted; anything else the student
+        // chose stays, and the quiz does not start.
+        if (!isOverwritableResultsFile(resultsFile)) {
+            General::MessageBox(kMainWindow_ExistingResultsFile(),
+                                kMainWindow_ExistingResultsFileExplainNoPrompt(), false, nullptr);
+            return false;
+        }
+        // A failed deletion leaves the file to be merged at the end.
+        QFile::remove(resultsFile);
+        return true;
+    case RefuseExisting:
+        return false;
+    default:
+        // Append, and any other value: the file is merged when the quiz ends.
+        return true;
+    }
+}
+
+qint32 winMainWindow::AskExistingResultsFile()
+{
+    QMessageBox dialog(this);
+    dialog.setObjectName(QStringLiteral("ExistingResultsFileQuestion"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setIcon(QMessageBox::Warning);
+    dialog.setTextFormat(Qt::PlainText);
+    dialog.setText(kMainWindow_ExistingResultsFile());
+    dialog.setInformativeText(kMainWindow_ExistingResultsFileExplain());
+    QPushButton *append = dialog.addButton(kMainWindow_ExistingResultsFileAppend(), QMessageBox::AcceptRole);
+    QPushButton *overwrite =
+        dialog.addButton(kMainWindow_ExistingResultsFileOverwrite(), QMessageBox::DestructiveRole);
+    QPushButton *cancel = dialog.addButton(LangConstants::kGeneral_Cancel(), QMessageBox::RejectRole);
+    // Neither Append nor Overwrite is the default button: Return cancels.
+    append->setAutoDefault(false);
+    overwrite->setAutoDefault(false);
+    dialog.setDefaultButton(cancel);
+    dialog.setEscapeButton(cancel);
+    dialog.exec();
+    const QAbstractButton *pressed = dialog.clickedButton();
+    if (pressed == append)
+        return AppendResults;
+    if (pressed == overwrite)
+        return OverwriteResults;
+    if (pressed == cancel)
+        return RefuseExisting;
+    return AskUser;
 }
 
 void winMainWindow::StartAutomation()

@@ -162,6 +162,16 @@ QString Base36Str(quint64 n)
     return QString::fromUcs4(&ucs4, 1);
 }
 
+QString Base10To36(quint64 n)
+{
+    QString digits;
+    do {
+        digits.prepend(Base36Str(n % 36));
+        n /= 36;
+    } while (n > 0);
+    return digits;
+}
+
 QString MyCStr(double x)
 {
     if (!std::isfinite(x))

@@ -49,6 +49,9 @@ QString NumberToLetter(qint64 n);
 // case; 0 when there is none or find is empty.
 int InStrLast(const QString &s, const QString &find);
 QString Base36Str(quint64 n);
+// n in base 36 with the digits of Base36Str, most significant first, without
+// leading zeros: 0 gives "0", 35 "z", 36 "10", 2147483647 "zik0zj".
+QString Base10To36(quint64 n);
 // A whole number without a separator ("3", "-2", "0"); otherwise one to ten
 // decimals after a "." whatever the locale ("0.5", "1.3333333333").
 QString MyCStr(double x);

@@ -3,8 +3,52 @@
 #include "controls/EditMenuRegistry.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+// Linux has no one menu bar: each window that shows the bar has its own
+// items. The items of the window in front are the ones registered by name,
+// so that their shortcuts and the controls that enable them act on it; a
+// window registers its items again each time it comes to the front.
+class RegisterWhenActivated : public QObject
+{
+public:
+    struct Item
+    {
+        QString name;
+        QPointer<QAction> action;
+        bool autoEnable = false;
+    };
+
+    RegisterWhenActivated(QWidget *window, QObject *owner)
+        : QObject(owner)
+    {
+        window->installEventFilter(this);
+    }
+
+    void Add(const QString &name, QAction *action, bool autoEnable) { m_items.append({name, action, autoEnable}); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            for (const Item &item : std::as_const(m_items)) {
+                if (item.action && EditMenuRegistry::Item(item.name) != item.action)
+                    EditMenuRegistry::Register(item.name, item.action, item.autoEnable);
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<Item> m_items;
+};
+
+} // namespace
 
 void MenuBarTable::AddMenu(const QString &name, const QString &caption, bool autoEnable)
 {
@@ -26,6 +70,7 @@ void MenuBarTable::Install(QMenuBar *bar) const
 {
     if (!bar)
         return;
+    auto *registration = new RegisterWhenActivated(bar->window(), bar);
     for (const Entry &entry : m_entries) {
         if (entry.kind == Kind::Menu) {
             QMenu *menu = bar->addMenu(entry.caption);
@@ -45,6 +90,7 @@ void MenuBarTable::Install(QMenuBar *bar) const
         item->setObjectName(entry.name);
         item->setShortcut(entry.shortcut);
         EditMenuRegistry::Register(entry.name, item, entry.autoEnable);
+        registration->Add(entry.name, item, entry.autoEnable);
     }
 }
 

@@ -38,7 +38,9 @@ public:
     // Fills the window's bar with the menus and items of the table, registers
     // the items and watches the menus so that their items are brought up to
     // date before they show. The menus and items belong to the bar; nothing
-    // happens without a bar.
+    // happens without a bar. Each time the bar's window comes to the front
+    // its items are registered again, so that with several windows showing
+    // a bar made from a table the items of the one in front act.
     void Install(QMenuBar *bar) const;
 
     // The item or menu of that name in the bar or window, at any depth, or

@@ -2,10 +2,15 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 // An object that becomes a row on the quiz server and so carries the
 // identifier of that row. Quiz, questionRecord, studentRecord, resource,
 // StudentEntry and StudentList implement it.
-class IDable
+//
+// A server row refers to the objects it belongs to; an object held by a
+// std::shared_ptr is kept alive by the rows that refer to it.
+class IDable : public std::enable_shared_from_this<IDable>
 {
 public:
     virtual ~IDable() = default;

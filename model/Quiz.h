@@ -224,6 +224,8 @@ public:
     qint32 PointDisplayOption = 0;
 
 private:
+    friend class tst_ServerIdentifiers;
+
     // Drop empty elements and give every record its position and this quiz.
     void renumberQuestions();
     void renumberStudents();

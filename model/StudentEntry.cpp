@@ -22,13 +22,18 @@ void StudentEntry::SetServerID(qint32 id, qint32 /*kind*/)
 
 QString StudentEntry::GetPassword(qint32 option) const
 {
+    return PasswordByOption(option, Password, ID, Email);
+}
+
+QString StudentEntry::PasswordByOption(qint32 option, const QString &password, const QString &id, const QString &email)
+{
     switch (option) {
     case 0:
-        return Password;
+        return password;
     case 1:
-        return ID;
+        return id;
     case 2:
-        return Email;
+        return email;
     default:
         return QString();
     }

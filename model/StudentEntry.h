@@ -27,12 +27,20 @@ public:
     qint32 GetServerID() const override;
     void SetServerID(qint32 id, qint32 kind) override;
     // Server rows (server/StudentEntryServer.cpp).
+    // Name, ID, Email and Password from the current row of the set, then
+    // the server identifier from its "server_id" (kind 1).
     void readFromRecordSet(pgSQLRecordSet &records);
-    std::shared_ptr<DatabaseInsertAction> WriteToDatabase(const std::shared_ptr<StudentList> &list) const;
-    std::shared_ptr<DatabaseInsertAction> WriteToDatabase(qint32 listServerID) const;
+    // The entry's "serverliststudents" row, whose identifier goes to the
+    // entry; "list_id" refers to the roster, or is the roster's known
+    // identifier.
+    std::shared_ptr<DatabaseInsertAction> WriteToDatabase(const std::shared_ptr<StudentList> &list);
+    std::shared_ptr<DatabaseInsertAction> WriteToDatabase(qint32 listServerID);
     // The text that serves as the entry's password: 0 Password, 1 ID,
     // 2 Email, any other option the empty text.
     QString GetPassword(qint32 option) const;
+    // The same choice among the given fields; a student's record answers by
+    // it too.
+    static QString PasswordByOption(qint32 option, const QString &password, const QString &id, const QString &email);
 
     QString Name;
     QString Password;

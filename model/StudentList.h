@@ -26,15 +26,18 @@ public:
     qint32 IndexOf(const QString &name) const;
     // The same Name and a copy of every entry, in order; server ID 0.
     std::shared_ptr<StudentList> MakeCopy() const;
-    // Server rows (server/StudentListServer.cpp).
+    // Server rows (server/StudentListServer.cpp): the roster attached to
+    // the quiz, one "liststudents" row per entry.
     QList<std::shared_ptr<DatabaseInsertAction>> WriteToDatabase(const std::shared_ptr<Quiz> &quiz) const;
     // File layer (files/StudentListFiles.cpp): rosters travel in no packet.
     void WriteToStream(SmartStream *stream) const;
-    // Server rows (server/StudentListServer.cpp).
-    QList<std::shared_ptr<DatabaseInsertAction>> WriteToDatabase() const;
+    // Server rows (server/StudentListServer.cpp): the roster on its own, its
+    // "serverlists" row followed by one "serverliststudents" row per entry.
+    QList<std::shared_ptr<DatabaseInsertAction>> WriteToDatabase();
     qint32 GetServerID() const override;
     void SetServerID(qint32 id, qint32 kind) override;
-    // Server rows (server/StudentListServer.cpp).
+    // Server rows (server/StudentListServer.cpp): loads nothing and answers
+    // false.
     bool LoadFromDatabase();
 
     static QString kStudentList_Loading();

@@ -88,9 +88,19 @@ public:
     static QString kQuestionRecord_SurveyAnswer();
 
     // Server rows (server/questionRecordServer.cpp).
-    void loadFromRecords(pgSQLRecordSet &questions, pgSQLRecordSet &choices, pgSQLRecordSet &answers,
-                         pgSQLRecordSet &matches, pgSQLRecordSet &moreAnswers, pgSQLRecordSet &surveys,
-                         pgSQLRecordSet &fileResources, pgSQLRecordSet &textResources);
+    // Fills the question from the current row of questions (required) and
+    // from the rows of the other sets whose "question_id" is the question's
+    // new ServerID; a set given as nullptr leaves its part of the question
+    // as it was. Every set is checked first: a choice number outside 0 to
+    // 26, a survey position outside 0 to 1000 or a row with too few cells
+    // raises OutOfBoundsException with the question unchanged.
+    void loadFromRecords(pgSQLRecordSet *questions, pgSQLRecordSet *choices, pgSQLRecordSet *matches,
+                         pgSQLRecordSet *moreAnswers, pgSQLRecordSet *correctChoices, pgSQLRecordSet *surveyChoices,
+                         pgSQLRecordSet *fileResources, pgSQLRecordSet *textResources);
+    // The question's rows in the order of insertion: its "questions" row,
+    // then its survey labels, matching pairs, non-empty choices, further
+    // accepted answers and correct choices, then, withAttachments, one row
+    // per attachment (an attachment whose row cannot be made is left out).
     QList<std::shared_ptr<DatabaseInsertAction>> WriteToDatabase(bool withAttachments);
 
     QString question;
@@ -133,7 +143,9 @@ private:
     // key to every student's multiple-choice and multiple-select answer.
     void removeChoiceFromAnswers(qint32 p);
 
-    // Server rows (server/questionRecordServer.cpp).
+    // Server rows (server/questionRecordServer.cpp): appends the attachments
+    // of this question found in a set of "fileresources" (fileResources) or
+    // "textresources" rows.
     void LoadResourceFromRecord(pgSQLRecordSet &records, bool fileResources);
     // Scoring (scoring/questionRecordScoring.cpp).
     QString TAParse(const QString &text) const;

@@ -123,8 +123,17 @@ public:
     void WriteToStream(SmartStream *stream);
 
     // Server rows (server/studentRecordServer.cpp).
-    void loadFromRecords(pgSQLRecordSet &students, pgSQLRecordSet &answers, pgSQLRecordSet &overrides);
+    // Fills the student from the current row of students and from the rows
+    // of answers and overrides whose "student_id" is the student's new
+    // ServerID. All three sets are required (NilObjectException, nothing
+    // changed); a row with too few cells raises OutOfBoundsException with
+    // the student unchanged.
+    void loadFromRecords(pgSQLRecordSet *students, pgSQLRecordSet *answers, pgSQLRecordSet *overrides);
+    // The student's rows in the order of insertion: its "resultsstudents"
+    // row, then per question its "answergiven" rows and, unless it is an
+    // essay, its "forcecorrect" row.
     QList<std::shared_ptr<DatabaseInsertAction>> WriteToDatabase();
+    // 0 Password, 1 ID, 2 Email; any other option the empty text.
     QString GetPassword(qint32 option) const;
 
     QString Name;

@@ -1,20 +1,20 @@
 #include "model/EvaluationEntry.h"
 
 #include "common/RuntimeException.h"
+#include "model/Quiz.h"
+#include "server/DatabaseInsertAction.h"
+#include "server/RowWriting.h"
 
-// Server row of a score band: operations of EvaluationEntry.
-// Until they are written, each of them raises UnsupportedFormatException.
+// Server row of a score band.
 
-namespace {
-
-[[noreturn]] void notWritten(const char *method)
+std::shared_ptr<DatabaseInsertAction> EvaluationEntry::WriteToDatabase(const std::shared_ptr<Quiz> &quiz) const
 {
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
-}
-
-} // namespace
-
-std::shared_ptr<DatabaseInsertAction> EvaluationEntry::WriteToDatabase(const std::shared_ptr<Quiz> &) const
-{
-    notWritten("EvaluationEntry.WriteToDatabase");
+    if (!quiz)
+        throw NilObjectException(QStringLiteral("EvaluationEntry.WriteToDatabase: the quiz is missing."));
+    auto row = NewRow(QStringLiteral("evaluationentry"));
+    row->Data->SetValue(QStringLiteral("results_id"), std::shared_ptr<IDable>(quiz));
+    // Points as they are, not in thousandths as in the files.
+    row->Data->SetValue(QStringLiteral("min_score"), MinScore);
+    row->Data->SetValue(QStringLiteral("message"), Message);
+    return row;
 }

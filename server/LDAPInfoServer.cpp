@@ -1,20 +1,26 @@
 #include "model/LDAPInfo.h"
 
 #include "common/RuntimeException.h"
+#include "model/Quiz.h"
+#include "server/DatabaseInsertAction.h"
+#include "server/RowWriting.h"
 
-// Server row of the directory-login settings: operations of LDAPInfo.
-// Until they are written, each of them raises UnsupportedFormatException.
+// Server row of the directory-login settings.
 
-namespace {
-
-[[noreturn]] void notWritten(const char *method)
+std::shared_ptr<DatabaseInsertAction> LDAPInfo::WriteToDatabase(const std::shared_ptr<Quiz> &quiz) const
 {
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
-}
-
-} // namespace
-
-std::shared_ptr<DatabaseInsertAction> LDAPInfo::WriteToDatabase(const std::shared_ptr<Quiz> &) const
-{
-    notWritten("LDAPInfo.WriteToDatabase");
+    if (!quiz)
+        throw NilObjectException(QStringLiteral("LDAPInfo.WriteToDatabase: the quiz is missing."));
+    auto row = NewRow(QStringLiteral("ldapinfo"));
+    DatabaseColumns &c = *row->Data;
+    c.SetValue(QStringLiteral("results_id"), std::shared_ptr<IDable>(quiz));
+    c.SetValue(QStringLiteral("name_option"), NameOption);
+    c.SetValue(QStringLiteral("require_authentication"), RequireAuthentication);
+    c.SetValue(QStringLiteral("search_base"), SearchBase);
+    c.SetValue(QStringLiteral("search_scope"), SearchScope);
+    c.SetValue(QStringLiteral("server_address"), ServerAddress);
+    c.SetValue(QStringLiteral("server_port"), ServerPort);
+    c.SetValue(QStringLiteral("user_id_attribute"), UserIDAttribute);
+    c.SetValue(QStringLiteral("use_ssl"), UseSSL);
+    return row;
 }

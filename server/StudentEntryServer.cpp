@@ -1,30 +1,49 @@
 #include "model/StudentEntry.h"
 
 #include "common/RuntimeException.h"
+#include "model/StudentList.h"
+#include "server/DatabaseInsertAction.h"
+#include "server/RecordSetReading.h"
+#include "server/RowWriting.h"
+#include "server/pgSQLRecordSet.h"
 
-// Server rows of a roster entry: operations of StudentEntry.
-// Until they are written, each of them raises UnsupportedFormatException.
+// Server rows of a roster entry.
 
 namespace {
 
-[[noreturn]] void notWritten(const char *method)
+std::shared_ptr<DatabaseInsertAction> entryRow(StudentEntry *entry)
 {
-    throw UnsupportedFormatException(QString::fromLatin1(method) + QStringLiteral(": not implemented yet."));
+    auto row = NewRow(QStringLiteral("serverliststudents"), DatabaseReference(entry));
+    row->Data->SetValue(QStringLiteral("name"), entry->Name);
+    row->Data->SetValue(QStringLiteral("id"), entry->ID);
+    row->Data->SetValue(QStringLiteral("email"), entry->Email);
+    row->Data->SetValue(QStringLiteral("thepassword"), entry->Password);
+    return row;
 }
 
 } // namespace
 
-void StudentEntry::readFromRecordSet(pgSQLRecordSet &)
+void StudentEntry::readFromRecordSet(pgSQLRecordSet &records)
 {
-    notWritten("StudentEntry.readFromRecordSet");
+    Name = records.Field(QStringLiteral("name"));
+    ID = records.Field(QStringLiteral("id"));
+    Email = records.Field(QStringLiteral("email"));
+    Password = records.Field(QStringLiteral("thepassword"));
+    SetServerID(RecordSetReading::WholeNumber(records.Field(QStringLiteral("server_id"))), 1);
 }
 
-std::shared_ptr<DatabaseInsertAction> StudentEntry::WriteToDatabase(const std::shared_ptr<StudentList> &) const
+std::shared_ptr<DatabaseInsertAction> StudentEntry::WriteToDatabase(const std::shared_ptr<StudentList> &list)
 {
-    notWritten("StudentEntry.WriteToDatabase");
+    if (!list)
+        throw NilObjectException(QStringLiteral("StudentEntry.WriteToDatabase: the roster is missing."));
+    auto row = entryRow(this);
+    row->Data->SetValue(QStringLiteral("list_id"), std::shared_ptr<IDable>(list));
+    return row;
 }
 
-std::shared_ptr<DatabaseInsertAction> StudentEntry::WriteToDatabase(qint32) const
+std::shared_ptr<DatabaseInsertAction> StudentEntry::WriteToDatabase(qint32 listServerID)
 {
-    notWritten("StudentEntry.WriteToDatabase");
+    auto row = entryRow(this);
+    row->Data->SetValue(QStringLiteral("list_id"), listServerID);
+    return row;
 }

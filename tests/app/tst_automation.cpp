@@ -213,6 +213,9 @@ void tst_Automation::grammar_data()
         << true
         << QStringList{"QuizPath=/lab/tests/Unit 3.qiz", "ResultsPath=/lab/results/Ann.rlt",
                        "TextResultsPath=/lab/tests/t.txt", "ExecuteOnComplete=/lab/tests/next.sh"};
+    QTest::newRow("a leading colon is part of a file name")
+        << Header + "QuizPath=:u3.qiz\nResultsPath=\":unclosed\n" << true
+        << QStringList{"QuizPath=/lab/tests/:u3.qiz", "ResultsPath=/lab/tests/:unclosed"};
     QTest::newRow("absolute paths stay") << Header + "QuizPath=/quizzes//u3.qiz\n" << true
                                          << QStringList{"QuizPath=/quizzes/u3.qiz"};
 }

@@ -1,8 +1,11 @@
 // Start Quiz and the automation settings in the start window: the checks in
-// their order with their messages, the opening of the quiz, the student's
-// attempt handed to the test window, and what an automation file fills in,
-// locks and starts.
+// their order with their messages (a results file that is the quiz file
+// itself included), the opening of the quiz, a results file that exists
+// (asked about, merged later, overwritten only when it is a quiz or results
+// file, or refused), the student's attempt handed to the test window, and
+// what an automation file fills in, locks and starts.
 
+#include "ModalDialogs.h"
 #include "StartWindowFixture.h"
 
 #include "app/QuizHandOff.h"
@@ -15,7 +18,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +57,64 @@ QString message(const QString &headline, const QString &explanation)
     return headline + QStringLiteral(" | ") + explanation;
 }
 
+QString existsMessage()
+{
+    return message(winMainWindow::kMainWindow_ExistingResultsFile(),
+                   winMainWindow::kMainWindow_ExistingResultsFileExplainNoPrompt());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A file header as the file layer writes it: a length byte, then the text.
+QByteArray header(const QByteArray &text)
+{
+    return char(text.size()) + text;
+}
+
+// Answers the existing-results question with the button of that caption,
+// after writing down what the question shows.
+struct ExistingResultsAnswer
+{
+    QStringList asked;
+    WhenModalShows<QMessageBox> when;
+
+    explicit ExistingResultsAnswer(const QString &caption, int times = 1)
+        : when([this, caption](QMessageBox *box) { answer(box, caption); }, times)
+    {
+    }
+
+    void answer(QMessageBox *box, const QString &caption)
+    {
+        QStringList buttons;
+        QPushButton *chosen = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+            buttons.append(b->text());
+            if (b->text() == caption)
+                chosen = qobject_cast<QPushButton *>(b);
+        }
+        // The platform's style orders the buttons.
+        buttons.sort();
+        asked.append(box->text() + QStringLiteral(" | ") + box->informativeText() + QStringLiteral(" | ")
+                     + buttons.join(u','));
+        // Return never appends or overwrites.
+        QVERIFY(box->defaultButton());
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QVERIFY(chosen);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+    }
+};
+
 } // namespace
 
 class tst_StartQuiz : public QObject
@@ -72,6 +137,15 @@ private Q_SLOTS:
     void overridesSpareAQuizWithAPassword();
     void autoStartNeedsNoResultsFile();
     void startQuizWhileStartingStartsNothing();
+
+    void resultsFileIsTheQuiz_data();
+    void resultsFileIsTheQuiz();
+    void resultsFileIsTheQuizThroughAutomation();
+    void existingResultsFile_data();
+    void existingResultsFile();
+    void theAnswerIsNotKept();
+    void overwriteDeletesOnlyQuizOrResultsFiles_data();
+    void overwriteDeletesOnlyQuizOrResultsFiles();
 
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
@@ -113,6 +187,10 @@ void tst_StartQuiz::checksInOrder_data()
     QTest::newRow("a blank is a name; no quiz") << " " << "" << "/r.rlt" << false << noQuiz;
     QTest::newRow("no results file") << "Ann" << missing << "" << false << noResults;
     QTest::newRow("AutoStart needs no results file") << "Ann" << missing << "" << true << badQuiz;
+    // Before the quiz is opened: the quiz need not even exist.
+    QTest::newRow("the results file is the quiz")
+        << "Ann" << missing << missing << false
+        << message(winMainWindow::kMainWindow_ResultsIsQuiz(), winMainWindow::kMainWindow_ResultsIsQuizExplain());
     QTest::newRow("all given") << "Ann" << missing << "/r.rlt" << false << badQuiz;
 }
 
@@ -309,6 +387,243 @@ void tst_StartQuiz::startQuizWhileStartingStartsNothing()
     QCOMPARE(pressedMeanwhile, 1);
     QCOMPARE(handOff.calls.size(), 1);
     QVERIFY(w.messages.shown.isEmpty());
+}
+
+void tst_StartQuiz::resultsFileIsTheQuiz_data()
+{
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the same path") << "quiz/u3.qiz" << true;
+    QTest::newRow("a symbolic link to the quiz") << "link.rlt" << true;
+    QTest::newRow("through a linked folder") << "linked folder/u3.qiz" << true;
+    QTest::newRow("a hard link to the quiz") << "hard.rlt" << true;
+    QTest::newRow("a path with .. in it") << "quiz/../quiz/./u3.qiz" << true;
+    QTest::newRow("relative to the current folder") << "relative" << true;
+    QTest::newRow("another file beside it") << "quiz/u3.rlt" << false;
+}
+
+void tst_StartQuiz::resultsFileIsTheQuiz()
+{
+    QFETCH(QString, results);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("quiz")));
+    const QString quiz = dir.filePath(QStringLiteral("quiz/u3.qiz"));
+    QVERIFY(QFile::copy(example("every-question-type.qiz"), quiz));
+    const QByteArray quizBytes = readAll(quiz);
+    QVERIFY(QFile::link(quiz, dir.filePath(QStringLiteral("link.rlt"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("quiz")), dir.filePath(QStringLiteral("linked folder"))));
+    QCOMPARE(::link(QFile::encodeName(quiz).constData(),
+                    QFile::encodeName(dir.filePath(QStringLiteral("hard.rlt"))).constData()),
+             0);
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("quiz"))));
+    struct BackHome
+    {
+        QString path;
+        ~BackHome() { QDir::setCurrent(path); }
+    } backHome{cwd};
+    const QString resultsPath =
+        results == u"relative" ? QStringLiteral("u3.qiz") : dir.path() + u'/' + results;
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior = winMainWindow::AppendResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(quiz);
+    w->SetResultsFile(resultsPath);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    if (refused) {
+        QCOMPARE(w.messages.shown,
+                 QStringList{message(winMainWindow::kMainWindow_ResultsIsQuiz(),
+                                     winMainWindow::kMainWindow_ResultsIsQuizExplain())});
+        QVERIFY(handOff.calls.isEmpty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->pSelectedResultsFile, resultsPath);
+    } else {
+        QVERIFY(w.messages.shown.isEmpty());
+        QCOMPARE(handOff.calls.size(), 1);
+    }
+    QCOMPARE(readAll(quiz), quizBytes);
+}
+
+void tst_StartQuiz::resultsFileIsTheQuizThroughAutomation()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::copy(example("every-question-type.qiz"), dir.filePath(QStringLiteral("u3.qiz"))));
+    const QString ini = dir.filePath(QStringLiteral("lab.INI"));
+    // Overwrite would delete the quiz: the file is refused before that.
+    QVERIFY(writeAll(ini, "[gladeOwlReaderAutomation]\n"
+                          "QuizPath = u3.qiz\n"
+                          "ResultsPath = ./u3.qiz\n"
+                          "StudentName = Cy\n"
+                          "ExistingResultsFileBehavior = 2\n"
+                          "AutoStart = Y\n"));
+    OpenStartWindow w;
+    HandOff handOff;
+    QVERIFY(Automation::ParseAutomationFile(ini));
+    w->StartAutomation();
+    QCOMPARE(w.messages.shown, QStringList{message(winMainWindow::kMainWindow_ResultsIsQuiz(),
+                                                   winMainWindow::kMainWindow_ResultsIsQuizExplain())});
+    QVERIFY(handOff.calls.isEmpty());
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("u3.qiz"))), readAll(example("every-question-type.qiz")));
+}
+
+void tst_StartQuiz::existingResultsFile_data()
+{
+    QTest::addColumn<int>("behavior");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList none;
+    QTest::newRow("ask, Append") << 0 << true << "Append" << true << true << none;
+    QTest::newRow("ask, Overwrite") << 0 << true << "Overwrite" << true << false << none;
+    QTest::newRow("ask, Cancel") << 0 << true << "Cancel" << false << true << none;
+    QTest::newRow("ask, but no file yet") << 0 << false << "" << true << false << none;
+    QTest::newRow("append") << 1 << true << "" << true << true << none;
+    QTest::newRow("overwrite") << 2 << true << "" << true << false << none;
+    QTest::newRow("refuse") << 3 << true << "" << false << true << QStringList{existsMessage()};
+    QTest::newRow("refuse, but no file yet") << 3 << false << "" << true << false << none;
+    QTest::newRow("an unknown behaviour: as append") << 7 << true << "" << true << true << none;
+}
+
+void tst_StartQuiz::existingResultsFile()
+{
+    QFETCH(int, behavior);
+    QFETCH(bool, exists);
+    QFETCH(QString, answer);
+    QFETCH(bool, started);
+    QFETCH(bool, kept);
+    QFETCH(QStringList, shown);
+    const QString results = m_dir.filePath(QStringLiteral("existing.rlt"));
+    QFile::remove(results);
+    const QByteArray earlier = header("gladeOwl2ResultsFile") + QByteArray("earlier students");
+    if (exists)
+        QVERIFY(writeAll(results, earlier));
+
+    OpenStartWindow w;
+    HandOff handOff;
+    bool existedWhenShown = false;
+    handOff.during = [&] { existedWhenShown = QFile::exists(results); };
+    Automation::ExistingResultsFileBehavior = behavior;
+    ExistingResultsAnswer question(answer);
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+
+    if (answer.isEmpty()) {
+        QVERIFY(question.asked.isEmpty());
+    } else {
+        QCOMPARE(question.asked,
+                 QStringList{QStringLiteral("Results File Already Exists | The results file you specified already "
+                                            "exists. Do you want to append your results to this file, overwrite "
+                                            "it, or cancel? | Append,Cancel,Overwrite")});
+    }
+    QCOMPARE(w.messages.shown, shown);
+    QCOMPARE(handOff.calls.size(), started ? 1 : 0);
+    QCOMPARE(QFile::exists(results), exists && kept);
+    if (exists && kept)
+        QCOMPARE(readAll(results), earlier);
+    // An overwritten file is gone before the test window shows.
+    if (started)
+        QCOMPARE(existedWhenShown, exists && kept);
+    else
+        QVERIFY(w->isVisible());
+    // The answer is not kept.
+    QCOMPARE(Automation::ExistingResultsFileBehavior, behavior);
+}
+
+void tst_StartQuiz::theAnswerIsNotKept()
+{
+    const QString results = m_dir.filePath(QStringLiteral("asked twice.rlt"));
+    QVERIFY(writeAll(results, header("gladeOwl2ResultsFile")));
+    OpenStartWindow w;
+    HandOff handOff;
+    ExistingResultsAnswer question(QStringLiteral("Cancel"), 2);
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QCOMPARE(question.asked.size(), 2);
+    QVERIFY(handOff.calls.isEmpty());
+    QCOMPARE(w->pSelectedResultsFile, results);
+    QCOMPARE(w->fldStudentName->Text(), QStringLiteral("Ann"));
+    QVERIFY(QFile::exists(results));
+}
+
+void tst_StartQuiz::overwriteDeletesOnlyQuizOrResultsFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("deleted");
+    const QByteArray more("\x00\x00\x00\x01rest of the file", 20);
+    QTest::newRow("a results file") << "file" << header("gladeOwl2ResultsFile") + more << true;
+    QTest::newRow("an enciphered results file") << "file" << header("gladeOwl2EncryptedResultsFile") + more << true;
+    QTest::newRow("a quiz file") << "file" << header("gladeOwl2FileFormat") + more << true;
+    QTest::newRow("an enciphered quiz, other letter case")
+        << "file" << header("GLADEOWL2ENCRYPTEDFILEFORMAT") + more << true;
+    QTest::newRow("only a header") << "file" << header("gladeOwl2ResultsFile") << true;
+    QTest::newRow("a text document") << "file" << QByteArray("Dear diary,\nthe quiz is today.\n") << false;
+    QTest::newRow("an empty file") << "file" << QByteArray() << false;
+    QTest::newRow("a header cut short") << "file" << header("gladeOwl2ResultsFile").left(12) << false;
+    QTest::newRow("a header without its length byte") << "file" << QByteArray("gladeOwl2ResultsFile") << false;
+    QTest::newRow("a longer header") << "file" << header("gladeOwl2ResultsFileX") << false;
+    QTest::newRow("a folder") << "folder" << QByteArray() << false;
+    QTest::newRow("a symbolic link to a results file") << "link" << header("gladeOwl2ResultsFile") << false;
+    QTest::newRow("asked, Overwrite, a text document") << "ask" << QByteArray("notes\n") << false;
+    QTest::newRow("asked, Overwrite, a results file") << "ask" << header("gladeOwl2ResultsFile") << true;
+}
+
+void tst_StartQuiz::overwriteDeletesOnlyQuizOrResultsFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, deleted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("chosen.rlt"));
+    const QString target = dir.filePath(QStringLiteral("target.rlt"));
+    if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("chosen.rlt")));
+    } else if (kind == u"link") {
+        QVERIFY(writeAll(target, contents));
+        QVERIFY(QFile::link(target, results));
+    } else {
+        QVERIFY(writeAll(results, contents));
+    }
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior =
+        kind == u"ask" ? winMainWindow::AskUser : winMainWindow::OverwriteResults;
+    ExistingResultsAnswer question(QStringLiteral("Overwrite"));
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+
+    QCOMPARE(question.asked.size(), kind == u"ask" ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(results), !deleted);
+    QCOMPARE(handOff.calls.size(), deleted ? 1 : 0);
+    if (deleted) {
+        QVERIFY(w.messages.shown.isEmpty());
+        return;
+    }
+    // Anything else stays as it was, and the quiz does not start.
+    QCOMPARE(w.messages.shown, QStringList{existsMessage()});
+    QVERIFY(w->isVisible());
+    if (kind == u"link") {
+        QVERIFY(QFileInfo(results).isSymLink());
+        QCOMPARE(readAll(target), contents);
+    } else if (kind != u"folder") {
+        QCOMPARE(readAll(results), contents);
+    }
 }
 
 void tst_StartQuiz::startAutomationFillsAndLocks()

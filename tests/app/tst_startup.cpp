@@ -5,6 +5,7 @@
 // runtime folder of the socket and the configuration folder of the
 // preferences are temporary.
 
+#include "ApplicationTestMain.h"
 #include "StartWindowFixture.h"
 
 #include "app/InstanceChannel.h"
@@ -345,24 +346,6 @@ void tst_Startup::foreignMessagesAreRefused()
     QVERIFY(client.readAll().isEmpty());
 }
 
-int main(int argc, char **argv)
-{
-    // Folders of the test's own, before anything asks for them.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    ::chmod(QFile::encodeName(runtime).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    InitFileTypes();
-    App app(argc, argv);
-    tst_Startup test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+READER_APPLICATION_TEST_MAIN(tst_Startup)
 
 #include "tst_startup.moc"

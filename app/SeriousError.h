@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the serious-error dialog shows and what it hands to the mail program
+// for an exception that nothing caught (App::HandleUnhandledException):
+//
+//     const QString report = SeriousError::ReportText(error.Message(), error.Stack());
+//     UrlOpener::ShowURL(SeriousError::ReportAddress(report));
+//
+// No password or key reaches a report: ReportText hides the texts of
+// Secrets() wherever they occur. Headless.
+namespace SeriousError {
+
+// The exception's message, two line ends when the message is not empty, then
+// the call stack, one line per level (no line end after the last); every
+// secret replaced by HiddenText.
+QString ReportText(const QString &message, const QStringList &stack);
+
+// Passwords and keys that may be in memory: the cipher key of the
+// installation, the password of the quiz in play and the passwords of its
+// students and roster entries. Empty texts are left out.
+QStringList Secrets();
+
+// text with every occurrence of each secret replaced by HiddenText, the
+// longest secrets first.
+QString Redacted(QString text, QStringList secrets);
+inline constexpr char HiddenText[] = "********";
+
+// The address that opens a new message to the support address in the mail
+// program: "mailto:" + ReaderSettings::SupportAddress() +
+// "?subject=UnhandledExceptionReport&body=" + the report as quoted-printable
+// (UTF-8), percent-encoded so that the address is a valid URL.
+QString ReportAddress(const QString &report);
+
+} // namespace SeriousError

@@ -1,0 +1,10 @@
+#include "server/DatabaseManager.h"
+
+namespace DatabaseManager {
+
+bool IsConnected()
+{
+    return false;
+}
+
+} // namespace DatabaseManager

@@ -1,0 +1,45 @@
+#pragma once
+
+// The main function of a test that runs with the real application object:
+// the file types, then App, in folders of the test's own (the runtime folder
+// of the reader's socket, the configuration folder of its preferences and
+// settings), on the offscreen platform.
+//
+//     READER_APPLICATION_TEST_MAIN(tst_Startup)
+
+#include "app/App.h"
+#include "common/FileTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+template <class Test>
+int RunWithApplication(int argc, char **argv)
+{
+    // Before anything asks for them.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    InitFileTypes();
+    App app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#define READER_APPLICATION_TEST_MAIN(Test)                                                          \
+    int main(int argc, char **argv)                                                                 \
+    {                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                  \
+        return RunWithApplication<Test>(argc, argv);                                                \
+    }
