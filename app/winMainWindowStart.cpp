@@ -7,9 +7,9 @@
 #include "app/ReaderGlobal.h"
 #include "common/General.h"
 #include "common/LangConstants.h"
-#include "common/Values.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
+#include "files/FileHeaders.h"
 #include "files/winFileProgress.h"
 #include "model/Quiz.h"
 
@@ -55,40 +55,6 @@ bool sameFile(const QString &a, const QString &b)
     return ::stat(QFile::encodeName(canonicalFirst).constData(), &statFirst) == 0
         && ::stat(QFile::encodeName(canonicalSecond).constData(), &statSecond) == 0
         && statFirst.st_dev == statSecond.st_dev && statFirst.st_ino == statSecond.st_ino;
-}
-
-// The headers a quiz or results file starts with, as a length byte and the
-// text; compared with letter case ignored.
-const QLatin1String kKnownHeaders[] = {
-    QLatin1String("gladeOwl2FileFormat"),
-    QLatin1String("gladeOwl2EncryptedFileFormat"),
-    QLatin1String("gladeOwl2ResultsFile"),
-    QLatin1String("gladeOwl2EncryptedResultsFile"),
-};
-
-// Whether the file at path may be deleted to be overwritten with results: a
-// regular file itself (not a link, a folder or a device) that starts with
-// the header of a quiz or a results file.
-bool isOverwritableResultsFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    char length = 0;
-    if (!file.getChar(&length))
-        return false;
-    const QByteArray header = file.read(static_cast<quint8>(length));
-    if (header.size() != static_cast<quint8>(length))
-        return false;
-    const QString text = QString::fromLatin1(header);
-    for (const QLatin1String known : kKnownHeaders) {
-        if (Values::TextEqual(text, known))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -171,7 +137,7 @@ bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
     case OverwriteResults:
         // Only a quiz or results file is deleted; anything else the student
         // chose stays, and the quiz does not start.
-        if (!isOverwritableResultsFile(resultsFile)) {
+        if (!FileHeaders::FileStartsWithKnownHeader(resultsFile)) {
             General::MessageBox(kMainWindow_ExistingResultsFile(),
                                 kMainWindow_ExistingResultsFileExplainNoPrompt(), false, nullptr);
             return false;

@@ -5,6 +5,7 @@
 #include "common/ProgressHook.h"
 #include "common/RuntimeException.h"
 #include "common/Values.h"
+#include "files/FileHeaders.h"
 #include "files/AppendDialog.h"
 #include "files/AttachmentPackets.h"
 #include "files/BSpacket.h"
@@ -23,12 +24,6 @@
 // memory) and results-append mode (a results file merged into it).
 
 namespace {
-
-// File headers, compared with letter case ignored.
-const QLatin1String kQuizHeader("gladeOwl2FileFormat");
-const QLatin1String kEncryptedQuizHeader("gladeOwl2EncryptedFileFormat");
-const QLatin1String kResultsHeader("gladeOwl2ResultsFile");
-const QLatin1String kEncryptedResultsHeader("gladeOwl2EncryptedResultsFile");
 
 // The separator of the survey choices in packet 192.
 constexpr QByteArrayView kSurveySeparator("~`~");
@@ -430,10 +425,10 @@ bool Quiz::readFromStream(SmartStream *stream, bool append, ProgressHook *progre
         return false;
     }
     const bool enciphered =
-        Values::TextEqual(header, kEncryptedQuizHeader) || Values::TextEqual(header, kEncryptedResultsHeader);
+        Values::TextEqual(header, FileHeaders::EncryptedQuiz) || Values::TextEqual(header, FileHeaders::EncryptedResults);
     const bool results =
-        Values::TextEqual(header, kResultsHeader) || Values::TextEqual(header, kEncryptedResultsHeader);
-    if (!enciphered && !results && !Values::TextEqual(header, kQuizHeader))
+        Values::TextEqual(header, FileHeaders::Results) || Values::TextEqual(header, FileHeaders::EncryptedResults);
+    if (!enciphered && !results && !Values::TextEqual(header, FileHeaders::Quiz))
         return false;
     if (enciphered)
         stream->SetIsEncrypted(true);

@@ -4,6 +4,7 @@
 #include "common/MacOSException.h"
 #include "common/ProgressHook.h"
 #include "common/RuntimeException.h"
+#include "files/FileHeaders.h"
 #include "files/BinaryStream.h"
 #include "files/FileTypeCodes.h"
 #include "files/ResultsFileLock.h"
@@ -136,14 +137,14 @@ void Quiz::SaveResults(ProgressHook *progress)
 {
     save(*this, QuizResultsFile,
          {QStringLiteral("Quiz.SaveResults"), QStringLiteral("QuizResultsFile"),
-          QByteArrayLiteral("gladeOwl2ResultsFile"), QByteArrayLiteral("RSLT"), true},
+          FileHeaders::Bytes(FileHeaders::Results), QByteArrayLiteral("RSLT"), true},
          progress);
 }
 
 void Quiz::SaveQuiz(ProgressHook *progress)
 {
     save(*this, QuizFile,
-         {QStringLiteral("Quiz.SaveQuiz"), QStringLiteral("QuizFile"), QByteArrayLiteral("gladeOwl2FileFormat"),
+         {QStringLiteral("Quiz.SaveQuiz"), QStringLiteral("QuizFile"), FileHeaders::Bytes(FileHeaders::Quiz),
           QByteArrayLiteral("QUIZ"), false},
          progress);
 }

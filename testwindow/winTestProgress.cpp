@@ -87,6 +87,10 @@ void winTestProgress::CloseWindow()
 
 void winTestProgress::reject()
 {
+    // Only CloseWindow may close the window; QDialog closes a visible dialog
+    // through reject().
+    if (m_closing)
+        QDialog::reject();
 }
 
 void winTestProgress::closeEvent(QCloseEvent *event)

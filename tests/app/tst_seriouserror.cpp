@@ -429,14 +429,6 @@ void tst_SeriousError::testWindowRefusesTheQuitAndIsLockedAgain()
         ~Gone()
         {
             closeEverything();
-            // A loading window that refused its own close is put away, so
-            // that the next test starts without a modal window.
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (qobject_cast<winTestProgress *>(w) && w->isVisible()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-            }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     } gone;

@@ -432,8 +432,15 @@ void tst_TestWindow::loadingWindowDuringTheBuild()
     QTest::keyClick(loading, Qt::Key_Escape);
     QVERIFY(loading->isVisible());
 
+    const QPointer<winTestProgress> closed = loading;
     QVERIFY(waitBuilt(window));
     QVERIFY(!winTestProgress::Existing());
+    // Once built, the loading window is really gone: no modal window stays
+    // over the quiz.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!closed || !closed->isVisible());
+    QVERIFY(!closed);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // The accessor then makes a new one; closing it at once leaves nothing.
     winTestProgress *again = winTestProgress::Instance();
     QVERIFY(again != nullptr);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+
+// The headers that quiz and results files start with (a length byte, then
+// the text). Readers compare them with letter case ignored.
+namespace FileHeaders {
+
+inline constexpr QLatin1String Quiz("gladeOwl2FileFormat");
+inline constexpr QLatin1String EncryptedQuiz("gladeOwl2EncryptedFileFormat");
+inline constexpr QLatin1String Results("gladeOwl2ResultsFile");
+inline constexpr QLatin1String EncryptedResults("gladeOwl2EncryptedResultsFile");
+
+inline constexpr QLatin1String All[] = {Quiz, EncryptedQuiz, Results, EncryptedResults};
+
+// Whether text is one of the four headers, letter case ignored.
+bool IsKnown(const QString &text);
+
+// Whether the file at path is a regular file (not a link, a folder or a
+// device) that starts with one of the four headers.
+bool FileStartsWithKnownHeader(const QString &path);
+
+inline QByteArray Bytes(QLatin1String header)
+{
+    return QByteArray(header.data(), header.size());
+}
+
+} // namespace FileHeaders
