@@ -148,9 +148,8 @@ void tst_TestMenuBar::quizItemsDuringAndAfterTheBuild()
     winTest *window = start(quiz);
     QSignalSpy doneClicks(window->btnDone, &QPushButton::clicked);
 
-    // While the panels are built (held half way here) neither Done nor
-    // Cancel works, whichever way they are asked for.
-    QTRY_VERIFY(window->Containers.size() >= 2);
+    // While the panels are built (held before the first one here) neither
+    // Done nor Cancel works, whichever way they are asked for.
     window->TestLoadThread1->stop();
     QVERIFY(!window->PageBuilt());
     QVERIFY(!window->QuizDone()->isEnabled());
@@ -200,24 +199,17 @@ void tst_TestMenuBar::doneShortcutPushesDone()
     QSignalSpy doneClicks(window->btnDone, &QPushButton::clicked);
     // From an answer field as from anywhere in the window.
     answerEditor(window, 1)->setFocus(Qt::TabFocusReason);
-    qDebug() << "DBG" << window->QuizDone()->isEnabled() << QApplication::activeWindow() << QApplication::focusWidget() << QGuiApplication::focusWindow() << window->windowHandle() << window->QuizDone()->shortcut() << window->QuizDone()->associatedObjects();
-    QSignalSpy trig(window->QuizDone(), &QAction::triggered);
-    struct Spy : QObject { bool eventFilter(QObject *o, QEvent *e) override { if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::Shortcut || e->type()==QEvent::KeyPress) qDebug() << "EV" << e->type() << o << e->isAccepted(); return false; } } spy;
-    qApp->installEventFilter(&spy);
     QTest::keyClick(answerEditor(window, 1), Qt::Key_D, Qt::ControlModifier);
-    qDebug() << "DBG trig" << trig.size() << window->Containers.at(1)->fldAnswer->Text();
-    window->QuizDone()->trigger();
-    qDebug() << "DBG after trigger" << doneClicks.size();
-    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
-    qDebug() << "DBG trig2" << trig.size();
     QCOMPARE(doneClicks.size(), 1);
     QCOMPARE(window->Containers.at(1)->fldAnswer->Text(), QString());
+    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(doneClicks.size(), 2);
 
     // A disabled Done is pushed by nothing.
     window->btnDone->setEnabled(false);
     QTest::keyClick(answerEditor(window, 1), Qt::Key_D, Qt::ControlModifier);
     window->_QuizDone_Action();
-    QCOMPARE(doneClicks.size(), 1);
+    QCOMPARE(doneClicks.size(), 2);
 }
 
 void tst_TestMenuBar::cancelShortcutAsksToStop()

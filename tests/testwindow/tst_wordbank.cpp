@@ -187,18 +187,20 @@ void tst_WordBank::typedWordTurnsPurple_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QColor>("riverTwo");
+    QTest::addColumn<QColor>("afterBackspace");
 
-    QTest::newRow("the word") << QStringLiteral("River 2") << kPurple;
-    QTest::newRow("other letter case") << QStringLiteral("rIVER 2") << kPurple;
-    QTest::newRow("the word and more") << QStringLiteral("River 2x") << kBlue;
-    QTest::newRow("inside other text") << QStringLiteral("a River 2") << kBlue;
-    QTest::newRow("its beginning") << QStringLiteral("River ") << kBlue;
+    QTest::newRow("the word") << QStringLiteral("River 2") << kPurple << kBlue;
+    QTest::newRow("other letter case") << QStringLiteral("rIVER 2") << kPurple << kBlue;
+    QTest::newRow("the word and more") << QStringLiteral("River 2x") << kBlue << kPurple;
+    QTest::newRow("inside other text") << QStringLiteral("a River 2") << kBlue << kBlue;
+    QTest::newRow("its beginning") << QStringLiteral("River ") << kBlue << kBlue;
 }
 
 void tst_WordBank::typedWordTurnsPurple()
 {
     QFETCH(QString, typed);
     QFETCH(QColor, riverTwo);
+    QFETCH(QColor, afterBackspace);
     winTest *window = start(makeBankQuiz());
     QVERIFY(window);
     // Typed into the first question's field: any panel's field counts.
@@ -208,9 +210,9 @@ void tst_WordBank::typedWordTurnsPurple()
     QCOMPARE(rowColour(window, QStringLiteral("River 1")), kBlue);
     QCOMPARE(rowColour(window, QStringLiteral("Danube")), kBlue);
 
-    // The moment the text stops being the word, it is blue again.
+    // The colour follows each change of the text at once.
     QTest::keyClick(editorOf(window->Containers.at(0)->fldAnswer), Qt::Key_Backspace);
-    QCOMPARE(rowColour(window, QStringLiteral("River 2")), kBlue);
+    QCOMPARE(rowColour(window, QStringLiteral("River 2")), afterBackspace);
 }
 
 // --- Clicks
@@ -312,8 +314,9 @@ void tst_WordBank::pointerOverAWord()
     QVERIFY(window);
     CellEventsListbox *list = window->lstWordBank;
     const QString word = QStringLiteral("Rhine");
-    // While the list is off the pointer stays the arrow.
-    QTest::mouseMove(list, inCell(window, word, 2));
+    // While the list is off the pointer stays the arrow. (The next move goes
+    // elsewhere: a move to the same point is no move.)
+    QTest::mouseMove(list, inCell(window, word, 3));
     QCOMPARE(list->cursor().shape(), Qt::ArrowCursor);
 
     focusAnswer(window, 0);
