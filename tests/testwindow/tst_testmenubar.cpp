@@ -4,10 +4,12 @@
 #include "controls/CPPushButton.h"
 #include "controls/EditMenuRegistry.h"
 #include "questionview/QuestionContainer.h"
+#include "testwindow/TestMenuBar.h"
 #include "testwindow/winTest.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void shortcutsWorkInFullScreen();
     void editItemsInAnAnswerField();
     void editKeysInAnAnswerField();
+    void editItemsOfTheWindowInFront();
 
 private:
     static winTest *start(const QuizPtr &quiz)
@@ -368,6 +371,45 @@ void tst_TestMenuBar::editKeysInAnAnswerField()
     QCOMPARE(field->Text(), QStringLiteral("Tagus"));
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->Text(), QStringLiteral("TagusTagus"));
+}
+
+void tst_TestMenuBar::editItemsOfTheWindowInFront()
+{
+    winTest *window = start(makeQuiz(2));
+    QVERIFY(waitBuilt(window));
+    QVERIFY(toFront(window));
+    const QStringList names{"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"};
+    auto registeredFrom = [&names](QWidget *w) {
+        for (const QString &name : names) {
+            if (EditMenuRegistry::Item(name) != w->findChild<QAction *>(name))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(registeredFrom(window));
+
+    // Another window with a bar of its own comes to the front: its items act.
+    auto other = std::make_unique<QMainWindow>();
+    TestMenuBar::Instance().Install(other->menuBar());
+    other->show();
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    QVERIFY(registeredFrom(other.get()));
+
+    // Back in front, the test window's items act again, in its answer field.
+    QVERIFY(toFront(window));
+    QVERIFY(registeredFrom(window));
+    CPEditFieldBig *field = window->Containers.at(0)->fldAnswer;
+    answerEditor(window, 0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(answerEditor(window, 0), QStringLiteral("Ebro"));
+    updateMenus(window);
+    EditSelectAll()->trigger();
+    QCOMPARE(field->SelText(), QStringLiteral("Ebro"));
+
+    // And still once the other window is gone.
+    other.reset();
+    QVERIFY(toFront(window));
+    QVERIFY(registeredFrom(window));
 }
 
 QTEST_MAIN(tst_TestMenuBar)
