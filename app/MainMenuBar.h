@@ -18,8 +18,9 @@ class MainMenuBar : public MenuBarTable
 public:
     static const MainMenuBar &Instance();
 
-    // Fills the window's bar with the menus, registers the items, watches
-    // the menus and makes the Quit item quit. The items belong to the bar.
+    // Fills the window's bar with the menus, registers the items (again each
+    // time the window comes to the front), watches the menus and makes the
+    // Quit item quit. The items belong to the bar.
     void Install(QMenuBar *bar) const;
 
 private:
