@@ -63,8 +63,9 @@ struct Attempt
 // student who answered it. Its questions by letter: R a one-point multiple
 // choice answered right, W one answered wrong, Z one answered right that is
 // worth nothing, E an essay worth five that waits for grading, S a survey
-// worth nothing.
-Attempt attempt(const QString &questions, bool named = true)
+// worth nothing. With a message, the quiz has one band that every points
+// total reaches (minimum 0), with that message.
+Attempt attempt(const QString &questions, const QString &message = QString(), bool named = true)
 {
     auto quiz = std::make_shared<Quiz>();
     quiz->name = named ? QStringLiteral("Rivers of Europe") : QString();
@@ -97,14 +98,11 @@ Attempt attempt(const QString &questions, bool named = true)
             break;
         }
     }
+    if (!message.isEmpty()) {
+        quiz->EvaluateOption = 0;
+        quiz->EvaluationEntries = {std::make_shared<EvaluationEntry>(0, message)};
+    }
     return {quiz, student};
-}
-
-// A band of minimum 0 that every points total reaches, with this message.
-void everyoneReaches(Quiz &quiz, const QString &message)
-{
-    quiz.EvaluateOption = 0;
-    quiz.EvaluationEntries = {std::make_shared<EvaluationEntry>(0, message)};
 }
 
 int bottom(const QWidget *w)
@@ -229,9 +227,7 @@ void tst_ScoreDisplay::headerGrowth()
     QFETCH(QString, message);
     QFETCH(int, rows);
 
-    const Attempt a = attempt(questions);
-    if (!message.isEmpty())
-        everyoneReaches(*a.quiz, message);
+    const Attempt a = attempt(questions, message);
     QuizInfoBlock header;
     header.Initialize(a.quiz, a.student);
     const int before = header.height() - removedRows(header);
@@ -260,8 +256,7 @@ void tst_ScoreDisplay::headerGrowth()
 
 void tst_ScoreDisplay::longMessageWrapsInsideItsBox()
 {
-    const Attempt a = attempt(QStringLiteral("RRW"));
-    everyoneReaches(*a.quiz, kLong);
+    const Attempt a = attempt(QStringLiteral("RRW"), kLong);
     QuizInfoBlock header;
     header.Initialize(a.quiz, a.student);
     header.InitializeScore(a.student.get());
@@ -285,7 +280,7 @@ void tst_ScoreDisplay::topDoneOnlyWithAName_data()
 void tst_ScoreDisplay::topDoneOnlyWithAName()
 {
     QFETCH(bool, named);
-    const Attempt a = attempt(QStringLiteral("RW"), named);
+    const Attempt a = attempt(QStringLiteral("RW"), QString(), named);
     QuizInfoBlock header;
     header.Initialize(a.quiz, a.student);
     header.InitializeScore(a.student.get());
@@ -334,9 +329,7 @@ void tst_ScoreDisplay::narrowRowsStackInsideTheHeader()
     QFETCH(QString, questions);
     QFETCH(QString, message);
 
-    const Attempt a = attempt(questions);
-    if (!message.isEmpty())
-        everyoneReaches(*a.quiz, message);
+    const Attempt a = attempt(questions, message);
     // As the test window does beside the word bank: narrower, then linear,
     // then filled in.
     QuizInfoBlock header;
