@@ -49,6 +49,45 @@ QString Keyboard::KeyText(const QKeyEvent &event)
     return event.text();
 }
 
+int Keyboard::QtKeyOf(const QString &key)
+{
+    if (key.isEmpty())
+        return Qt::Key_unknown;
+    switch (key.at(0).unicode()) {
+    case 1:
+        return Qt::Key_Home;
+    case 3:
+        return Qt::Key_Enter;
+    case 4:
+        return Qt::Key_End;
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 11:
+        return Qt::Key_PageUp;
+    case 12:
+        return Qt::Key_PageDown;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    case 28:
+        return Qt::Key_Left;
+    case 29:
+        return Qt::Key_Right;
+    case 30:
+        return Qt::Key_Up;
+    case 31:
+        return Qt::Key_Down;
+    case 127:
+        return Qt::Key_Delete;
+    default:
+        // Qt names a character key by its upper-case code.
+        return int(key.at(0).toUpper().unicode());
+    }
+}
+
 bool Keyboard::OptionKey()
 {
     return QGuiApplication::keyboardModifiers() & Qt::AltModifier;

@@ -16,6 +16,11 @@ namespace Keyboard {
 // itself. Empty for a key that has no text (a modifier alone, a function key).
 QString KeyText(const QKeyEvent &event);
 
+// The Qt key of a key text as KeyText gives it: the key of the classic
+// control character, else the upper-case code of the character typed
+// (Qt::Key_unknown for an empty text).
+int QtKeyOf(const QString &key);
+
 // Whether the modifier is down now. On Linux Option and Alt are both the Alt
 // key, Control is Ctrl, and Command, the menu-shortcut key, is Ctrl or Meta.
 bool OptionKey();

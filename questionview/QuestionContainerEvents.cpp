@@ -3,56 +3,12 @@
 
 #include "common/TextMeasurer.h"
 #include "controls/CPEditFieldBig.h"
+#include "controls/Keyboard.h"
 #include "questionview/QuestionContainer.h"
 #include "questionview/QuestionHost.h"
 #include "questionview/QuestionLayout.h"
 
 #include <QPainter>
-
-namespace {
-
-// The Qt key of a key as the edit fields report it: the classic control
-// characters for the keys that type nothing, else the character typed.
-int QtKeyOf(const QString &key)
-{
-    if (key.isEmpty())
-        return Qt::Key_unknown;
-    switch (key.at(0).unicode()) {
-    case 1:
-        return Qt::Key_Home;
-    case 3:
-        return Qt::Key_Enter;
-    case 4:
-        return Qt::Key_End;
-    case 8:
-        return Qt::Key_Backspace;
-    case 9:
-        return Qt::Key_Tab;
-    case 11:
-        return Qt::Key_PageUp;
-    case 12:
-        return Qt::Key_PageDown;
-    case 13:
-        return Qt::Key_Return;
-    case 27:
-        return Qt::Key_Escape;
-    case 28:
-        return Qt::Key_Left;
-    case 29:
-        return Qt::Key_Right;
-    case 30:
-        return Qt::Key_Up;
-    case 31:
-        return Qt::Key_Down;
-    case 127:
-        return Qt::Key_Delete;
-    default:
-        // Qt names a character key by its upper-case code.
-        return int(key.at(0).toUpper().unicode());
-    }
-}
-
-} // namespace
 
 void QuestionContainer::canQuestionNumber_Paint(QPainter *g)
 {
@@ -82,7 +38,7 @@ void QuestionContainer::chkChoice_GotFocus(int)
 
 bool QuestionContainer::fldAnswer_KeyDown(const QString &key)
 {
-    return m_host && m_host->HandleKey(QtKeyOf(key), false);
+    return m_host && m_host->HandleKey(Keyboard::QtKeyOf(key), false);
 }
 
 void QuestionContainer::fldAnswer_GotFocus()
@@ -112,7 +68,7 @@ void QuestionContainer::fldEssay_GotFocus()
 
 bool QuestionContainer::fldEssay_KeyDown(const QString &key)
 {
-    return m_host && m_host->HandleKey(QtKeyOf(key), true);
+    return m_host && m_host->HandleKey(Keyboard::QtKeyOf(key), true);
 }
 
 void QuestionContainer::popMatch_GotFocus(int)

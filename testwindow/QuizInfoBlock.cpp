@@ -10,6 +10,7 @@
 #include "controls/CPStaticTextBig.h"
 #include "controls/Ticks.h"
 #include "questionview/BackdropCanvas.h"
+#include "scoring/ScoringTexts.h"
 #include "testwindow/TestPageLayout.h"
 
 #include <QLabel>
@@ -46,15 +47,6 @@ void setLabel(QLabel *label, const QString &text, bool bold, Qt::Alignment align
     label->setFont(ReaderFont(QStringLiteral("System"), size, bold));
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setText(text);
-}
-
-// The first "%x" (or other placeholder) replaced, as the texts are filled.
-QString replaceFirst(QString text, const QString &placeholder, const QString &value)
-{
-    const qsizetype at = text.indexOf(placeholder);
-    if (at >= 0)
-        text.replace(at, placeholder.size(), value);
-    return text;
 }
 
 // The count-down's clock in microseconds: the controls' monotonic tick
@@ -212,6 +204,7 @@ void QuizInfoBlock::MoveUpControls(int limit, int distance)
 
 void QuizInfoBlock::DisplayLinear()
 {
+    m_linear = true;
     m_locks.Follow();
     const int w = width() - 40;
     lblScore->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -249,8 +242,8 @@ void QuizInfoBlock::UpdateTimeRemaining()
         return;
     }
     const qint64 remaining = TimeLimitLength - elapsed;
-    QString text = replaceFirst(kQuizInfoBlock_TimeRemaining(), QStringLiteral("%x"), QString::number(remaining / 60));
-    text = replaceFirst(text, QStringLiteral("%y"), QString::number(remaining % 60));
+    QString text = ScoringTexts::ReplaceFirst(kQuizInfoBlock_TimeRemaining(), u"%x", QString::number(remaining / 60));
+    text = ScoringTexts::ReplaceFirst(text, u"%y", QString::number(remaining % 60));
     if (lblTimeRemaining)
         lblTimeRemaining->setText(text);
 }

@@ -37,6 +37,17 @@ public:
     // TimeLimitLength seconds have passed, stops the timer and raises
     // TimeExpired (once).
     void UpdateTimeRemaining();
+    // Turns the header into the score display once the quiz has ended: stops
+    // the count-down, removes the instructions and time rows and shows the
+    // score lines, the ungraded-essays warning and the evaluation message
+    // that apply; the header's height changes by what they take. The scores
+    // are read before anything changes, so a failing read leaves the header
+    // as it was. A missing student or quiz raises NilObjectException.
+    void InitializeScore(studentRecord *student);
+    // The message of the best score band the student reached (points or
+    // percentage, as the quiz's EvaluateOption says), or the empty text. A
+    // score that is not a number reaches no band.
+    static QString GetEvaluation(Quiz &quiz, studentRecord &student);
     // Moves up by distance every control whose top is greater than limit (a
     // negative distance moves them down).
     void MoveUpControls(int limit, int distance);
@@ -90,6 +101,14 @@ private:
     void btnTopDone_Action();
     // Removes row, whose next row down is next, and closes the gap.
     void removeRow(QWidget *row, QWidget *next);
+    // Removes a row that lies 8 pixels above the next one, closing its gap.
+    void closeScoreGap(QWidget *row);
+    // The score rows where the design has them (scoreRow and essaysRow say
+    // which show), and the narrow arrangement's column of rows.
+    void showRowsAsDesigned(bool scoreRow, bool essaysRow);
+    // stackRows answers the top for the evaluation box below its rows.
+    int stackRows(bool scoreRow, bool essaysRow);
+    void showEvaluation(const QString &message, int top);
     void showInstructions(const QString &text);
     qint64 elapsedSeconds() const;
     template <class Control>
@@ -98,4 +117,6 @@ private:
     EdgeLocks m_locks{this};
     bool m_started = false;
     bool m_expired = false;
+    // DisplayLinear has arranged the score rows one under the other.
+    bool m_linear = false;
 };

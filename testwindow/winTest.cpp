@@ -6,7 +6,6 @@
 #include "common/RuntimeException.h"
 #include "common/StaticRandom.h"
 #include "common/TextMeasurer.h"
-#include "common/Values.h"
 #include "controls/CPListboxSmall.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
@@ -144,15 +143,21 @@ winTest::winTest(QWidget *parent)
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
-    // A fixed size on the main screen; the layouts change it.
-    setFixedSize(kWidth, kHeight);
+    CreateControls();
+    connectWordBank();
+    installMenuBar();
+
+    // A fixed size on the main screen, the menu bar above the page; the
+    // layouts change it.
+    resize(kWidth, kHeight);
+    const int height = kHeight + menuBarHeight();
+    setFixedSize(kWidth, height);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
-        setGeometry(free.x() + (free.width() - kWidth) / 2, free.y() + (free.height() - kHeight) / 2, kWidth,
-                    kHeight);
+        setGeometry(free.x() + (free.width() - kWidth) / 2, free.y() + (free.height() - height) / 2, kWidth,
+                    height);
     }
 
-    CreateControls();
     // Every wheel event over the page scrolls it.
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
@@ -339,23 +344,6 @@ void winTest::failToShow(const QString &detail, bool tell)
 }
 
 // --- What the question panels call
-
-void winTest::SetLastSelectedField(TextField *field)
-{
-    mLastSelectedField = field;
-    lstWordBank->setEnabled(field != nullptr && !HasEndedQuiz);
-}
-
-void winTest::UpdateWordBank(const QString &oldText, const QString &newText)
-{
-    if (!lstWordBank->isEnabled())
-        return;
-    for (int row = 0; row < lstWordBank->ListCount(); ++row) {
-        const QString word = lstWordBank->Cell(row, 0);
-        if (Values::TextEqual(word, oldText) || Values::TextEqual(word, newText))
-            lstWordBank->InvalidateCell(row, 0);
-    }
-}
 
 QWidget *winTest::BrowserParent()
 {

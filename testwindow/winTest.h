@@ -1,11 +1,13 @@
 #pragma once
 
+#include "controls/EditMenuRegistry.h"
 #include "model/Quiz.h"
 #include "questionview/QuestionHost.h"
 #include "testwindow/TestPageLayout.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -14,10 +16,13 @@ class BackdropCanvas;
 class CPListboxSmall;
 class CPPushButton;
 class CPStaticTextBig;
+class QAction;
+class QPainter;
 class QScrollBar;
 class QTimer;
 class QuestionContainer;
 class QuizInfoBlock;
+class SelectAllField;
 
 // The window in which a student takes a quiz: one long page of question
 // panels under the quiz header, in a canvas that one scroll bar moves, with
@@ -37,7 +42,7 @@ class QuizInfoBlock;
 // One test window exists at a time; Instance makes it and it destroys itself
 // when it closes, so every quiz starts from a new window. It refuses every
 // request to close but its own (CloseQuiz).
-class winTest : public QMainWindow, public QuestionHost
+class winTest : public QMainWindow, public QuestionHost, public EnablesMenuItems
 {
     Q_OBJECT
 
@@ -94,6 +99,21 @@ public:
     QWidget *BrowserParent() override;
     void ReleaseKeyboard() override;
     void RetakeKeyboard() override;
+
+    // The menu bar (TestMenuBar): its Quiz items, found by name in the
+    // window's bar.
+    QAction *QuizDone() const;
+    QAction *QuizCancel() const;
+    // Binds the Quiz items to their handlers.
+    void AddMenuHandlers();
+    // The window's part when the menus are brought up to date: Done follows
+    // btnDone's enabled state; Cancel needs btnStop enabled and shown.
+    void EnableMenuItems() override;
+    void Event_EnableMenuItems();
+    // Done and Cancel push their buttons when that is allowed at that moment;
+    // each reports the item handled.
+    bool _QuizDone_Action();
+    bool _QuizCancel_Action();
 
     // Whether every panel has been built (Done and Stop are enabled only
     // from then on).
@@ -177,10 +197,42 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit winTest(QWidget *parent = nullptr);
+
+    // The menu bar: made from TestMenuBar, its items also the window's own
+    // so that their shortcuts work while the bar is hidden (full screen);
+    // the Quiz items follow the buttons.
+    void installMenuBar();
+    // The height the menu bar takes above the page; 0 while it is hidden.
+    int menuBarHeight() const;
+    // Whether Cancel may push btnStop now.
+    bool stopAllowed() const;
+    // Sets the two Quiz items from the buttons.
+    void updateQuizItems();
+
+    // The word bank's handlers.
+    void connectWordBank();
+    bool lstWordBank_CellTextPaint(QPainter *g, int row, int column, int x, int y);
+    bool lstWordBank_CellBackgroundPaint(QPainter *g, int row, int column);
+    void lstWordBank_CellMouseMove(int row, int column, int x, int y);
+    bool lstWordBank_CellMouseDown(int row, int column, int x, int y);
+    void lstWordBank_CellMouseDrag(int row, int column, int x, int y);
+    void lstWordBank_CellMouseUp(int row, int column, int x, int y);
+    void lstWordBank_Change();
+    bool lstWordBank_KeyDown(const QString &key);
+    // Row and column lie in the list, the list is enabled and the quiz makes
+    // the words clickable.
+    bool wordBankClickingOn(int row, int column) const;
+    // The width of the cell's text in the list's font.
+    double wordWidth(int row, int column) const;
+    // The point (x, y) of the cell lies on its word.
+    bool overWord(int row, int column, int x, int y) const;
+    // Some question panel's answer field holds the word, letter case ignored.
+    bool answerHolds(const QString &word) const;
 
     void CreateControls();
     // From now on the accessor makes a new window, even before this one is
@@ -243,4 +295,6 @@ private:
     bool m_endQuizRun = false;
     bool m_closeQuizRun = false;
     TestPageLayout::WheelSteps m_wheel;
+    // The field mLastSelectedField names, while it exists.
+    QPointer<SelectAllField> m_wordBankField;
 };

@@ -22,9 +22,6 @@ READER_LOCALIZABLE_TEXT(winTest, kTestWindow_RecoveredExplain,
                         "Your results were saved in a new results file beside it instead: %1. Tell your "
                         "instructor about this file.")
 
-// TEMPORARY: stands in for QuizInfoBlock::InitializeScore until it lands; remove after merging main.
-static void initializeScore(QuizInfoBlock *, studentRecord *) {}
-
 void winTest::wireEnding()
 {
     // What a handler raises goes to the application's serious-error dialog,
@@ -135,10 +132,10 @@ void winTest::writeTextResults()
 
 void winTest::showResults()
 {
-    if (lstWordBank->isVisible())
+    if (!lstWordBank->isHidden())
         lstWordBank->setEnabled(false);
     ScrollBar1->setValue(0);
-    initializeScore(QuizInfoBlock1, TheStudent.get());
+    QuizInfoBlock1->InitializeScore(TheStudent.get());
     qint32 y = Advance(PageTop(QuizInfoBlock1), QuizInfoBlock1->height());
 
     if (TheQuiz->onlyShowScore) {

@@ -9,6 +9,7 @@
 #include "questionview/BackdropCanvas.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -34,6 +35,8 @@ void winTest::ZoomFullScreen()
 
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The lock-down hides the menu bar; its shortcuts stay.
+    menuBar()->hide();
     showFullScreen();
 
     QScreen *screen = mainScreen();
@@ -78,8 +81,10 @@ void winTest::ZoomScreenHeight()
 {
     const ScreenHeightGeometry g = ScreenHeight(mainScreen()->availableGeometry());
     const int height = std::max(g.height, 64);
-    setFixedSize(width(), height);
-    setGeometry(x(), g.top, width(), height);
+    // The page takes the height; the menu bar sits above it.
+    const int bar = menuBarHeight();
+    setFixedSize(width(), height + bar);
+    setGeometry(x(), g.top - bar, width(), height + bar);
 
     Canvas1->resize(Canvas1->width(), height);
     ScrollBar1->resize(ScrollBar1->width(), height);

@@ -11,6 +11,8 @@
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
 #include "controls/CPEditFieldBig.h"
+#include "controls/CPListboxSmall.h"
+#include "controls/CPStaticTextBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/Ticks.h"
 #include "files/ResultsFileLock.h"
@@ -80,6 +82,7 @@ private Q_SLOTS:
 
     void showStudentsResultsFalseCloses();
     void resultsDisplayStacksTheReview();
+    void theHeadersDoneClosesTheResults();
     void onlyShowScoreRemovesThePanels();
     void reviewAttachesParkedPanelsWithinTheLimit();
     void headerDoneAndWaitDone();
@@ -620,12 +623,17 @@ void tst_TestWindowEnding::resultsDisplayStacksTheReview()
     quiz->timeLimit = 5;
     winTest *window = start(quiz, addStudent(quiz));
     QVERIFY(waitBuilt(window));
+    const int headerDuringTheQuiz = window->QuizInfoBlock1->height();
     finish(window, QStringLiteral("River 1"));
     window->ScrollBar1->setValue(window->ScrollBar1->maximum());
 
     QVERIFY(window->HasEndedQuiz);
     QVERIFY(m_dialogs->shown.isEmpty());
     QVERIFY(!window->QuizInfoBlock1->TimerRunning());
+    // The header shows the score, with its own Done.
+    QVERIFY(window->QuizInfoBlock1->lblScore && window->QuizInfoBlock1->lblScore->isVisible());
+    QVERIFY(window->QuizInfoBlock1->height() != headerDuringTheQuiz);
+    QVERIFY(window->QuizInfoBlock1->btnTopDone && window->QuizInfoBlock1->btnTopDone->isVisible());
     // The page from its top: the attachment, then every graded answer, one
     // under the other from the header's bottom, then Done alone.
     window->ScrollBar1->setValue(0);
@@ -652,6 +660,25 @@ void tst_TestWindowEnding::resultsDisplayStacksTheReview()
     window->close();
     QCOMPARE(winTest::Existing(), window);
     QTest::mouseClick(window->btnDone, Qt::LeftButton);
+    QVERIFY(testWindowGone());
+    QCOMPARE(m_shell->startWindows, 1);
+}
+
+void tst_TestWindowEnding::theHeadersDoneClosesTheResults()
+{
+    const QuizPtr quiz = resultsQuiz(2);
+    quiz->useWordBank = true;
+    winTest *window = start(quiz, addStudent(quiz));
+    QVERIFY(waitBuilt(window));
+    QVERIFY(!window->lstWordBank->isHidden());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    editorOf(window->Containers.at(0)->fldAnswer)->setFocus(Qt::TabFocusReason);
+    QVERIFY(window->lstWordBank->isEnabled());
+    finish(window);
+    // The word bank takes no more words.
+    QVERIFY(!window->lstWordBank->isEnabled());
+    QTest::mouseClick(window->QuizInfoBlock1->btnTopDone, Qt::LeftButton);
     QVERIFY(testWindowGone());
     QCOMPARE(m_shell->startWindows, 1);
 }
