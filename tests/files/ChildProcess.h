@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -20,7 +21,7 @@
 #include <unistd.h>
 
 // Work run in a child process of the test: readers saving at the same time,
-// a lock left behind by a process that ended, saves killed at every moment
+// a lock left behind by a process that ended, saves killed at each moment
 // of the save.
 namespace ChildProcess {
 
@@ -158,9 +159,12 @@ public:
 
     QString Error() const { return m_error; }
 
-    // The moments to kill at: before every call of the traced save (of a
-    // run of the same call, such as the writes of a long file, the first,
-    // middle and last) and after the save.
+    // The moments to kill at. A killed save leaves what its calls up to
+    // then have made, so two moments with no call between them that changes
+    // a file leave the same: the moments are the first of each stage, the
+    // one before each call that changes a file (of a run of the same call,
+    // such as the writes of a long file, the first, middle and last) and the
+    // one after the save.
     QList<int> Moments() const
     {
         QList<int> moments;
@@ -168,14 +172,23 @@ public:
             int last = i;
             while (last + 1 < int(m_calls.size()) && m_calls[last + 1] == m_calls[i])
                 ++last;
-            moments << i;
-            if (last - i > 1)
-                moments << (i + last) / 2;
-            if (last > i)
-                moments << last;
+            if (changesFiles(m_calls[i])) {
+                moments << i;
+                if (last - i > 1)
+                    moments << (i + last) / 2;
+                if (last > i)
+                    moments << last;
+            }
             i = last + 1;
         }
-        moments << int(m_calls.size());
+        for (int stage = Writing, moment = 0; moment <= int(m_calls.size()); ++moment) {
+            if (StageOf(moment) >= stage) {
+                moments << moment;
+                stage = StageOf(moment) + 1;
+            }
+        }
+        std::sort(moments.begin(), moments.end());
+        moments.erase(std::unique(moments.begin(), moments.end()), moments.end());
         return moments;
     }
 
@@ -250,6 +263,13 @@ private:
     static constexpr int kSaved = 0xFE; // the mark for "the save has returned"
     static constexpr int kEnd = -1;     // the child closed its end
     static constexpr int kNoWord = -2;  // nothing for a long time: something hangs
+
+    static bool changesFiles(FilePlatform::Call call)
+    {
+        using FilePlatform::Call;
+        return call != Call::Stat && call != Call::Fsync && call != Call::Close && call != Call::OpenFolder
+            && call != Call::ListXattr && call != Call::GetXattr;
+    }
 
     static QString callName(FilePlatform::Call call)
     {

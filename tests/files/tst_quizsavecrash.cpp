@@ -16,10 +16,11 @@ using namespace QuizFixture;
 Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
 
 // A reader saving its results over the class's results file is killed at
-// every moment of the save, just before each of its calls into the file
-// layer and after it has returned: the results file then always reads back
-// completely, and is the whole old file up to the call that puts the new one
-// in place and the whole new one from there on, in every way of saving.
+// each moment of the save (just before each of its calls into the file layer
+// that changes a file, at the start of each stage, after it has returned):
+// the results file then always reads back completely, and is the whole old
+// file up to the call that puts the new one in place and the whole new one
+// from there on, in every way of saving.
 class tst_QuizSaveCrash : public QObject
 {
     Q_OBJECT

@@ -13,11 +13,11 @@ using FilePlatform::ExchangeSupport;
 
 Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
 
-// A process that is replacing a file is killed at every moment of the save,
-// just before each of its calls into the file layer and after it has
-// returned: the file is then the whole old one up to the call that puts the
-// new one in place and the whole new one from there on, never a mix, never
-// nothing, in every way of saving.
+// A process that is replacing a file is killed at each moment of the save
+// (just before each of its calls into the file layer that changes a file,
+// at the start of each stage, after it has returned): the file is then the
+// whole old one up to the call that puts the new one in place and the whole
+// new one from there on, never a mix, never nothing, in every way of saving.
 class tst_SafeSaveCrash : public QObject
 {
     Q_OBJECT
