@@ -6,28 +6,23 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
-#include <QRandomGenerator>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <functional>
-#include <limits>
-#include <new>
-#include <sched.h>
-#include <sys/mman.h>
+#include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 // Work run in a child process of the test: readers saving at the same time,
-// a lock left behind by a process that ended, saves killed at moments spread
-// over the whole save.
+// a lock left behind by a process that ended, saves killed at each moment
+// of the save.
 namespace ChildProcess {
 
 // Runs work in a forked child, which ends with work's result as its exit
@@ -62,210 +57,363 @@ inline bool ExitedCleanly(int status)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Rounds per case of a test that kills saves at moments spread over the
-// save: READER_CRASH_ROUNDS, 6 by default (two in each part of the save, see
-// SaveKiller, which is what it takes to see both outcomes and a kill inside
-// the commit every time), more for a longer search by hand; 3 at the least.
-inline int CrashRounds()
-{
-    const int rounds = qEnvironmentVariableIsSet("READER_CRASH_ROUNDS")
-        ? qEnvironmentVariableIntValue("READER_CRASH_ROUNDS")
-        : 6;
-    return std::max(rounds, 3);
-}
-
-// How far a save in a child process has got, as the child tells the parent
-// through memory they share: the stages in order, each with the moment the
-// child reached it.
+// Where a save run in a child process was stopped, in the order a save
+// passes them.
 enum Stage : int {
-    NotStarted = 0,
-    Writing,     // the save has begun and writes its temporary file
-    Committing,  // the temporary file is complete and being flushed
-    Exchanging,  // the call that puts it in place has begun
-    Exchanged,   // it returned: the folder is being flushed
-    Saved,       // the save has returned; the child waits to be killed
+    Writing = 0,    // the temporary file is being made and written
+    Written,        // its content is complete: it is given its mode, flushed, closed
+    BeforeExchange, // just before the call that puts it in place
+    AfterExchange,  // that call has returned; the folder is not yet flushed
+    FolderSynced,   // the folder has been flushed
+    Saved,          // the save has returned
     StageCount
 };
 
 inline const char *StageName(int stage)
 {
-    static const char *const names[] = {"not started", "writing", "committing", "exchanging", "exchanged",
-                                        "saved"};
+    static const char *const names[] = {"writing",          "temporary written", "before the exchange",
+                                        "after the exchange", "folder synced",     "saved"};
     return stage >= 0 && stage < StageCount ? names[stage] : "?";
 }
 
-// Runs a save again and again in child processes and kills each at a moment
-// drawn from the save's own measured course, so that every part of it is
-// hit, the moment of the exchange included. The child marks its stages from
-// a FilePlatform call watch: the first fsync is the commit's flush of the
-// complete file; an exchange, rename or link puts it in place; opening the
-// folder comes after that.
+// Runs a save in child processes and kills each child at a chosen moment of
+// the save, exactly there: a moment is "just before the save's n-th call
+// into FilePlatform", or "after the save has returned". The child tells the
+// parent, through a pipe, of every call it is about to make (from a
+// FilePlatform call watch) and, at the chosen moment, stops and waits: the
+// parent reads the child's way up to that moment and kills it there. No
+// timing is involved, so a kill lands where it was aimed however busy the
+// machine is.
 //
 //     SaveKiller killer([&] { save(); });
-//     QVERIFY(killer.Measure(3));
-//     for (int round = 0; round < rounds; ++round) {
-//         const SaveKiller::Kill kill = killer.Round(round);
-//         ... check the file, Tally ...
+//     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));  // one save to its end
+//     for (const int moment : killer.Moments()) {
+//         ... reset the folder ...
+//         const SaveKiller::Kill kill = killer.KillAt(moment);
+//         QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
+//         ... the target must be new exactly when killer.PutInPlace(moment) ...
 //     }
 //
-// Round r kills in part r % 3: while the temporary file is written, in the
-// commit up to the end of the exchange, or after the exchange (the child
-// waits after its save, so that a kill there still finds it running).
+// The traced save gives the stages: the call that put the file in place is
+// the last exchange, rename or link (a rename refused by the file system
+// comes before it); the temporary file is complete after the last write
+// before it; the folder has been flushed after the last fsync after it.
 class SaveKiller
 {
 public:
     struct Kill
     {
-        int status = -1;         // the child's wait status
-        int stage = NotStarted;  // where the child was when it died
+        int moment = -1;
+        int stage = -1;
+        int status = -1; // the child's wait status
+        QString error;   // empty when the child was stopped and killed at the moment
     };
 
-    explicit SaveKiller(std::function<void()> save) : m_save(std::move(save))
-    {
-        void *memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        m_shared = memory == MAP_FAILED ? nullptr : new (memory) Shared;
-    }
-    ~SaveKiller()
-    {
-        if (m_shared)
-            ::munmap(m_shared, sizeof(Shared));
-    }
-    SaveKiller(const SaveKiller &) = delete;
-    SaveKiller &operator=(const SaveKiller &) = delete;
+    explicit SaveKiller(std::function<void()> save) : m_save(std::move(save)) {}
 
-    // Saves runs times without a kill and keeps the shortest time of each
-    // part; false when a save failed or a stage was never reached.
-    bool Measure(int runs, const std::function<bool()> &reset)
+    // Runs the save once to its end in a child process and notes its calls.
+    // False, with Error(), when it failed or has no call that puts the file
+    // in place.
+    bool Trace()
     {
-        if (!m_shared)
-            return false;
-        for (int part = 0; part < 3; ++part)
-            m_partNs[part] = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < runs; ++i) {
-            if (!reset())
-                return false;
-            const pid_t child = start(false);
-            if (child < 0 || !ExitedCleanly(WaitFor(child)) || m_shared->stage.load() != Saved)
-                return false;
-            const qint64 *at = m_shared->at;
-            const qint64 parts[3] = {at[Committing] - at[Writing], at[Exchanged] - at[Committing],
-                                     at[Saved] - at[Exchanged]};
-            for (int part = 0; part < 3; ++part)
-                m_partNs[part] = std::min(m_partNs[part], std::max<qint64>(parts[part], 1000));
+        m_calls.clear();
+        m_error.clear();
+        Child child = start(-1);
+        if (child.id < 0)
+            return fail(QStringLiteral("no child process could be started"));
+        bool saved = false;
+        int mark = child.NextMark();
+        for (; mark != kEnd && mark != kNoWord; mark = child.NextMark()) {
+            if (mark == kSaved)
+                saved = true;
+            else
+                m_calls.append(FilePlatform::Call(mark));
+        }
+        const int status = child.Finish(mark == kNoWord);
+        if (!ExitedCleanly(status) || !saved)
+            return fail(QStringLiteral("the save failed in the child (wait status %1)").arg(status));
+
+        m_put = -1;
+        for (qsizetype i = 0; i < m_calls.size(); ++i) {
+            using FilePlatform::Call;
+            const Call call = m_calls[i];
+            if (call == Call::Exchange || call == Call::Rename || call == Call::RenameNoReplace || call == Call::Link)
+                m_put = int(i);
+        }
+        if (m_put < 0)
+            return fail(QStringLiteral("the save has no call that puts the file in place: ") + CallList());
+        m_written = 0;
+        m_synced = int(m_calls.size());
+        for (int i = 0; i < m_put; ++i) {
+            if (m_calls[i] == FilePlatform::Call::Write)
+                m_written = i + 1;
+        }
+        for (int i = int(m_calls.size()) - 1; i > m_put; --i) {
+            if (m_calls[i] == FilePlatform::Call::Fsync) {
+                m_synced = i + 1;
+                break;
+            }
         }
         return true;
     }
 
-    // The part of the save that round kills in, and the kill.
-    static int PartOf(int round) { return round % 3; }
-    Kill Round(int round)
+    QString Error() const { return m_error; }
+
+    // The moments to kill at. A killed save leaves what its calls up to
+    // then have made, so two moments with no call between them that changes
+    // a file leave the same: the moments are the first of each stage, the
+    // one before each call that changes a file (of a run of the same call,
+    // such as the writes of a long file, the first, middle and last) and the
+    // one after the save.
+    QList<int> Moments() const
     {
-        static const Stage anchors[3] = {Writing, Committing, Exchanged};
-        const int part = PartOf(round);
-        const pid_t child = start(true);
-        if (child < 0)
-            return {};
-        // Wait for the part to begin, then a random share of its length.
-        while (m_shared->stage.load() < anchors[part]) {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child)
-                return {status, m_shared->stage.load()};
-            ::sched_yield();
+        QList<int> moments;
+        for (int i = 0; i < int(m_calls.size());) {
+            int last = i;
+            while (last + 1 < int(m_calls.size()) && m_calls[last + 1] == m_calls[i])
+                ++last;
+            if (changesFiles(m_calls[i])) {
+                moments << i;
+                if (last - i > 1)
+                    moments << (i + last) / 2;
+                if (last > i)
+                    moments << last;
+            }
+            i = last + 1;
         }
-        const qint64 delayNs = QRandomGenerator::global()->bounded(m_partNs[part] + 1);
-        const struct timespec pause = {time_t(delayNs / 1000000000), long(delayNs % 1000000000)};
-        ::nanosleep(&pause, nullptr);
-        ::kill(child, SIGKILL);
-        const int status = WaitFor(child);
-        return {status, m_shared->stage.load()};
+        for (int stage = Writing, moment = 0; moment <= int(m_calls.size()); ++moment) {
+            if (StageOf(moment) >= stage) {
+                moments << moment;
+                stage = StageOf(moment) + 1;
+            }
+        }
+        std::sort(moments.begin(), moments.end());
+        moments.erase(std::unique(moments.begin(), moments.end()), moments.end());
+        return moments;
     }
 
-    // The measured length of part 0, 1 or 2, in microseconds.
-    qint64 PartUs(int part) const { return m_partNs[part] / 1000; }
+    int StageOf(int moment) const
+    {
+        if (moment >= int(m_calls.size()))
+            return Saved;
+        if (moment >= m_synced)
+            return FolderSynced;
+        if (moment > m_put)
+            return AfterExchange;
+        if (moment == m_put)
+            return BeforeExchange;
+        return moment >= m_written ? Written : Writing;
+    }
+
+    // Whether the file had been put in place at moment.
+    bool PutInPlace(int moment) const { return moment > m_put; }
+
+    // The moment in words: "before fsync, call 7 of 12 (temporary written)".
+    QString Describe(int moment) const
+    {
+        const QString stage = QLatin1String(StageName(StageOf(moment)));
+        if (moment >= int(m_calls.size()))
+            return QStringLiteral("after the save's %1 calls (%2)").arg(m_calls.size()).arg(stage);
+        return QStringLiteral("before %1, call %2 of %3 (%4)")
+            .arg(callName(m_calls[moment]))
+            .arg(moment + 1)
+            .arg(m_calls.size())
+            .arg(stage);
+    }
+
+    // The traced save's calls, as "open write ... fsync close".
+    QString CallList() const
+    {
+        QStringList names;
+        for (const FilePlatform::Call call : m_calls)
+            names << callName(call);
+        return names.join(u' ');
+    }
+
+    // Runs the save in a child process, stops it at moment and kills it.
+    Kill KillAt(int moment)
+    {
+        Kill kill;
+        kill.moment = moment;
+        kill.stage = StageOf(moment);
+        Child child = start(moment);
+        if (child.id < 0) {
+            kill.error = QStringLiteral("no child process could be started");
+            return kill;
+        }
+        for (int i = 0; i <= moment && kill.error.isEmpty(); ++i) {
+            const int mark = child.NextMark();
+            const int expected = i < int(m_calls.size()) ? int(m_calls[i]) : kSaved;
+            if (mark == kEnd || mark == kNoWord)
+                kill.error = QStringLiteral("the child ended or fell silent after %1 calls").arg(i);
+            else if (mark != expected)
+                kill.error = QStringLiteral("the save took another way: call %1 was %2, not %3")
+                                 .arg(i + 1)
+                                 .arg(markName(mark), markName(expected));
+        }
+        kill.status = child.Finish(true);
+        if (kill.error.isEmpty() && !(WIFSIGNALED(kill.status) && WTERMSIG(kill.status) == SIGKILL))
+            kill.error = QStringLiteral("the child was not killed (wait status %1)").arg(kill.status);
+        if (!kill.error.isEmpty())
+            kill.error.prepend(QStringLiteral("killing %1: ").arg(Describe(moment)));
+        return kill;
+    }
 
 private:
-    struct Shared
-    {
-        std::atomic<int> stage{NotStarted};
-        qint64 at[StageCount] = {};
-    };
+    static constexpr int kSaved = 0xFE; // the mark for "the save has returned"
+    static constexpr int kEnd = -1;     // the child closed its end
+    static constexpr int kNoWord = -2;  // nothing for a long time: something hangs
 
-    static qint64 now()
+    static bool changesFiles(FilePlatform::Call call)
     {
-        struct timespec t;
-        ::clock_gettime(CLOCK_MONOTONIC, &t);
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+        using FilePlatform::Call;
+        return call != Call::Stat && call != Call::Fsync && call != Call::Close && call != Call::OpenFolder
+            && call != Call::ListXattr && call != Call::GetXattr;
     }
 
-    pid_t start(bool waitAfterSave)
+    static QString callName(FilePlatform::Call call)
     {
-        Shared *shared = m_shared;
-        shared->stage.store(NotStarted);
-        return Start([this, shared, waitAfterSave] {
-            const auto reach = [shared](Stage stage) {
-                if (shared->stage.load() < stage) {
-                    shared->at[stage] = now();
-                    shared->stage.store(stage);
+        // Both renameat2 forms and both opens carry one system name.
+        switch (call) {
+        case FilePlatform::Call::OpenFolder: return QStringLiteral("open(folder)");
+        case FilePlatform::Call::Exchange: return QStringLiteral("renameat2(exchange)");
+        case FilePlatform::Call::RenameNoReplace: return QStringLiteral("renameat2(noreplace)");
+        default: return FilePlatform::CallName(call);
+        }
+    }
+    static QString markName(int mark)
+    {
+        return mark == kSaved ? QStringLiteral("the save's return") : callName(FilePlatform::Call(mark));
+    }
+
+    // A running child and the two pipes to it: its marks come in on one; on
+    // the other, which the parent never writes, the child waits.
+    struct Child
+    {
+        pid_t id = -1;
+        int marks = -1;
+        int go = -1;
+
+        int NextMark() const
+        {
+            struct pollfd ready = {marks, POLLIN, 0};
+            int polled;
+            do {
+                polled = ::poll(&ready, 1, 60 * 1000);
+            } while (polled < 0 && errno == EINTR);
+            if (polled <= 0)
+                return kNoWord;
+            unsigned char mark = 0;
+            ssize_t got;
+            do {
+                got = ::read(marks, &mark, 1);
+            } while (got < 0 && errno == EINTR);
+            return got == 1 ? int(mark) : kEnd;
+        }
+
+        // Kills the child when asked, reaps it, closes the pipes; its wait
+        // status.
+        int Finish(bool killIt)
+        {
+            if (killIt)
+                ::kill(id, SIGKILL);
+            const int status = WaitFor(id);
+            ::close(marks);
+            ::close(go);
+            return status;
+        }
+    };
+
+    // Starts the save in a child that stops before its call number pauseAt
+    // (the save's return when pauseAt is the number of calls; -1: nowhere).
+    Child start(int pauseAt)
+    {
+        int marks[2];
+        int go[2];
+        if (::pipe(marks) != 0)
+            return {};
+        if (::pipe(go) != 0) {
+            ::close(marks[0]);
+            ::close(marks[1]);
+            return {};
+        }
+        const pid_t id = Start([&] {
+            ::close(marks[0]);
+            ::close(go[1]);
+            int count = 0;
+            const auto mark = [&](int code) {
+                const unsigned char byte = static_cast<unsigned char>(code);
+                while (::write(marks[1], &byte, 1) < 0 && errno == EINTR) {
                 }
+                if (count++ != pauseAt)
+                    return;
+                // Wait here to be killed. Should the parent go away first,
+                // the end of the pipe ends the child: the save goes no
+                // further either way.
+                unsigned char word = 0;
+                while (::read(go[0], &word, 1) < 0 && errno == EINTR) {
+                }
+                ::_exit(4);
             };
-            const FilePlatform::ScopedCallWatch watch([&](FilePlatform::Call call) {
-                using FilePlatform::Call;
-                if (call == Call::Fsync)
-                    reach(Committing);
-                else if (call == Call::Exchange || call == Call::Rename || call == Call::RenameNoReplace
-                         || call == Call::Link)
-                    reach(Exchanging);
-                else if (call == Call::OpenFolder)
-                    reach(Exchanged);
-            });
-            reach(Writing);
-            m_save();
-            reach(Saved);
-            if (waitAfterSave) {
-                const struct timespec pause = {5, 0};
-                ::nanosleep(&pause, nullptr);
+            {
+                const FilePlatform::ScopedCallWatch watch([&](FilePlatform::Call call) { mark(int(call)); });
+                m_save();
             }
+            mark(kSaved);
             return 0;
         });
+        ::close(marks[1]);
+        ::close(go[0]);
+        if (id < 0) {
+            ::close(marks[0]);
+            ::close(go[1]);
+            return {};
+        }
+        return {id, marks[0], go[1]};
+    }
+
+    bool fail(const QString &error)
+    {
+        m_error = error;
+        return false;
     }
 
     std::function<void()> m_save;
-    Shared *m_shared = nullptr;
-    qint64 m_partNs[3] = {};
+    QList<FilePlatform::Call> m_calls;
+    QString m_error;
+    int m_put = -1;     // the call that put the file in place
+    int m_written = 0;  // the first call after the temporary file's last write
+    int m_synced = 0;   // the first call after the folder's flush
 };
 
-// The outcomes of killed saves: whether the file held the old state or the
-// new content, and where each kill fell. Every case must see both outcomes,
-// and at least one kill inside the commit, at or around the exchange.
+// The outcomes of killed saves: how many kept the old state and how many got
+// the new content, and how many kills fell in each stage. The kills of a way
+// of saving must reach every stage.
 struct KillTally
 {
     int keptOld = 0;
     int gotNew = 0;
-    int killed = 0;
-    int inCommit = 0; // killed while committing, exchanging or just exchanged
     int atStage[StageCount] = {};
 
-    void Add(const SaveKiller::Kill &kill, bool isNew)
+    void Add(int stage, bool isNew)
     {
         (isNew ? gotNew : keptOld) += 1;
-        if (WIFSIGNALED(kill.status))
-            ++killed;
-        if (kill.stage >= 0 && kill.stage < StageCount)
-            ++atStage[kill.stage];
-        if (kill.stage >= Committing && kill.stage <= Exchanged)
-            ++inCommit;
+        if (stage >= 0 && stage < StageCount)
+            ++atStage[stage];
     }
 
-    // Empty when the rounds covered the save; else what they missed.
+    // Empty when the kills covered the save; else what they missed.
     QString Missing() const
     {
         QStringList missing;
+        for (int stage = 0; stage < StageCount; ++stage) {
+            if (atStage[stage] == 0)
+                missing << QStringLiteral("no kill %1").arg(QLatin1String(StageName(stage)));
+        }
         if (keptOld == 0)
-            missing << QStringLiteral("no round kept the old state");
+            missing << QStringLiteral("no kill kept the old state");
         if (gotNew == 0)
-            missing << QStringLiteral("no round got the new content");
-        if (inCommit == 0)
-            missing << QStringLiteral("no kill fell inside the commit");
+            missing << QStringLiteral("no kill got the new content");
         return missing.join(QStringLiteral("; "));
     }
 
@@ -274,10 +422,9 @@ struct KillTally
         QStringList stages;
         for (int stage = 0; stage < StageCount; ++stage)
             stages << QStringLiteral("%1 %2").arg(atStage[stage]).arg(QLatin1String(StageName(stage)));
-        return QStringLiteral("%1 kept the old state, %2 the new content; %3 killed; kills by stage: %4")
+        return QStringLiteral("%1 kept the old state, %2 the new content; kills by stage: %3")
             .arg(keptOld)
             .arg(gotNew)
-            .arg(killed)
             .arg(stages.join(QStringLiteral(", ")));
     }
 };

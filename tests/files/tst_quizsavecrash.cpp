@@ -16,10 +16,11 @@ using namespace QuizFixture;
 Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
 
 // A reader saving its results over the class's results file is killed at
-// moments spread over the whole save: the results file then always reads back
-// completely and is the whole old file or the whole new one, and the rounds
-// of each way of saving see both, with kills inside the commit. Rounds per
-// case: READER_CRASH_ROUNDS (6 by default).
+// each moment of the save (just before each of its calls into the file layer
+// that changes a file, at the start of each stage, after it has returned):
+// the results file then always reads back completely, and is the whole old
+// file up to the call that puts the new one in place and the whole new one
+// from there on, in every way of saving.
 class tst_QuizSaveCrash : public QObject
 {
     Q_OBJECT
@@ -99,46 +100,42 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
 
     const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, targetExists, old); };
     ChildProcess::SaveKiller killer([&] { newQuiz->SaveResults(nullptr); });
-    QVERIFY(killer.Measure(3, reset));
+    QVERIFY(reset());
+    QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
     QCOMPARE(readAll(results), fresh);
 
-    const int rounds = ChildProcess::CrashRounds();
     ChildProcess::KillTally tally;
     int tempsLeft = 0;
-    for (int round = 0; round < rounds; ++round) {
+    const QList<int> moments = killer.Moments();
+    for (const int moment : moments) {
         QVERIFY(reset());
-        const ChildProcess::SaveKiller::Kill kill = killer.Round(round);
-        QVERIFY2(!WIFEXITED(kill.status) || WEXITSTATUS(kill.status) == 0,
-                 qPrintable(QStringLiteral("round %1: the save failed").arg(round)));
+        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
+        QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
         tempsLeft += int(QDir(dir.path()).entryList(QDir::Files).size()) - (QFile::exists(results) ? 1 : 0);
-        const QString where = QStringLiteral("round %1, killed %2: ").arg(round).arg(
-            QLatin1String(ChildProcess::StageName(kill.stage)));
+        const QString where = QStringLiteral("killed %1: ").arg(killer.Describe(moment));
+        const bool isNew = killer.PutInPlace(moment);
+        tally.Add(kill.stage, isNew);
 
         if (!QFile::exists(results)) {
             QVERIFY2(!targetExists, qPrintable(where + QStringLiteral("the results file is gone")));
-            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("none too late")));
-            tally.Add(kill, false);
+            QVERIFY2(!isNew, qPrintable(where + QStringLiteral("no results file after it was put in place")));
             continue;
         }
         QString error;
         const QStringList students = readBack(results, &error);
         const QByteArray now = readAll(results);
         QVERIFY2(error.isEmpty(), qPrintable(where + error));
-        if (now == fresh) {
+        if (isNew) {
+            QVERIFY2(now == fresh, qPrintable(where + QStringLiteral("%1 bytes, not the new file").arg(now.size())));
             QCOMPARE(students, newStudents);
-            QVERIFY2(kill.stage >= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("new too early")));
-            tally.Add(kill, true);
         } else {
             QVERIFY2(targetExists && now == old,
-                     qPrintable(where + QStringLiteral("%1 bytes of neither content").arg(now.size())));
+                     qPrintable(where + QStringLiteral("%1 bytes, not the old file").arg(now.size())));
             QCOMPARE(students, oldStudents);
-            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("old too late")));
-            tally.Add(kill, false);
         }
     }
-    qInfo("%d rounds (writing %lld us, commit %lld us, after the exchange %lld us): %s; %d temporary files left "
-          "by killed saves",
-          rounds, killer.PartUs(0), killer.PartUs(1), killer.PartUs(2), qPrintable(tally.Describe()), tempsLeft);
+    qInfo("%lld kills over the save's calls (%s): %s; %d temporary files left by killed saves",
+          qlonglong(moments.size()), qPrintable(killer.CallList()), qPrintable(tally.Describe()), tempsLeft);
     QVERIFY2(tally.Missing().isEmpty(), qPrintable(tally.Missing() + QStringLiteral(" (") + tally.Describe() + u')'));
 }
 

@@ -13,10 +13,11 @@ using FilePlatform::ExchangeSupport;
 
 Q_DECLARE_METATYPE(FilePlatform::ExchangeSupport)
 
-// A process that is replacing a file is killed at moments spread over the
-// whole save: the file is then always the whole old one or the whole new
-// one, and the rounds of each way of saving see both, with kills inside the
-// commit. Rounds per case: READER_CRASH_ROUNDS (6 by default).
+// A process that is replacing a file is killed at each moment of the save
+// (just before each of its calls into the file layer that changes a file,
+// at the start of each stage, after it has returned): the file is then the
+// whole old one up to the call that puts the new one in place and the whole
+// new one from there on, never a mix, never nothing, in every way of saving.
 class tst_SafeSaveCrash : public QObject
 {
     Q_OBJECT
@@ -77,36 +78,35 @@ void tst_SafeSaveCrash::killedSaveLeavesOldOrNew()
             out->write(fresh.constData() + at, std::min<qsizetype>(4096, fresh.size() - at));
         save.Commit();
     });
-    QVERIFY(killer.Measure(3, reset));
+    QVERIFY(reset());
+    QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
+    bool exists = false;
+    QVERIFY(readFile(target, &exists) == fresh);
 
-    const int rounds = ChildProcess::CrashRounds();
     ChildProcess::KillTally tally;
-    for (int round = 0; round < rounds; ++round) {
+    const QList<int> moments = killer.Moments();
+    for (const int moment : moments) {
         QVERIFY(reset());
-        const ChildProcess::SaveKiller::Kill kill = killer.Round(round);
-        QVERIFY2(!WIFEXITED(kill.status) || WEXITSTATUS(kill.status) == 0,
-                 qPrintable(QStringLiteral("round %1: the save failed").arg(round)));
-        bool exists = false;
+        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
+        QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
         const QByteArray now = readFile(target, &exists);
-        const QString where = QStringLiteral("round %1, killed %2: ").arg(round).arg(
-            QLatin1String(ChildProcess::StageName(kill.stage)));
-        if (exists && now == fresh) {
-            QVERIFY2(kill.stage >= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("new too early")));
-            tally.Add(kill, true);
+        const QString where = QStringLiteral("killed %1: ").arg(killer.Describe(moment));
+        const bool isNew = killer.PutInPlace(moment);
+        if (isNew) {
+            QVERIFY2(exists && now == fresh,
+                     qPrintable(where + QStringLiteral("the target is %1 bytes, not the new content")
+                                            .arg(exists ? now.size() : -1)));
         } else if (targetExists) {
             QVERIFY2(exists && now == old,
-                     qPrintable(where + QStringLiteral("the target is %1 bytes of neither content")
+                     qPrintable(where + QStringLiteral("the target is %1 bytes, not the old content")
                                             .arg(exists ? now.size() : -1)));
-            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("old too late")));
-            tally.Add(kill, false);
         } else {
-            QVERIFY2(!exists, qPrintable(where + QStringLiteral("a partial new target of %1 bytes").arg(now.size())));
-            QVERIFY2(kill.stage <= ChildProcess::Exchanging, qPrintable(where + QStringLiteral("none too late")));
-            tally.Add(kill, false);
+            QVERIFY2(!exists, qPrintable(where + QStringLiteral("a new target of %1 bytes too early").arg(now.size())));
         }
+        tally.Add(kill.stage, isNew);
     }
-    qInfo("%d rounds (writing %lld us, commit %lld us, after the exchange %lld us): %s", rounds, killer.PartUs(0),
-          killer.PartUs(1), killer.PartUs(2), qPrintable(tally.Describe()));
+    qInfo("%lld kills over the save's calls (%s): %s", qlonglong(moments.size()), qPrintable(killer.CallList()),
+          qPrintable(tally.Describe()));
     QVERIFY2(tally.Missing().isEmpty(), qPrintable(tally.Missing() + QStringLiteral(" (") + tally.Describe() + u')'));
 }
 
