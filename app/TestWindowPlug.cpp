@@ -18,5 +18,7 @@ void TestWindowPlug::Install()
         [] { return Automation::AutoTerminate; },
         [] { winMainWindow::Instance()->show(); },
         [] { App::Quit(); },
+        [] { return Automation::TextResultsPath; },
+        [](std::exception_ptr error) { App::HandleUnhandledException(error); },
     });
 }

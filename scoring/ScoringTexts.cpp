@@ -17,20 +17,21 @@ QString ReplaceFirst(const QString &text, QStringView placeholder, const QString
     return out;
 }
 
-QString FormatPoints(double x)
+QString FormatPoints(double x, int maxDecimals)
 {
+    const qsizetype places = std::max(maxDecimals, 1);
     if (std::isnan(x))
         return QStringLiteral("nan");
     if (std::isinf(x))
         return x < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
 
     // The shortest fixed-point text that reads back as |x|, then rounded in
-    // the third decimal as a person would round that text.
+    // the first decimal beyond the places as a person would round that text.
     char buffer[400];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
                                             std::chars_format::fixed);
     if (error != std::errc())
-        return QString::number(x, 'f', 2);
+        return QString::number(x, 'f', int(places));
     QByteArray digits(buffer, end - buffer);
     qsizetype point = digits.indexOf('.');
     if (point < 0) {
@@ -39,12 +40,13 @@ QString FormatPoints(double x)
     }
     QByteArray whole = digits.left(point);
     QByteArray decimals = digits.mid(point + 1);
-    const bool roundUp = decimals.size() > 2 && decimals.at(2) >= '5';
-    decimals = decimals.left(2);
-    while (decimals.size() < 2)
+    const bool roundUp = decimals.size() > places && decimals.at(places) >= '5';
+    decimals = decimals.left(places);
+    while (decimals.size() < places)
         decimals.append('0');
     if (roundUp) {
-        // Add one hundredth to whole.decimals, carrying to the left.
+        // Add one unit of the last place to whole.decimals, carrying to the
+        // left.
         QByteArray all = whole + decimals;
         qsizetype i = all.size() - 1;
         while (i >= 0 && all.at(i) == '9') {
@@ -55,12 +57,12 @@ QString FormatPoints(double x)
             all[i] = char(all.at(i) + 1);
         else
             all.prepend('1');
-        whole = all.left(all.size() - 2);
-        decimals = all.right(2);
+        whole = all.left(all.size() - places);
+        decimals = all.right(places);
     }
     if (whole.isEmpty())
         whole = "0";
-    if (decimals.endsWith('0'))
+    while (decimals.size() > 1 && decimals.endsWith('0'))
         decimals.chop(1);
     QString text = QString::fromLatin1(whole) + QLatin1Char('.') + QString::fromLatin1(decimals);
     const bool isZero = std::all_of(text.cbegin(), text.cend(),

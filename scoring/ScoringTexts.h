@@ -22,12 +22,13 @@ inline QString TextAt(const QStringList &list, qint64 i)
 // nothing in value is interpreted.
 QString ReplaceFirst(const QString &text, QStringView placeholder, const QString &value);
 
-// x with the pattern "-###0.0#": at least one digit before the point, one or
-// two decimals, a minus sign only for a value that stays negative after
-// rounding. Rounds to two decimals, halves away from zero, judged on the
-// shortest decimal text that reads back as x (so 0.145 gives "0.15").
-// Infinite and not-a-number values are written as "inf", "-inf" and "nan".
-QString FormatPoints(double x);
+// x with the pattern "-###0.0#" (maxDecimals 2; 5 gives "-#####0.0####"):
+// at least one digit before the point, one to maxDecimals decimals, a minus
+// sign only for a value that stays negative after rounding. Rounds to
+// maxDecimals decimals, halves away from zero, judged on the shortest decimal
+// text that reads back as x (so 0.145 gives "0.15"). Infinite and
+// not-a-number values are written as "inf", "-inf" and "nan".
+QString FormatPoints(double x, int maxDecimals = 2);
 
 // Whether field contains text, letter case ignored; the position of the
 // first occurrence (from 0) in *position. An empty text is contained nowhere.

@@ -206,7 +206,6 @@ void winTest::CreateControls()
     lblWait->setPalette(black);
 
     btnWaitDone = designedButton(Canvas1, "btnWaitDone", {21, 460, 90, 20}, LangConstants::kGeneral_Done());
-    connect(btnWaitDone, &QPushButton::clicked, this, &winTest::CloseQuiz);
 
     canLeft = shadowEdge(client, "canLeft", {-50, 54, 10, 100}, ShadowLeft());
     canRight = shadowEdge(client, "canRight", {675, 72, 10, 100}, ShadowRight());
@@ -238,6 +237,8 @@ void winTest::CreateControls()
     lstWordBank->SetDefaultRowHeight(18);
     lstWordBank->setFont(ReaderFont(QStringLiteral("System"), 11));
     lstWordBank->setFocusPolicy(Qt::StrongFocus);
+
+    wireEnding();
 }
 
 // --- Starting a quiz
@@ -310,7 +311,7 @@ void winTest::orderQuestions()
     }
 }
 
-void winTest::failToShow(const QString &detail)
+void winTest::failToShow(const QString &detail, bool tell)
 {
     if (m_failed)
         return;
@@ -325,7 +326,8 @@ void winTest::failToShow(const QString &detail)
     if (!detail.isEmpty())
         explanation += QStringLiteral("\n\n") + detail;
     QPointer<winTest> self(this);
-    General::MessageBox(kTestWindow_ErrorShowing(), explanation, false, nullptr);
+    if (tell)
+        General::MessageBox(kTestWindow_ErrorShowing(), explanation, false, nullptr);
     if (!self)
         return;
 

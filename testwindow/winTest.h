@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 
 class BackdropCanvas;
@@ -76,6 +77,12 @@ public:
     // Presses Done as a click would.
     void EndPreview();
 
+    // Ending a quiz (testwindow/winTestEnding.cpp).
+    // Saves the answers, merges and saves the results file, writes the text
+    // results line, then shows the score and the graded review or closes.
+    // Runs once per quiz.
+    virtual void EndQuiz();
+
     // Scrolling and page keys.
     // Applies a page key (a Qt key code); true when it was used.
     bool HandleKey(int key, bool fromEssayField) override;
@@ -131,6 +138,7 @@ public:
     static QString kTestWindow_ErrorSavingExplain();
     static QString kTestWindow_AppendError();
     static QString kTestWindow_AppendErrorExplain();
+    static QString kTestWindow_RecoveredExplain();
     static QString kTestWindow_ErrorShowing();
     static QString kTestWindow_ErrorShowingExplain();
 
@@ -255,12 +263,26 @@ private:
     void applyFullScreenGeometry(const TestPageLayout::FullScreenGeometry &g);
     // Runs a step of showing the quiz; what it raises ends in failToShow.
     void showingGuarded(const std::function<void()> &work);
-    // The quiz cannot be shown: tells the student, closes the window and
-    // brings back the start window.
-    void failToShow(const QString &detail);
+    // The quiz cannot be shown: tells the student (unless tell is false:
+    // another dialog does), closes the window and brings back the start
+    // window.
+    void failToShow(const QString &detail, bool tell = true);
+    // A step of the page building raised: the window closes and the
+    // application's handling of unhandled exceptions, when there is one,
+    // reports it.
+    void failBuild(const std::exception_ptr &error);
     void setPageTop(QWidget *control, qint32 pageTop);
     int windowLeft(const QWidget *control) const;
     bool fullScreenLayout() const;
+
+    // Ending a quiz.
+    void wireEnding();
+    void btnDone_Action();
+    void QuizInfoBlock1_TimeExpired();
+    void QuizInfoBlock1_DoneButton();
+    void btnWaitDone_Action();
+    void writeTextResults();
+    void showResults();
 
     int m_buildResource = 0;
     int m_buildQuestion = 0;
@@ -270,6 +292,8 @@ private:
     bool m_failed = false;
     bool m_followingFocus = false;
     bool m_closed = false;
+    bool m_endQuizRun = false;
+    bool m_closeQuizRun = false;
     TestPageLayout::WheelSteps m_wheel;
     // The field mLastSelectedField names, while it exists.
     QPointer<SelectAllField> m_wordBankField;

@@ -31,7 +31,10 @@ void winTest::btnStop_Action()
     const bool carryOn = General::AskQuestion(kTestWindow_StopQuiz(), kTestWindow_StopQuizExplain(),
                                               kTestWindow_StopQuizContinue(), kTestWindow_StopQuizStop(), false,
                                               isFullScreen() ? nullptr : this);
-    if (self && !carryOn)
+    // The count-down ran on meanwhile: a time-out may have ended the quiz.
+    if (!self || HasEndedQuiz || m_closeQuizRun)
+        return;
+    if (!carryOn)
         StopQuiz();
 }
 
@@ -56,6 +59,10 @@ void winTest::StopQuiz()
 
 void winTest::CloseQuiz()
 {
+    // Once per quiz: the automation's launch and the quit must not repeat.
+    if (m_closeQuizRun)
+        return;
+    m_closeQuizRun = true;
     QPointer<winTest> self(this);
     hide();
 

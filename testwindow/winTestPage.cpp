@@ -3,11 +3,13 @@
 
 #include "testwindow/winTest.h"
 
+#include "common/RuntimeException.h"
 #include "controls/CPPushButton.h"
 #include "questionview/MovieContainer.h"
 #include "questionview/QuestionContainer.h"
 #include "questionview/ResourceContainer.h"
 #include "testwindow/QuizInfoBlock.h"
+#include "testwindow/TestWindowHooks.h"
 #include "testwindow/winTestProgress.h"
 
 #include <QApplication>
@@ -35,14 +37,38 @@ void winTest::TestLoadThread1_Run()
         TestLoadThread1->stop();
         return;
     }
-    showingGuarded([this] {
+    try {
         if (m_buildResource < TheQuiz->Resources.size())
             buildResourcePanel(TheQuiz->Resources.at(m_buildResource++));
         else if (m_buildQuestion < mQuestions.size())
             buildQuestionPanel(m_buildQuestion++);
         else
             finishBuild();
-    });
+    } catch (...) {
+        failBuild(std::current_exception());
+    }
+}
+
+void winTest::failBuild(const std::exception_ptr &error)
+{
+    // The window closes first, so that nothing stays locked behind a dialog.
+    if (TestWindowHooks::CanReportUnhandled()) {
+        // The application's serious-error dialog tells the student and
+        // offers the report.
+        failToShow(QString(), false);
+        TestWindowHooks::ReportUnhandled(error);
+        return;
+    }
+    QString detail;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeException &e) {
+        detail = e.Message();
+    } catch (const std::exception &e) {
+        detail = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    failToShow(detail);
 }
 
 void winTest::buildResourcePanel(const resourcePtr &r)

@@ -16,6 +16,7 @@
 #include "app/QuotedPrintable.h"
 #include "app/SeriousError.h"
 #include "app/SeriousErrorDialog.h"
+#include "app/TestWindowPlug.h"
 #include "common/LangConstants.h"
 #include "common/ReaderSettings.h"
 #include "common/RuntimeException.h"
@@ -172,6 +173,7 @@ private Q_SLOTS:
     void refusedQuit();
     void dialogLiesAboveTheKioskQuiz();
     void testWindowRefusesTheQuitAndIsLockedAgain();
+    void aPanelBuilderStepThatRaisesShowsTheDialog();
 };
 
 void tst_SeriousError::cleanup()
@@ -456,6 +458,44 @@ void tst_SeriousError::testWindowRefusesTheQuitAndIsLockedAgain()
     window->CloseQuiz();
     QVERIFY(testWindowGone());
     QCOMPARE(kiosk.Calls().last(), QStringLiteral("ExitKioskMode"));
+}
+
+void tst_SeriousError::aPanelBuilderStepThatRaisesShowsTheDialog()
+{
+    using namespace TestWindowFixture;
+    // The test window plugged in as the program does it; the hooks come
+    // back afterwards.
+    TestWindowHooks::ScopedHooks restore{TestWindowHooks::Hooks()};
+    TestWindowPlug::Install();
+    MessageRecorder messages;
+    QuitRecorder quits;
+    KioskCalls kiosk;
+    const QuizPtr quiz = makeQuiz(2);
+    quiz->hideDesktop = true;
+    // An attachment that cannot be shown: its panel's step raises.
+    quiz->Resources.append(nullptr);
+
+    QString report;
+    QStringList kioskWhenAsked;
+    WhenModalShows<SeriousErrorDialog> answer([&](SeriousErrorDialog *dialog) {
+        report = dialog->fldReport->toPlainText();
+        kioskWhenAsked = kiosk.Calls();
+        QTest::mouseClick(dialog->btnContinue, Qt::LeftButton);
+    });
+    winTest::Instance()->ShowFor(quiz, addStudent(quiz), false, nullptr);
+    QTRY_COMPARE(answer.Answered(), 1);
+
+    QVERIFY2(report.startsWith(QStringLiteral("ResourceContainer.Initialize: r is nil.\n\n")), qPrintable(report));
+    // The quiz window had left the lock-down and gone before the dialog; the
+    // student gets a start window and is told nothing else.
+    QCOMPARE(kioskWhenAsked, (QStringList{QStringLiteral("EnterKioskMode"), QStringLiteral("ExitKioskMode")}));
+    QVERIFY(testWindowGone());
+    QTRY_VERIFY(winMainWindow::Existing() && winMainWindow::Existing()->isVisible());
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(quits.requests, 0);
+    winMainWindow::Existing()->amClosingMySelf = true;
+    winMainWindow::Existing()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 READER_APPLICATION_TEST_MAIN(tst_SeriousError)

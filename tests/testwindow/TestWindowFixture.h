@@ -89,7 +89,7 @@ class Shell
 public:
     Shell()
         : m_hooks({[this] { return executeOnComplete; }, [this] { return autoTerminate; },
-                   [this] { ++startWindows; }, [this] { ++quits; }})
+                   [this] { ++startWindows; }, [this] { ++quits; }, [this] { return textResultsPath; }, {}})
     {
     }
 
@@ -97,6 +97,7 @@ public:
     bool autoTerminate = false;
     int startWindows = 0;
     int quits = 0;
+    QString textResultsPath;
 
 private:
     TestWindowHooks::ScopedHooks m_hooks;

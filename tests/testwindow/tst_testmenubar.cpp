@@ -304,10 +304,15 @@ void tst_TestMenuBar::shortcutsWorkInFullScreen()
     QVERIFY(toFront(window));
     QSignalSpy doneClicks(window->btnDone, &QPushButton::clicked);
     answerEditor(window, 0)->setFocus(Qt::TabFocusReason);
+    // Done asks about the unanswered questions; the student goes back.
+    m_dialogs->answer = QStringLiteral("Go Back");
     QTest::keyClick(answerEditor(window, 0), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(doneClicks.size(), 1);
     QTest::keyClick(answerEditor(window, 0), Qt::Key_Period, Qt::ControlModifier);
-    QCOMPARE(m_dialogs->shown, QStringList{kStopQuestion});
+    QCOMPARE(m_dialogs->shown,
+             (QStringList{QStringLiteral("Unanswered Questions Warning|There are 2 questions in this quiz that have "
+                                         "not yet been answered."),
+                          kStopQuestion}));
 }
 
 // --- The Edit items

@@ -1,0 +1,172 @@
+#include "testwindow/TextResultsFile.h"
+
+#include "common/MacOSException.h"
+#include "common/RuntimeException.h"
+#include "files/SafeSave.h"
+#include "scoring/ScoringTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TextResultsFile {
+
+namespace {
+
+void reportFailure(const QString &path, const QString &why)
+{
+    std::fprintf(stderr, "gladeOwl Reader: the text results file %s was not written: %s\n",
+                 qPrintable(QDir::toNativeSeparators(path)), qPrintable(why));
+}
+
+// The whole of bytes over the start of an existing file, which is then cut
+// to their length. The room is taken first, so that a full disk stops the
+// write before a byte of the old content has changed.
+bool writeInPlace(const QString &path, const QByteArray &bytes, QString *why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        *why = MacOSException::StandardMessage(QStringLiteral("open"), errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("not a plain file");
+        ::close(fd);
+        return false;
+    }
+    int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+    if (error == EOPNOTSUPP || error == EINVAL)
+        error = 0; // the file system cannot reserve room; the write must do
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    off_t at = 0;
+    while (error == 0 && left > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(left), at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        data += n;
+        left -= n;
+        at += n;
+    }
+    if (error == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        *why = MacOSException::StandardMessage(QStringLiteral("write"), error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString Field(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '\r':
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1Char(' ');
+            break;
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            out += QLatin1Char(' ');
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString Number(double points)
+{
+    return ScoringTexts::FormatPoints(points, 5);
+}
+
+QString Line(const QuizPtr &quiz, const studentRecordPtr &student)
+{
+    if (!quiz)
+        throw NilObjectException(QStringLiteral("TextResultsFile.Line: the quiz is nil."));
+    if (!student)
+        throw NilObjectException(QStringLiteral("TextResultsFile.Line: the student is nil."));
+    const QLocale locale = QLocale::system();
+    const QString taken = locale.toString(student->TimeTaken.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(student->TimeTaken.time(), QLocale::ShortFormat);
+    const QStringList fields{
+        Field(quiz->name),
+        Field(student->Name),
+        Field(student->Email),
+        Field(taken),
+        Number(student->PointsEarned()),
+        Number(quiz->PointsPossible(true)),
+    };
+    return fields.join(QLatin1Char('\t'));
+}
+
+bool Write(const QString &path, const QString &line)
+{
+    if (path.isEmpty())
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QByteArray bytes = line.toUtf8() + '\n';
+    QString why;
+    try {
+        SafeSave::Replace(target, [&bytes](QIODevice &out) {
+            if (out.write(bytes) != bytes.size())
+                throw RuntimeException(QStringLiteral("TextResultsFile.Write: the line was not written."));
+        });
+        return true;
+    } catch (const FolderSyncException &) {
+        // The new file is in place; only its folder's entry may not have
+        // reached the disk yet.
+        return true;
+    } catch (const MacOSException &e) {
+        why = e.Describe();
+    } catch (const RuntimeException &e) {
+        why = e.Message();
+    }
+    // A folder that takes no new file may still let the file itself be
+    // written.
+    QString real = target;
+    try {
+        real = SafeSave::RealTarget(target);
+    } catch (const RuntimeException &) {
+    }
+    const QFileInfo existing(real);
+    if (existing.exists() && existing.isFile()) {
+        QString inPlace;
+        if (writeInPlace(real, bytes, &inPlace))
+            return true;
+        why += QStringLiteral("; in place: ") + inPlace;
+    }
+    reportFailure(target, why);
+    return false;
+}
+
+} // namespace TextResultsFile
