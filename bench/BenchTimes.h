@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -79,4 +82,11 @@ inline void PrintRatio(const TimeKeepingReporter &reporter, const char *label, c
     if (b <= 0 || m <= 0)
         return;
     std::printf("%-62s %10.1fx\n", label, b / m);
+}
+
+// Widget benchmarks draw offscreen unless another platform is asked for.
+inline void UseOffscreenPlatformUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -176,8 +176,7 @@ BENCHMARK(PlainWidgets)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     TimeKeepingReporter reporter;
     if (!RunBenchmarks(argc, argv, reporter))

@@ -96,8 +96,7 @@ BENCHMARK(QTextLayoutHeight)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatformUnlessSet();
     QGuiApplication app(argc, argv);
     TimeKeepingReporter reporter;
     if (!RunBenchmarks(argc, argv, reporter))
