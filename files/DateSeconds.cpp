@@ -19,8 +19,8 @@ qint64 TotalSeconds(const QDateTime &date)
 {
     if (!date.isValid())
         return 0;
-    const Qt::TimeSpec spec = date.timeSpec();
-    const QDateTime local = spec == Qt::LocalTime || spec == Qt::OffsetFromUTC ? date : date.toLocalTime();
+    const Qt::TimeSpec zone = date.timeSpec();
+    const QDateTime local = zone == Qt::LocalTime || zone == Qt::OffsetFromUTC ? date : date.toLocalTime();
     const qint64 days = origin().daysTo(local.date());
     const int msecs = local.time().msecsSinceStartOfDay();
     return days * kSecondsPerDay + msecs / 1000 + (msecs % 1000 >= 500 ? 1 : 0);

@@ -50,7 +50,7 @@ public:
     enum class Method {
         None,            // not (yet) committed
         ExchangeObjects, // one-step exchange, object form
-        ExchangeFiles,   // one-step exchange, file-specification form
+        ExchangeFiles,   // one-step exchange, FSSpec form
         Rename,          // rename() over the existing target
         NewFile,         // rename that replaces nothing, for a new target
     };
