@@ -94,3 +94,31 @@ QString MacOSException::StandardMessage(const QString &functionName, qint32 erro
         return QStringLiteral("%1 failed (error %2)").arg(functionName).arg(errorCode);
     return QStringLiteral("%1 failed: %2 (error %3)").arg(functionName, text).arg(errorCode);
 }
+
+QString ExceptionMessage(const std::exception_ptr &error)
+{
+    if (!error)
+        return QString();
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeException &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return QString();
+}
+
+QStringList ExceptionStack(const std::exception_ptr &error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeException &e) {
+        return e.Stack();
+    } catch (...) {
+    }
+    return {};
+}

@@ -51,3 +51,9 @@ READER_DECLARE_EXCEPTION(UnsupportedFormatException, RuntimeException)
 READER_DECLARE_EXCEPTION(OutOfBoundsException, RuntimeException)
 // A platform function looked up by library and name that is not there.
 READER_DECLARE_EXCEPTION(FunctionNotFoundException, RuntimeException)
+
+// What a caught exception says: a reader exception's message, another
+// exception's what(), and nothing for anything else or for no exception.
+QString ExceptionMessage(const std::exception_ptr &error);
+// The call stack a reader exception carries; empty for any other.
+QStringList ExceptionStack(const std::exception_ptr &error);

@@ -184,6 +184,12 @@ QString ChildPath(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+bool NameTaken(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 mode_t CurrentUmask()
 {
     // Linux tells it in the process's status; elsewhere it is set and put

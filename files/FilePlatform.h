@@ -50,6 +50,9 @@ QString CallName(Call call);
 QString FolderOf(const QString &path);
 QString NameOf(const QString &path);
 QString ChildPath(const QString &folder, const QString &name);
+// Whether anything carries the name: a file, a folder, a dangling link.
+// Asked of the system directly, outside the watched calls below.
+bool NameTaken(const QString &path);
 
 // The process's file-mode creation mask, read without changing it.
 mode_t CurrentUmask();

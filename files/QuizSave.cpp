@@ -4,19 +4,18 @@
 #include "common/MacOSException.h"
 #include "common/ProgressHook.h"
 #include "common/RuntimeException.h"
-#include "files/FileHeaders.h"
 #include "files/BinaryStream.h"
+#include "files/FileHeaders.h"
+#include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 #include "files/SmartBS.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 // Saving the quiz and results files, and the lock of the results file:
 // operations of Quiz.
@@ -44,13 +43,6 @@ qint64 lastNumber(qsizetype size)
 {
     // Element 0 of the numbered arrays is left empty.
     return std::max<qint64>(0, qint64(size) - 1);
-}
-
-// Whether a file (or anything else) carries the name; a dangling link counts.
-bool nameTaken(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook *progress)
@@ -112,7 +104,7 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
     // The codes travel with the new content into place.
     FileTypeCodes::SetTypeAndCreator(replacement.TempFile(), kind.typeCode, kCreatorCode);
 
-    const bool newTarget = !nameTaken(replacement.Target());
+    const bool newTarget = !FilePlatform::NameTaken(replacement.Target());
     try {
         replacement.Commit();
     } catch (const MacOSException &e) {

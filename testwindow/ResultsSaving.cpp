@@ -3,18 +3,17 @@
 #include "common/General.h"
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
+#include "files/FilePlatform.h"
 #include "files/ReaderAppendDialog.h"
 #include "files/winFileProgress.h"
 #include "testwindow/winTest.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cerrno>
 #include <limits>
-#include <sys/stat.h>
 #include <utility>
 
 namespace ResultsSaving {
@@ -23,12 +22,6 @@ namespace {
 
 // Tries at a new recovered name when another reader took the one chosen.
 constexpr int kRecoveredTries = 20;
-
-bool nameTaken(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 // Releases the results file's lock on every way out.
 class HeldLock
@@ -87,9 +80,8 @@ bool merge(Quiz &quiz)
     try {
         ReaderAppendDialog dialog;
         merged = quiz.AppendFile(quiz.QuizResultsFile, nullptr, &dialog);
-    } catch (const RuntimeException &) {
-        // Unreadable (the student has been told) or damaged.
     } catch (const std::exception &) {
+        // Unreadable (the student has been told) or damaged.
     }
     if (!merged && quiz.Students.size() > before) {
         QList<qint32> foreign;
@@ -132,7 +124,7 @@ Result recover(const QuizPtr &quiz, const studentRecordPtr &student)
             result = {Outcome::Recovered, candidate};
         } catch (const MacOSException &e) {
             // Another reader took the name meanwhile: the next one.
-            if (e.ErrorCode() == EEXIST && nameTaken(candidate))
+            if (e.ErrorCode() == EEXIST && FilePlatform::NameTaken(candidate))
                 continue;
             failure = std::current_exception();
         } catch (...) {
@@ -152,6 +144,8 @@ Result recover(const QuizPtr &quiz, const studentRecordPtr &student)
     return result;
 }
 
+// The exception's message; for a failed system call also the call and its
+// code, where the message does not name them.
 QString describe(const std::exception_ptr &error)
 {
     try {
@@ -163,24 +157,9 @@ QString describe(const std::exception_ptr &error)
         if (!text.contains(call) || !text.contains(code))
             text += QLatin1Char('\n') + MacOSException::StandardMessage(call, e.ErrorCode());
         return text;
-    } catch (const RuntimeException &e) {
-        return e.Message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
     } catch (...) {
     }
-    return QString();
-}
-
-QStringList stackOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const RuntimeException &e) {
-        return e.Stack();
-    } catch (...) {
-    }
-    return {};
+    return ExceptionMessage(error);
 }
 
 } // namespace
@@ -212,7 +191,7 @@ QString RecoveredName(const QString &resultsFile, int n)
 QString FreeRecoveredName(const QString &resultsFile)
 {
     int n = 1;
-    while (nameTaken(RecoveredName(resultsFile, n)) && n < std::numeric_limits<int>::max())
+    while (FilePlatform::NameTaken(RecoveredName(resultsFile, n)) && n < std::numeric_limits<int>::max())
         ++n;
     return RecoveredName(resultsFile, n);
 }
@@ -247,7 +226,7 @@ void ShowSaveError(const std::exception_ptr &error)
 {
     QString explanation = winTest::kTestWindow_ErrorSavingExplain();
     const QString message = describe(error);
-    const QStringList stack = stackOf(error);
+    const QStringList stack = ExceptionStack(error);
     explanation += QStringLiteral("\n\n") + message;
     if (!stack.isEmpty())
         explanation += QStringLiteral("\n\n") + stack.join(QLatin1Char('\n'));

@@ -2,11 +2,11 @@
 
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
+#include "files/FilePlatform.h"
 #include "files/SafeSave.h"
 #include "scoring/ScoringTexts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLocale>
@@ -32,7 +32,7 @@ void reportFailure(const QString &path, const QString &why)
 // write before a byte of the old content has changed.
 bool writeInPlace(const QString &path, const QByteArray &bytes, QString *why)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = FilePlatform::Open(path, O_WRONLY | O_NOFOLLOW, 0);
     if (fd < 0) {
         *why = MacOSException::StandardMessage(QStringLiteral("open"), errno);
         return false;
@@ -40,32 +40,19 @@ bool writeInPlace(const QString &path, const QByteArray &bytes, QString *why)
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *why = QStringLiteral("not a plain file");
-        ::close(fd);
+        FilePlatform::Close(fd);
         return false;
     }
     int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
     if (error == EOPNOTSUPP || error == EINVAL)
         error = 0; // the file system cannot reserve room; the write must do
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    off_t at = 0;
-    while (error == 0 && left > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(left), at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        data += n;
-        left -= n;
-        at += n;
-    }
+    if (error == 0 && FilePlatform::WriteAll(fd, bytes.constData(), bytes.size()) < 0)
+        error = errno;
     if (error == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
         error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && FilePlatform::Fsync(fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
+    if (FilePlatform::Close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0) {
         *why = MacOSException::StandardMessage(QStringLiteral("write"), error);

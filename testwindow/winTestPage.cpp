@@ -59,16 +59,7 @@ void winTest::failBuild(const std::exception_ptr &error)
         TestWindowHooks::ReportUnhandled(error);
         return;
     }
-    QString detail;
-    try {
-        std::rethrow_exception(error);
-    } catch (const RuntimeException &e) {
-        detail = e.Message();
-    } catch (const std::exception &e) {
-        detail = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-    }
-    failToShow(detail);
+    failToShow(ExceptionMessage(error));
 }
 
 void winTest::buildResourcePanel(const resourcePtr &r)
