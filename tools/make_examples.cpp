@@ -150,6 +150,9 @@ void everyQuestionType(Quiz &quiz)
 
     questionRecord &sv = addQuestion(quiz, questionRecord::Survey, QStringLiteral("How did you find this quiz?"));
     sv.SurveyChoices = {QStringLiteral("Easy"), QStringLiteral("Just right"), QStringLiteral("Hard")};
+    // A survey's points count in the score: this one carries none, so a
+    // perfect attempt scores 100 %.
+    sv.pointValue = 0;
 }
 
 void pictureAndSound(Quiz &quiz)

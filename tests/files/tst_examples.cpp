@@ -62,6 +62,7 @@ void tst_Examples::everyQuestionType()
     QCOMPARE(quiz->Questions[6]->MSCorrectAnswers, (QList<qint32>{1, 3}));
     QCOMPARE(quiz->Questions[7]->NumericCorrectAnswer, 2.5);
     QCOMPARE(quiz->Questions[8]->SurveyChoices.size(), 3);
+    QCOMPARE(quiz->Questions[8]->pointValue, 0);
     QVERIFY(quiz->FileVersion > 0);
 }
 
