@@ -250,6 +250,9 @@ private:
     // Quiz server rows and addresses (server/QuizServer.cpp).
     std::optional<QList<std::shared_ptr<DatabaseInsertAction>>> WriteToDatabase(qint32, bool, bool);
     void readFromRecordSet(pgSQLRecordSet &records);
+    // The quiz row, then the further word-bank words from the word set's
+    // current row on (words may be nullptr).
+    void applyQuizRowAndWords(pgSQLRecordSet &quizRow, pgSQLRecordSet *words);
     QString HTMLunescape(const QString &text, bool asHTML, bool unescapeQuotes) const;
 };
 

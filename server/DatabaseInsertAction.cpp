@@ -3,14 +3,56 @@
 #include "common/RuntimeException.h"
 #include "common/Values.h"
 
+namespace {
+
+// A row's reference to an object that no std::shared_ptr holds: it answers
+// for the object while the object lives and raises once it is gone.
+class WatchedObject final : public IDable
+{
+public:
+    WatchedObject(IDable *object, std::weak_ptr<const char> lifetime)
+        : m_object(object), m_lifetime(std::move(lifetime))
+    {
+    }
+
+    qint32 GetServerID() const override { return Object()->GetServerID(); }
+    void SetServerID(qint32 id, qint32 kind) override { Object()->SetServerID(id, kind); }
+
+    IDable *Object() const
+    {
+        if (m_lifetime.expired())
+            throw NilObjectException(
+                QStringLiteral("DatabaseInsertAction: the row refers to an object that no longer exists."));
+        return m_object;
+    }
+
+private:
+    IDable *m_object;
+    std::weak_ptr<const char> m_lifetime;
+};
+
+} // namespace
+
 std::shared_ptr<IDable> DatabaseReference(IDable *object)
 {
     if (!object)
         return nullptr;
     if (std::shared_ptr<IDable> owner = object->weak_from_this().lock())
         return owner;
-    // An empty owner with a stored pointer: refers without owning.
-    return std::shared_ptr<IDable>(std::shared_ptr<IDable>(), object);
+    if (std::shared_ptr<IDable> watcher = object->m_watcher.lock())
+        return watcher;
+    if (!object->m_lifetime)
+        object->m_lifetime = std::make_shared<const char>('\0');
+    auto watcher = std::make_shared<WatchedObject>(object, object->m_lifetime);
+    object->m_watcher = watcher;
+    return watcher;
+}
+
+IDable *DatabaseReferent(const std::shared_ptr<IDable> &reference)
+{
+    if (const auto *watcher = dynamic_cast<const WatchedObject *>(reference.get()))
+        return watcher->Object();
+    return reference.get();
 }
 
 qsizetype DatabaseColumns::indexOf(const QString &column) const

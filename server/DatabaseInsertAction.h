@@ -20,16 +20,29 @@ using DatabaseValue = std::variant<std::monostate, QString, qint32, double, bool
                                    std::shared_ptr<SQLBinaryData>, std::shared_ptr<HTTPFileUpload>>;
 
 // A reference to object for a row: the object's own shared pointer when a
-// std::shared_ptr holds it (the row then keeps it alive), otherwise a pointer
-// that does not own it (the caller keeps the object alive while the row is
-// in use). nullptr gives an empty reference.
+// std::shared_ptr holds it (the row then keeps it alive); otherwise a
+// reference that watches the object's life, shared by every row that refers
+// to it: asked for the server identifier (or given one) once the object is
+// gone, it raises NilObjectException instead of reading freed memory.
+// nullptr gives an empty reference.
 std::shared_ptr<IDable> DatabaseReference(IDable *object);
 
-// The same, typed.
+// The object a reference made by DatabaseReference stands for (the
+// reference's own pointer for an object held by a std::shared_ptr); nullptr
+// for an empty reference. Raises NilObjectException when the object is gone.
+IDable *DatabaseReferent(const std::shared_ptr<IDable> &reference);
+
+// The object as a typed pointer, to hand to another row writer, which makes
+// its own references with DatabaseReference: the object's own shared pointer
+// when a std::shared_ptr holds it, otherwise a pointer that does not own it.
 template <class T>
 std::shared_ptr<T> DatabaseReferenceTo(T *object)
 {
-    return std::static_pointer_cast<T>(DatabaseReference(object));
+    if (!object)
+        return nullptr;
+    if (std::shared_ptr<IDable> owner = object->weak_from_this().lock())
+        return std::static_pointer_cast<T>(owner);
+    return std::shared_ptr<T>(std::shared_ptr<T>(), object);
 }
 
 // The columns of one row: column names to values, in the order in which the

@@ -12,7 +12,7 @@ std::shared_ptr<DatabaseInsertAction> EvaluationEntry::WriteToDatabase(const std
     if (!quiz)
         throw NilObjectException(QStringLiteral("EvaluationEntry.WriteToDatabase: the quiz is missing."));
     auto row = NewRow(QStringLiteral("evaluationentry"));
-    row->Data->SetValue(QStringLiteral("results_id"), std::shared_ptr<IDable>(quiz));
+    row->Data->SetValue(QStringLiteral("results_id"), DatabaseReference(quiz.get()));
     // Points as they are, not in thousandths as in the files.
     row->Data->SetValue(QStringLiteral("min_score"), MinScore);
     row->Data->SetValue(QStringLiteral("message"), Message);

@@ -13,7 +13,7 @@ std::shared_ptr<DatabaseInsertAction> LDAPInfo::WriteToDatabase(const std::share
         throw NilObjectException(QStringLiteral("LDAPInfo.WriteToDatabase: the quiz is missing."));
     auto row = NewRow(QStringLiteral("ldapinfo"));
     DatabaseColumns &c = *row->Data;
-    c.SetValue(QStringLiteral("results_id"), std::shared_ptr<IDable>(quiz));
+    c.SetValue(QStringLiteral("results_id"), DatabaseReference(quiz.get()));
     c.SetValue(QStringLiteral("name_option"), NameOption);
     c.SetValue(QStringLiteral("require_authentication"), RequireAuthentication);
     c.SetValue(QStringLiteral("search_base"), SearchBase);

@@ -37,7 +37,7 @@ std::shared_ptr<DatabaseInsertAction> StudentEntry::WriteToDatabase(const std::s
     if (!list)
         throw NilObjectException(QStringLiteral("StudentEntry.WriteToDatabase: the roster is missing."));
     auto row = entryRow(this);
-    row->Data->SetValue(QStringLiteral("list_id"), std::shared_ptr<IDable>(list));
+    row->Data->SetValue(QStringLiteral("list_id"), DatabaseReference(list.get()));
     return row;
 }
 

@@ -22,7 +22,7 @@ QList<std::shared_ptr<DatabaseInsertAction>> StudentList::WriteToDatabase(const 
         row->Data->SetValue(QStringLiteral("id"), entry->ID);
         row->Data->SetValue(QStringLiteral("email"), entry->Email);
         row->Data->SetValue(QStringLiteral("thepassword"), entry->Password);
-        row->Data->SetValue(QStringLiteral("results_id"), std::shared_ptr<IDable>(quiz));
+        row->Data->SetValue(QStringLiteral("results_id"), DatabaseReference(quiz.get()));
         rows.append(row);
     }
     return rows;
@@ -33,7 +33,7 @@ QList<std::shared_ptr<DatabaseInsertAction>> StudentList::WriteToDatabase()
     const QString where = QStringLiteral("StudentList.WriteToDatabase");
     const std::shared_ptr<StudentList> self = DatabaseReferenceTo(this);
     QList<std::shared_ptr<DatabaseInsertAction>> rows;
-    auto own = NewRow(QStringLiteral("serverlists"), self);
+    auto own = NewRow(QStringLiteral("serverlists"), DatabaseReference(this));
     own->Data->SetValue(QStringLiteral("name"), Name);
     rows.append(own);
     for (qsizetype i = 0; i < Students.size(); ++i) {

@@ -23,6 +23,16 @@ QString pgSQLRecordSet::IdxField(qint32 i) const
     return Data.at(CurrentRowNumber).value(i);
 }
 
+qint32 pgSQLRecordSet::FieldCount() const
+{
+    if (Data.isEmpty())
+        return m_columns;
+    qsizetype widest = 0;
+    for (const QStringList &row : Data)
+        widest = std::max(widest, row.size());
+    return qint32(std::min<qsizetype>(widest, std::numeric_limits<qint32>::max()));
+}
+
 bool pgSQLRecordSet::IsEOF() const
 {
     return CurrentRowNumber >= Data.size();

@@ -25,8 +25,9 @@ public:
     QString IdxField(qint32 i) const;
     // Whether the current row lies past the last row.
     bool IsEOF() const;
-    // The number of columns the set was made with.
-    qint32 FieldCount() const { return m_columns; }
+    // The number of columns of Data: of its widest row, or the number the set
+    // was made with while it has no rows.
+    qint32 FieldCount() const;
     void MoveNext();
     // rows by cols empty cells and cols empty column names; negative numbers
     // count as 0.

@@ -32,7 +32,7 @@ QList<std::shared_ptr<DatabaseInsertAction>> questionRecord::WriteToDatabase(boo
     const std::shared_ptr<questionRecord> self = DatabaseReferenceTo(this);
     QList<std::shared_ptr<DatabaseInsertAction>> rows;
 
-    auto own = NewRow(QStringLiteral("questions"), self);
+    auto own = NewRow(QStringLiteral("questions"), DatabaseReference(this));
     DatabaseColumns &c = *own->Data;
     c.SetValue(QStringLiteral("essay_is_single_line"), essayIsSingleLine);
     c.SetValue(QStringLiteral("true_false_answer"), isTrue);
@@ -202,7 +202,7 @@ void questionRecord::loadFromRecords(pgSQLRecordSet *questions, pgSQLRecordSet *
             moreCorrectAnswers.clear();
             ForEachRowOf(*moreAnswers, questionID, ServerID, [&](const pgSQLRecordSet &row) {
                 const QString answer = row.Field(QStringLiteral("additional_answer"));
-                if (!moreCorrectAnswers.contains(answer))
+                if (!moreCorrectAnswers.contains(answer, Qt::CaseInsensitive))
                     moreCorrectAnswers.append(answer);
             });
         }

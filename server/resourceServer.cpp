@@ -27,11 +27,11 @@ bool carriesFileBytes(qint32 kind)
 
 // The row with its reference to the question or quiz it belongs to.
 std::shared_ptr<DatabaseInsertAction> withOwner(std::shared_ptr<DatabaseInsertAction> row, const QString &column,
-                                                std::shared_ptr<IDable> owner)
+                                                IDable *owner)
 {
     if (!owner)
         throw NilObjectException(QStringLiteral("resource.WriteToDatabase: the attachment's owner is missing."));
-    row->Data->SetValue(column, std::move(owner));
+    row->Data->SetValue(column, DatabaseReference(owner));
     return row;
 }
 
@@ -74,12 +74,12 @@ std::shared_ptr<DatabaseInsertAction> resource::writeToRecord()
 
 std::shared_ptr<DatabaseInsertAction> resource::WriteToDatabase(const std::shared_ptr<questionRecord> &question)
 {
-    return withOwner(writeToRecord(), QStringLiteral("question_id"), question);
+    return withOwner(writeToRecord(), QStringLiteral("question_id"), question.get());
 }
 
 std::shared_ptr<DatabaseInsertAction> resource::WriteToDatabase(const std::shared_ptr<Quiz> &quiz)
 {
-    return withOwner(writeToRecord(), QStringLiteral("results_id"), quiz);
+    return withOwner(writeToRecord(), QStringLiteral("results_id"), quiz.get());
 }
 
 bool resource::LoadFromRecord(pgSQLRecordSet &records, bool fileResources)

@@ -37,7 +37,7 @@ inline QString value(const DatabaseValue &v, const Labels &labels)
     if (const auto *flag = std::get_if<bool>(&v))
         return *flag ? QStringLiteral("true") : QStringLiteral("false");
     if (const auto *object = std::get_if<std::shared_ptr<IDable>>(&v))
-        return label(labels, object->get());
+        return label(labels, DatabaseReferent(*object));
     if (const auto *bytes = std::get_if<std::shared_ptr<SQLBinaryData>>(&v))
         return QStringLiteral("bytes(%1)").arg(*bytes ? (*bytes)->TheData.size() : -1);
     if (const auto *file = std::get_if<std::shared_ptr<HTTPFileUpload>>(&v))

@@ -119,14 +119,14 @@ QString RowSender::check(const QList<std::shared_ptr<DatabaseInsertAction>> &row
             if (std::holds_alternative<std::shared_ptr<HTTPFileUpload>>(value))
                 return QStringLiteral("row %1 holds a file part, which goes to no table").arg(i);
             const auto *object = std::get_if<std::shared_ptr<IDable>>(&value);
-            if (object && *object && (*object)->GetServerID() == 0 && !provided.contains(object->get()))
+            if (object && *object && (*object)->GetServerID() == 0 && !provided.contains(DatabaseReferent(*object)))
                 return QStringLiteral("row %1 (%2) waits for an object without identifier that no earlier row "
                                       "provides")
                     .arg(i)
                     .arg(row->TableName);
         }
         if (row->DestID)
-            provided.insert(row->DestID.get());
+            provided.insert(DatabaseReferent(row->DestID));
     }
     return QString();
 }

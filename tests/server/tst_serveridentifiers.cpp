@@ -154,7 +154,7 @@ void tst_ServerIdentifiers::clearIDs()
     quiz.SharingID = 35;
     auto attachment = std::make_shared<resource>();
     attachment->ServerID = 3;
-    quiz.Resources = {attachment, nullptr};
+    quiz.Resources = {attachment};
     questionRecordPtr q = quiz.AddQuestion();
     q->ServerID = 4;
     auto questionAttachment = std::make_shared<resource>();
@@ -175,6 +175,13 @@ void tst_ServerIdentifiers::clearIDs()
     QCOMPARE(quiz.Students[1]->ServerID, 0);
     QCOMPARE(quiz.GetSharingURL(), sharing);
     QCOMPARE(roster->mServerID, 8);
+
+    // A missing attachment, of the quiz or of a question, is an error.
+    quiz.Resources = {attachment, nullptr};
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, quiz.ClearIDs());
+    quiz.Resources = {attachment};
+    q->resources = {nullptr};
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, quiz.ClearIDs());
 }
 
 void tst_ServerIdentifiers::currentStatus_data()

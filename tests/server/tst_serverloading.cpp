@@ -59,6 +59,9 @@ private Q_SLOTS:
     void updateMarksCheatingOutOfDate();
     void updateBadSetsChangeNothing_data();
     void updateBadSetsChangeNothing();
+    void updateWithoutQuestionSetAppliesTheQuizRow();
+    void updateWithoutStudentRowsNeedsNoAnswers_data();
+    void updateWithoutStudentRowsNeedsNoAnswers();
 
     void rosterEntryFromRow();
 
@@ -176,6 +179,12 @@ void tst_ServerLoading::recordSetReading()
     set->CurrentRowNumber = -1;
     QVERIFY(!set->IsEOF());
     QCOMPARE(set->Field(QStringLiteral("a")), QString());
+
+    // The columns of Data count, not the number the set was made with.
+    QCOMPARE(set->FieldCount(), 2);
+    pgSQLRecordSet wider(1, 2);
+    wider.Data[0] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    QCOMPARE(wider.FieldCount(), 3);
 }
 
 void tst_ServerLoading::questionOwnRow_data()
@@ -282,7 +291,8 @@ void tst_ServerLoading::childRowsOfTheQuestion()
                         {six, QStringLiteral("0"), QStringLiteral("x"), QStringLiteral("y")},
                         {five, QStringLiteral("0"), QStringLiteral("cat"), QStringLiteral("meow")}});
     auto more = table({QStringLiteral("question_id"), QStringLiteral("additional_answer")},
-                      {{five, QStringLiteral("seven")}, {five, QStringLiteral("7")}, {five, QStringLiteral("seven")}});
+                      {{five, QStringLiteral("seven")}, {five, QStringLiteral("7")}, {five, QStringLiteral("seven")},
+                       {five, QStringLiteral("Seven")}});
     auto correct = table({QStringLiteral("question_id"), QStringLiteral("correct_index")},
                          {{five, QStringLiteral("3")}, {five, QStringLiteral("1")}, {five, QStringLiteral("3")}});
     auto survey = table({QStringLiteral("question_id"), QStringLiteral("idx"), QStringLiteral("choice_text")},
@@ -841,7 +851,6 @@ void tst_ServerLoading::updateBadSetsChangeNothing_data()
     QTest::newRow("answer row with too few cells") << 9 << 2;
     QTest::newRow("quiz set before its first row") << 0 << 3;
     QTest::newRow("word set before its first row") << 1 << 3;
-    QTest::newRow("question set missing") << 2 << 4;
     QTest::newRow("student set missing") << 8 << 5;
     QTest::newRow("override set missing") << 10 << 5;
 }
@@ -877,14 +886,50 @@ void tst_ServerLoading::updateBadSetsChangeNothing()
         sets[set] = nullptr;
         break;
     }
-    if (fault == 4) {
-        QVERIFY(!quiz->DoUpdateBasedOnRecords(sets));
-    } else if (fault == 5) {
+    if (fault == 5) {
         QVERIFY_THROWS_EXCEPTION(NilObjectException, quiz->DoUpdateBasedOnRecords(sets));
     } else {
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, quiz->DoUpdateBasedOnRecords(sets));
     }
     QCOMPARE(snapshot(*quiz), before);
+}
+
+void tst_ServerLoading::updateWithoutQuestionSetAppliesTheQuizRow()
+{
+    auto quiz = storedQuiz();
+    quiz->wbAdditional = {};
+    Sets sets = fullLayout();
+    fill(*sets[1], {{QStringLiteral("word")}});
+    fill(*sets[8], {{QStringLiteral("201"), QStringLiteral("Changed")}});
+    sets[2] = nullptr;
+    QVERIFY(!quiz->DoUpdateBasedOnRecords(sets));
+    // The quiz row and the words came first; no question or student changed.
+    QCOMPARE(quiz->name, QStringLiteral("Renamed"));
+    QCOMPARE(quiz->wbAdditional, QStringList({QStringLiteral("word")}));
+    QVERIFY(quiz->Students[1]->Name != QStringLiteral("Changed"));
+}
+
+void tst_ServerLoading::updateWithoutStudentRowsNeedsNoAnswers_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::newRow("answers") << 9;
+    QTest::newRow("overrides") << 10;
+}
+
+void tst_ServerLoading::updateWithoutStudentRowsNeedsNoAnswers()
+{
+    QFETCH(int, missing);
+    auto quiz = storedQuiz();
+    Sets sets = fullLayout();
+    fill(*sets[2], {{QStringLiteral("101"), QStringLiteral("1"), QStringLiteral("Changed")}});
+    sets[missing] = nullptr;
+    QVERIFY(quiz->DoUpdateBasedOnRecords(sets));
+    QCOMPARE(quiz->name, QStringLiteral("Renamed"));
+    QCOMPARE(quiz->Questions[1]->question, QStringLiteral("Changed"));
+
+    // With a student row the answers and overrides are needed.
+    fill(*sets[8], {{QStringLiteral("201"), QStringLiteral("Changed")}});
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, quiz->DoUpdateBasedOnRecords(sets));
 }
 
 void tst_ServerLoading::rosterEntryFromRow()

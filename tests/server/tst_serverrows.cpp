@@ -26,6 +26,7 @@ private Q_SLOTS:
     void rowWithoutColumnsDictionary();
     void serverIDKinds();
     void rowsKeepSharedObjectsAlive();
+    void rowsFindAnUnsharedObjectGone();
 
     void questionRows_data();
     void questionRows();
@@ -285,6 +286,36 @@ void tst_ServerRows::rowsKeepSharedObjectsAlive()
     rows.at(0)->DestID->SetServerID(44, 0);
     QCOMPARE(std::get<std::shared_ptr<IDable>>(rows.at(1)->Data->Value(QStringLiteral("list_id")))->GetServerID(),
              44);
+}
+
+void tst_ServerRows::rowsFindAnUnsharedObjectGone()
+{
+    // A quiz that no std::shared_ptr holds, and the rows of its question.
+    auto quiz = std::make_unique<Quiz>();
+    const auto question = quiz->AddQuestion();
+    question->question = QStringLiteral("Why?");
+    const auto rows = question->WriteToDatabase(false);
+    QVERIFY(!rows.isEmpty());
+    const DatabaseInsertAction &own = *rows.at(0);
+    const auto reference = std::get<std::shared_ptr<IDable>>(own.Data->Value(QStringLiteral("results_id")));
+    QCOMPARE(DatabaseReferent(reference), quiz.get());
+
+    // While the quiz lives, the row asks it and hands it its identifier.
+    QVERIFY(own.HasBlankIDField());
+    const qint64 size = own.GetSize();
+    reference->SetServerID(123, 0);
+    QCOMPARE(quiz->ServerID, 123);
+    QCOMPARE(own.GetSize(), size + 2);
+    // Another row that refers to the same quiz shares the reference.
+    const auto again = question->WriteToDatabase(false);
+    QCOMPARE(std::get<std::shared_ptr<IDable>>(again.at(0)->Data->Value(QStringLiteral("results_id"))), reference);
+
+    // Once it is gone, the rows say so instead of reading freed memory.
+    quiz.reset();
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, own.GetSize());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, own.HasBlankIDField());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, reference->SetServerID(1, 0));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, DatabaseReferent(reference));
 }
 
 void tst_ServerRows::questionRows_data()
