@@ -1,6 +1,7 @@
 // Line breaking of styled text: FormattedTextHeight of one long paragraph
 // against Qt's own QTextLayout laying out the same text in the same font and
-// width, and 10 KB against 100 KB to show the cost grows linearly.
+// width, and 10 KB against 100 KB to show the cost grows linearly, for Latin
+// text and for Arabic, whose letters are drawn joined to their neighbours.
 //
 // Run by hand: ./bench_styledtext --benchmark_repetitions=5 (the offscreen
 // platform is used when no other is set). The ratios are printed after the
@@ -24,9 +25,11 @@ namespace {
 constexpr int kWidth = 500;
 constexpr int kSize = 13;
 
+enum Script { Latin, Arabic };
+
 // One paragraph of about `bytes` characters of word-like text: words of 1 to
 // 12 letters from a fixed vocabulary, the odd comma and full stop.
-QString paragraph(qsizetype bytes)
+QString paragraph(qsizetype bytes, Script script = Latin)
 {
     QRandomGenerator random(20240611);
     QStringList vocabulary;
@@ -34,7 +37,8 @@ QString paragraph(qsizetype bytes)
         QString word;
         const int length = 1 + random.bounded(12);
         for (int j = 0; j < length; ++j)
-            word += QChar(u'a' + random.bounded(26));
+            word += script == Arabic ? QChar(char16_t(0x0627 + random.bounded(0x064A - 0x0627 + 1)))
+                                     : QChar(u'a' + random.bounded(26));
         vocabulary << word;
     }
     QString text;
@@ -47,10 +51,10 @@ QString paragraph(qsizetype bytes)
     return text;
 }
 
-FormattedText styled(qsizetype bytes)
+FormattedText styled(qsizetype bytes, Script script = Latin)
 {
     FormattedText text;
-    auto run = std::make_shared<FormattedTextRun>(paragraph(bytes));
+    auto run = std::make_shared<FormattedTextRun>(paragraph(bytes, script));
     run->TextSize = kSize;
     text.StyleRuns.append(run);
     return text;
@@ -59,6 +63,17 @@ FormattedText styled(qsizetype bytes)
 void FormattedTextHeight(benchmark::State &state)
 {
     const FormattedText text = styled(state.range(0));
+    int height = 0;
+    for (auto _ : state) {
+        height = StyledTextDrawing::FormattedTextHeight(&text, kWidth);
+        benchmark::DoNotOptimize(height);
+    }
+    state.counters["height"] = height;
+}
+
+void ArabicFormattedTextHeight(benchmark::State &state)
+{
+    const FormattedText text = styled(state.range(0), Arabic);
     int height = 0;
     for (auto _ : state) {
         height = StyledTextDrawing::FormattedTextHeight(&text, kWidth);
@@ -91,6 +106,7 @@ void QTextLayoutHeight(benchmark::State &state)
 
 BENCHMARK(FormattedTextHeight)->Arg(10 * 1000)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(QTextLayoutHeight)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArabicFormattedTextHeight)->Arg(10 * 1000)->Arg(100 * 1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -113,5 +129,9 @@ int main(int argc, char **argv)
                     ours100 / qt100);
     if (ours100 > 0 && ours10 > 0)
         std::printf("FormattedTextHeight 100 KB / 10 KB: %.2fx\n", ours100 / ours10);
+    const double arabic100 = time("ArabicFormattedTextHeight/100000");
+    const double arabic10 = time("ArabicFormattedTextHeight/10000");
+    if (arabic100 > 0 && arabic10 > 0)
+        std::printf("Arabic FormattedTextHeight 100 KB / 10 KB: %.2fx\n", arabic100 / arabic10);
     return 0;
 }

@@ -282,8 +282,35 @@ public:
         if (m_room <= 0)
             return true;
         if (m_exact)
-            return PrefixWidth(length) >= m_room;
+            return BeginningShowsReach(0, length) || PrefixWidth(length) >= m_room;
         return PrefixReaches(length, m_room, estimate(length));
+    }
+
+    // For text drawn together with its neighbours: whether a beginning of
+    // the first `length` characters shows, without measuring them all, that
+    // they reach the room. Characters are drawn together with a few
+    // neighbours only, so a beginning that passes the room by more than any
+    // drawing together at its end could take back shows that the whole is at
+    // least as wide; beginnings end before a space where the text has one,
+    // where nothing is drawn together. Measuring the whole of a long first
+    // line for every line would cost the square of a paragraph's length.
+    bool BeginningShowsReach(qsizetype from, qsizetype length)
+    {
+        if (length - from <= kDirectLength)
+            return false;
+        const qint64 em = std::max(m_style.font.pixelSize(), 1);
+        const qint64 threshold = m_room + std::max<qint64>(m_room, 8 * em);
+        for (qsizetype q = from + 256; q < length; q = from + 2 * (q - from)) {
+            qsizetype end = m_cursor.NextSpace(q, length);
+            if (end >= length)
+                end = m_cursor.Boundary(q);
+            if (end >= length)
+                break;
+            if (truncated(m_breaker.width(m_style, m_cursor.Mid(from, end))) >= threshold)
+                return true;
+            q = end;
+        }
+        return false;
     }
 
     // Whether word k with its space, followed by the next word, reaches the
@@ -329,7 +356,8 @@ public:
             if (HasNext(0))
                 return PrefixWidth(WordAt(0).end + 1) >= m_room;
             const Word word = WordAt(0);
-            return truncated(m_breaker.width(m_style, m_cursor.Mid(0, word.end) + u' ')) >= m_room;
+            return BeginningShowsReach(0, word.end)
+                || truncated(m_breaker.width(m_style, m_cursor.Mid(0, word.end) + u' ')) >= m_room;
         }
         // Without another word, the first word is the whole taken line: it
         // begins with the first line, which reaches the room.

@@ -305,6 +305,7 @@ void tst_StyledTextLayout::longParagraphMatchesTheRules_data()
 {
     QTest::addColumn<QList<FormattedTextRunPtr>>("runs");
     QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("measurer"); // 1 proportional, 2 joining, 3 the fonts themselves
 
     // One long paragraph with the odd very long word, as a text attachment
     // might be, in two styles.
@@ -321,7 +322,7 @@ void tst_StyledTextLayout::longParagraphMatchesTheRules_data()
     superscript->Superscript = true;
     QTest::newRow("paragraph")
         << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(paragraph), superscript}
-        << QList<int>{40, 100, 499, 1200, 5000};
+        << QList<int>{40, 100, 499, 1200, 5000} << 1;
 
     // First lines longer than the breaker measures at once.
     QString shortWords;
@@ -329,18 +330,43 @@ void tst_StyledTextLayout::longParagraphMatchesTheRules_data()
         shortWords += QStringLiteral("ab c ");
     QTest::newRow("long first line")
         << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(shortWords)}
-        << QList<int>{20000, 26000, 70000};
+        << QList<int>{20000, 26000, 70000} << 1;
     QTest::newRow("long word")
         << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(QString(4000, u'w')
                                                                          + QStringLiteral(" end"))}
-        << QList<int>{500, 60000};
+        << QList<int>{500, 60000} << 1;
+
+    // Paragraphs of a joining script longer than the breaker measures at
+    // once: a beginning of a line shows that the line reaches the room.
+    QString arabic;
+    QString arabicWord;
+    while (arabic.size() < 4000) {
+        const int length = 1 + random.bounded(12);
+        for (int i = 0; i < length; ++i)
+            arabic += QChar(char16_t(0x0627 + random.bounded(0x064A - 0x0627 + 1)));
+        arabic += u' ';
+    }
+    while (arabicWord.size() < 3000)
+        arabicWord += QChar(char16_t(0x0627 + random.bounded(0x064A - 0x0627 + 1)));
+    arabicWord += QStringLiteral(" \u0628\u0628");
+    const QList<int> arabicWidths{40, 300, 1200};
+    for (const int measurer : {2, 3}) {
+        const QString how = measurer == 2 ? QStringLiteral("joining measurer") : QStringLiteral("default font");
+        QTest::addRow("Arabic paragraph, %s", qPrintable(how))
+            << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(arabic)} << arabicWidths << measurer;
+        QTest::addRow("long Arabic word, %s", qPrintable(how))
+            << QList<FormattedTextRunPtr>{std::make_shared<FormattedTextRun>(arabicWord)} << arabicWidths
+            << measurer;
+    }
 }
 
 void tst_StyledTextLayout::longParagraphMatchesTheRules()
 {
     QFETCH(QList<FormattedTextRunPtr>, runs);
     QFETCH(QList<int>, widths);
-    MeasurerGuard guard(&m_proportional);
+    QFETCH(int, measurer);
+    const TextMeasurer *const measurers[] = {&m_fixed, &m_proportional, &m_joining, nullptr};
+    MeasurerGuard guard(measurers[measurer]);
     FormattedText original;
     original.StyleRuns = runs;
     for (const int width : widths) {
