@@ -40,6 +40,54 @@
 
 using namespace ResultsFiles;
 
+namespace {
+
+// Runs the application's event loop until it quits; a run that does not end
+// fails with 99 instead of hanging the test.
+int runApplication(const QString &ini)
+{
+    QTimer tooLong;
+    tooLong.setSingleShot(true);
+    QObject::connect(&tooLong, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    tooLong.start(30000);
+    QMetaObject::invokeMethod(App::Instance(), [ini] { App::Instance()->Launch({ini}); }, Qt::QueuedConnection);
+    return App::exec();
+}
+
+// The built program, in folder, with the runtime and configuration folders
+// of its own, on the offscreen platform, writing the milestones of its quiz.
+void startReader(QProcess &reader, const QString &folder, const QStringList &arguments)
+{
+    const QDir dir(folder);
+    dir.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("gladeowl.quiz.info=true"));
+    reader.setProcessEnvironment(environment);
+    reader.setWorkingDirectory(folder);
+    reader.start(QStringLiteral(READER_EXECUTABLE), arguments);
+}
+
+// Reads the reader's standard error until it holds text; false when the
+// reader ended or the time passed first.
+bool waitForOutput(QProcess &reader, QByteArray &output, const QByteArray &text)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!output.contains(text)) {
+        if (reader.state() != QProcess::Running || deadline.hasExpired())
+            return false;
+        reader.waitForReadyRead(100);
+        output += reader.readAllStandardError();
+    }
+    return true;
+}
+
+} // namespace
+
 class tst_EndToEnd : public QObject
 {
     Q_OBJECT
@@ -119,18 +167,7 @@ void tst_EndToEnd::init()
 
 QString tst_EndToEnd::automationFile(const QString &student)
 {
-    const QString ini = m_dir.filePath(QStringLiteral("lab.INI"));
-    const QByteArray text = "[gladeOwlReaderAutomation]\n"
-                            "QuizPath = every-question-type.qiz\n"
-                            "ResultsPath = Results.rlt\n"
-                            "StudentName = " + student.toUtf8() + "\n"
-                            "AutoStart = Y\n"
-                            "ExistingResultsFileBehavior = 1\n"
-                            "TextResultsPath = line.txt\n"
-                            "AutoTerminate = Y\n"
-                            "ShowResults = N\n"
-                            "HideDesktop = N\n";
-    return writeAll(ini, text) ? ini : QString();
+    return automationFileIn(m_dir.path(), student, {});
 }
 
 int tst_EndToEnd::takeQuiz(const QString &ini)
@@ -154,14 +191,7 @@ int tst_EndToEnd::takeQuiz(const QString &ini)
         QTest::mouseClick(window->btnDone, Qt::LeftButton);
     });
     student.start(20);
-    // A quiz that never ends fails the test instead of hanging it.
-    QTimer tooLong;
-    tooLong.setSingleShot(true);
-    connect(&tooLong, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
-    tooLong.start(30000);
-
-    QMetaObject::invokeMethod(App::Instance(), [ini] { App::Instance()->Launch({ini}); }, Qt::QueuedConnection);
-    return App::exec();
+    return runApplication(ini);
 }
 
 void tst_EndToEnd::twoAttemptsIntoOneResultsFile()
@@ -238,45 +268,6 @@ void tst_EndToEnd::answerOneQuestion(winTest *window)
         }
     }
 }
-
-namespace {
-
-// The names of the students a results file holds; none while it does not
-// exist or cannot be read.
-QStringList savedStudents(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return {};
-    try {
-        return studentNames(readResults(path));
-    } catch (const RuntimeException &) {
-        return {};
-    }
-}
-
-void clickButton(QMessageBox *box, const QString &caption)
-{
-    for (QAbstractButton *b : box->buttons()) {
-        if (b->text() == caption) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            return;
-        }
-    }
-}
-
-// Runs the application's event loop until it quits; a run that does not end
-// fails with 99 instead of hanging the test.
-int runApplication(const QString &ini)
-{
-    QTimer tooLong;
-    tooLong.setSingleShot(true);
-    QObject::connect(&tooLong, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    tooLong.start(30000);
-    QMetaObject::invokeMethod(App::Instance(), [ini] { App::Instance()->Launch({ini}); }, Qt::QueuedConnection);
-    return App::exec();
-}
-
-} // namespace
 
 void tst_EndToEnd::aTimeOutSavesBeforeItsMessage()
 {
@@ -373,42 +364,6 @@ void tst_EndToEnd::theProgramSavesTheQuizWhenTheSessionEnds_data()
     QTest::newRow("SIGHUP (the terminal goes)") << int(SIGHUP);
     QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
 }
-
-namespace {
-
-// The built program, in folder, with the runtime and configuration folders
-// of its own, on the offscreen platform, writing the milestones of its quiz.
-void startReader(QProcess &reader, const QString &folder, const QStringList &arguments)
-{
-    const QDir dir(folder);
-    dir.mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("gladeowl.quiz.info=true"));
-    reader.setProcessEnvironment(environment);
-    reader.setWorkingDirectory(folder);
-    reader.start(QStringLiteral(READER_EXECUTABLE), arguments);
-}
-
-// Reads the reader's standard error until it holds text; false when the
-// reader ended or the time passed first.
-bool waitForOutput(QProcess &reader, QByteArray &output, const QByteArray &text)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!output.contains(text)) {
-        if (reader.state() != QProcess::Running || deadline.hasExpired())
-            return false;
-        reader.waitForReadyRead(100);
-        output += reader.readAllStandardError();
-    }
-    return true;
-}
-
-} // namespace
 
 void tst_EndToEnd::theProgramSavesTheQuizWhenTheSessionEnds()
 {

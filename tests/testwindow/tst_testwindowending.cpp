@@ -52,30 +52,6 @@ void addNotes(const QuizPtr &quiz)
     quiz->Resources.append(attachment);
 }
 
-// The names of the students a results file holds; none while it does not
-// exist or cannot be read.
-QStringList savedStudents(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return {};
-    try {
-        return studentNames(readResults(path));
-    } catch (const RuntimeException &) {
-        return {};
-    }
-}
-
-// Clicks the box's button of that caption, as the student would.
-void clickButton(QMessageBox *box, const QString &caption)
-{
-    for (QAbstractButton *b : box->buttons()) {
-        if (b->text() == caption) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            return;
-        }
-    }
-}
-
 // A dialog that nobody closes fails the test instead of hanging it: after a
 // long while every message box still open is closed.
 class DialogRescue
