@@ -181,13 +181,7 @@ int tst_EndToEnd::takeQuiz(const QString &ini)
         if (done || !window || !window->PageBuilt())
             return;
         done = true;
-        for (QuestionContainer *panel : std::as_const(window->Containers)) {
-            if (panel->mQuestion->questionType != questionRecord::FillInTheBlank)
-                continue;
-            m_answered = panel->mQuestion->index;
-            QTest::keyClicks(panel->fldAnswer->findChild<QLineEdit *>(), QStringLiteral("Danube"));
-            break;
-        }
+        answerOneQuestion(window);
         QTest::mouseClick(window->btnDone, Qt::LeftButton);
     });
     student.start(20);
@@ -323,19 +317,6 @@ void tst_EndToEnd::theSessionEndsWhileAQuestionIsOpen()
     const QString results = m_dir.filePath(QStringLiteral("Results.rlt"));
     QFile::remove(results);
 
-    // Once the page is built: one answer, then Done; the warning about the
-    // unanswered questions waits, and the session ends.
-    QTimer student;
-    bool done = false;
-    connect(&student, &QTimer::timeout, this, [&] {
-        winTest *window = winTest::Existing();
-        if (done || !window || !window->PageBuilt())
-            return;
-        done = true;
-        answerOneQuestion(window);
-        QTest::mouseClick(window->btnDone, Qt::LeftButton);
-    });
-    student.start(20);
     QStringList shown;
     bool stillOpenAfterTheSignal = false;
     WhenModalShows<QMessageBox> answering([&](QMessageBox *box) {
@@ -344,8 +325,10 @@ void tst_EndToEnd::theSessionEndsWhileAQuestionIsOpen()
         stillOpenAfterTheSignal = box->isVisible();
     }, 2);
 
-    // Without the session's end the reader would neither save nor quit.
-    QCOMPARE(runApplication(automationFileIn(m_dir.path(), QStringLiteral("Gil Example"), "AutoTerminate = N\n")), 0);
+    // The student answers one question and presses Done; the warning about
+    // the unanswered questions waits, and the session ends. Without the
+    // session's end the reader would neither save nor quit.
+    QCOMPARE(takeQuiz(automationFileIn(m_dir.path(), QStringLiteral("Gil Example"), "AutoTerminate = N\n")), 0);
     QCOMPARE(shown, QStringList{QStringLiteral("Unanswered Questions Warning")});
     // The signal's handler only wrote to the pipe: the dialog closed later,
     // on the user-interface thread.
