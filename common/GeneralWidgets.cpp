@@ -54,7 +54,9 @@ void runDialog(QMessageBox &box)
         runner = g_runner;
     }
     openDialogs().append(&box);
-    const auto closed = qScopeGuard([&box] { openDialogs().removeAll(&box); });
+    const auto closed = qScopeGuard([&box] {
+        openDialogs().removeIf([&box](const QPointer<QMessageBox> &open) { return !open || open == &box; });
+    });
     if (runner)
         runner(box);
     else

@@ -41,7 +41,8 @@ class SelectAllField;
 //
 // One test window exists at a time; Instance makes it and it destroys itself
 // when it closes, so every quiz starts from a new window. It refuses every
-// request to close but its own (CloseQuiz).
+// request to close but its own (CloseQuiz, or the end of the session), and
+// it is never destroyed while it waits in one of its dialogs or in the save.
 class winTest : public QMainWindow, public QuestionHost, public EnablesMenuItems
 {
     Q_OBJECT
