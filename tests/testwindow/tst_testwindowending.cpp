@@ -438,6 +438,7 @@ void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses_data()
                                              << QStringLiteral("Results (recovered 1).rlt");
     QTest::newRow("results on screen") << "results" << true << QStringList() << results;
     QTest::newRow("preview") << "preview" << false << QStringList() << QString();
+    QTest::newRow("page being built, full screen") << "loading" << true << QStringList() << QString();
 }
 
 void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses()
@@ -471,10 +472,16 @@ void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses()
     const QByteArray before = readAll(quiz->QuizResultsFile);
     const studentRecordPtr student = addStudent(quiz);
     winTest *window = start(quiz, student, moment == QLatin1String("preview"));
-    QVERIFY(waitBuilt(window));
     const bool finishes = moment == QLatin1String("save message") || moment == QLatin1String("results");
-    if (!finishes)
-        answer(window, 0, QStringLiteral("Oder"));
+    if (moment == QLatin1String("loading")) {
+        // The loading window is up and the panels are still to come.
+        QVERIFY(!window->PageBuilt());
+        QVERIFY(winTestProgress::Existing());
+    } else {
+        QVERIFY(waitBuilt(window));
+        if (!finishes)
+            answer(window, 0, QStringLiteral("Oder"));
+    }
 
     int ended = 0;
     int closedBySession = 0;
@@ -506,6 +513,7 @@ void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses()
     // Each dialog was open when the session ended, and the session closed it.
     QCOMPARE(closedBySession, dialogs.size());
     QVERIFY(testWindowGone());
+    QVERIFY(!winTestProgress::Existing());
     // No fresh start window, nothing launched, no quit of the window's own:
     // the application quits next.
     QCOMPARE(m_shell->startWindows, 0);
