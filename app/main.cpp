@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/InstanceChannel.h"
+#include "app/SessionSignals.h"
 #include "app/TestWindowPlug.h"
 #include "common/FileTypes.h"
 #include "common/RuntimeException.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
         WebEngineViewer::PrepareApplication();
         InitFileTypes();
         App app(argc, argv);
+        // A log-out or shut-down during a quiz saves it and quits.
+        const SessionSignals sessionSignals;
         TestWindowPlug::Install();
 
         const QStringList arguments = App::arguments();

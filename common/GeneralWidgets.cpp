@@ -10,7 +10,9 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -36,6 +38,14 @@ QString shownCaption(const QString &caption)
 QMutex g_runnerMutex;
 DialogRunner g_runner;
 
+// The dialogs that wait for the user now, the innermost last. They run on
+// the user-interface thread only.
+QList<QPointer<QMessageBox>> &openDialogs()
+{
+    static QList<QPointer<QMessageBox>> open;
+    return open;
+}
+
 void runDialog(QMessageBox &box)
 {
     DialogRunner runner;
@@ -43,6 +53,10 @@ void runDialog(QMessageBox &box)
         QMutexLocker lock(&g_runnerMutex);
         runner = g_runner;
     }
+    openDialogs().append(&box);
+    const auto closed = qScopeGuard([&box] {
+        openDialogs().removeIf([&box](const QPointer<QMessageBox> &open) { return !open || open == &box; });
+    });
     if (runner)
         runner(box);
     else
@@ -186,6 +200,16 @@ void InstallDialogHandlers()
 {
     ReaderHooks::SetMessageHandler(&ShowMessageDialog);
     ReaderHooks::SetQuestionHandler(&ShowQuestionDialog);
+}
+
+void CloseOpenDialogs()
+{
+    // Innermost first: each returns as its exec() is left.
+    const QList<QPointer<QMessageBox>> open = openDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (QMessageBox *box = it->data())
+            box->done(QDialog::Rejected);
+    }
 }
 
 void SetDialogRunner(DialogRunner runner)

@@ -41,6 +41,12 @@ void ShowMessageDialog(const QString &message, const QString &explanation, QObje
 bool ShowQuestionDialog(const QString &message, const QString &explanation,
                         const QString &actionCaption, const QString &cancelCaption, QObject *parent);
 
+// Ends every one of these dialogs that waits for the user, as if it had been
+// closed without an answer: a message returns, a question answers false.
+// For what cannot wait for the user: the end of a quiz's time, the end of
+// the session.
+void CloseOpenDialogs();
+
 // Makes the two dialogs the core's message and question handlers. The
 // application calls it once at start-up.
 void InstallDialogHandlers();

@@ -41,7 +41,8 @@ class SelectAllField;
 //
 // One test window exists at a time; Instance makes it and it destroys itself
 // when it closes, so every quiz starts from a new window. It refuses every
-// request to close but its own (CloseQuiz).
+// request to close but its own (CloseQuiz, or the end of the session), and
+// it is never destroyed while it waits in one of its dialogs or in the save.
 class winTest : public QMainWindow, public QuestionHost, public EnablesMenuItems
 {
     Q_OBJECT
@@ -76,6 +77,14 @@ public:
     void SetDoShowResults(bool show);
     // Presses Done as a click would.
     void EndPreview();
+    // The session ends (log-out, shut-down): a running quiz ends as the
+    // time-out ends it but without any message, its attempt saved; a quiz
+    // whose results are on screen, a preview or a page still being built
+    // simply closes. The window then closes without a fresh start window or
+    // the file to launch, and ended runs: the application quits next. A
+    // dialog of the window that is open is closed first, and the end runs
+    // once it has returned. Runs once.
+    void EndSession(std::function<void()> ended);
 
     // Ending a quiz (testwindow/winTestEnding.cpp).
     // Saves the answers, merges and saves the results file, writes the text
@@ -281,8 +290,40 @@ private:
     void QuizInfoBlock1_TimeExpired();
     void QuizInfoBlock1_DoneButton();
     void btnWaitDone_Action();
+    // The first part of the end: the answers into the student's record, the
+    // merge and save, the text results line. False when the ending goes no
+    // further here (it ran before, the window is closing, or a preview
+    // closed).
+    bool saveAttempt();
+    // The last part: the results display, or the window closes.
+    void showEnding();
+    // The time is over: the attempt is saved, then "Time Limit Expired"
+    // waits for the student, then the results or the close.
+    void timeOut();
+    // After a wait: runs the end that arrived meanwhile (the session's or
+    // the time-out's) and reports whether it did.
+    bool takeInterruption();
+    // The session's end of the window, once nothing of it waits.
+    void endForSession();
     void writeTextResults();
     void showResults();
+
+    // Counts the window as waiting for the life of the object: in one of its
+    // dialogs or in the save. While it waits the window is not destroyed
+    // (the dialog lives on the stack of the code that waits for it, and a
+    // dialog of the window is its child), and an end that cannot wait closes
+    // the dialog and runs once the wait has returned.
+    class Wait
+    {
+    public:
+        explicit Wait(winTest *window);
+        ~Wait();
+        Wait(const Wait &) = delete;
+        Wait &operator=(const Wait &) = delete;
+
+    private:
+        QPointer<winTest> m_window;
+    };
 
     int m_buildResource = 0;
     int m_buildQuestion = 0;
@@ -294,6 +335,15 @@ private:
     bool m_closed = false;
     bool m_endQuizRun = false;
     bool m_closeQuizRun = false;
+    // The waits under way (Wait), and whether the window closed meanwhile
+    // and goes once the last has returned.
+    int m_waits = 0;
+    bool m_deleteAfterWaits = false;
+    // The time ran out while the window waited.
+    bool m_timeOutWaiting = false;
+    // The session is ending; what runs once the window has closed for it.
+    bool m_sessionEnding = false;
+    std::function<void()> m_sessionEnded;
     TestPageLayout::WheelSteps m_wheel;
     // The field mLastSelectedField names, while it exists.
     QPointer<SelectAllField> m_wordBankField;

@@ -28,11 +28,16 @@ void winTest::btnStop_Action()
     // In full screen the question is modal to the whole application, so that
     // it stands above the locked window.
     QPointer<winTest> self(this);
-    const bool carryOn = General::AskQuestion(kTestWindow_StopQuiz(), kTestWindow_StopQuizExplain(),
-                                              kTestWindow_StopQuizContinue(), kTestWindow_StopQuizStop(), false,
-                                              isFullScreen() ? nullptr : this);
-    // The count-down ran on meanwhile: a time-out may have ended the quiz.
-    if (!self || HasEndedQuiz || m_closeQuizRun)
+    bool carryOn = true;
+    {
+        const Wait wait(this);
+        carryOn = General::AskQuestion(kTestWindow_StopQuiz(), kTestWindow_StopQuizExplain(),
+                                       kTestWindow_StopQuizContinue(), kTestWindow_StopQuizStop(), false,
+                                       isFullScreen() ? nullptr : this);
+    }
+    // The count-down ran on meanwhile, or the session ends: the question was
+    // closed unanswered and that end takes over.
+    if (!self || HasEndedQuiz || m_closeQuizRun || takeInterruption())
         return;
     if (!carryOn)
         StopQuiz();
@@ -112,6 +117,12 @@ void winTest::closeEvent(QCloseEvent *event)
         return;
     }
     Event_Close();
+    // Never destroyed while it waits: a dialog of the window lives on the
+    // stack of the code that waits for it. It goes once the wait is over.
+    if (m_waits > 0 && testAttribute(Qt::WA_DeleteOnClose)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        m_deleteAfterWaits = true;
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -4,17 +4,21 @@
 #include "testwindow/winTest.h"
 
 #include "common/General.h"
+#include "common/GeneralWidgets.h"
 #include "common/Localizable.h"
 #include "controls/CPListboxSmall.h"
 #include "controls/CPPushButton.h"
 #include "questionview/QuestionContainer.h"
 #include "testwindow/QuizInfoBlock.h"
+#include "testwindow/QuizLog.h"
 #include "testwindow/ResultsSaving.h"
 #include "testwindow/TestWindowHooks.h"
 #include "testwindow/TextResultsFile.h"
 
 #include <QPointer>
 #include <QScrollBar>
+
+#include <utility>
 
 using namespace TestPageLayout;
 
@@ -33,6 +37,21 @@ void winTest::wireEnding()
             [this] { TestWindowHooks::RunGuarded([this] { QuizInfoBlock1_TimeExpired(); }); });
     connect(QuizInfoBlock1, &QuizInfoBlock::DoneButton, this,
             [this] { TestWindowHooks::RunGuarded([this] { QuizInfoBlock1_DoneButton(); }); });
+    connect(this, &winTest::BuildFinished, this, [] { qCInfo(lcQuiz, "the quiz is running"); });
+}
+
+winTest::Wait::Wait(winTest *window)
+    : m_window(window)
+{
+    ++window->m_waits;
+}
+
+winTest::Wait::~Wait()
+{
+    if (!m_window)
+        return;
+    if (--m_window->m_waits == 0 && std::exchange(m_window->m_deleteAfterWaits, false))
+        m_window->deleteLater();
 }
 
 void winTest::btnDone_Action()
@@ -51,16 +70,16 @@ void winTest::btnDone_Action()
             QPointer<winTest> self(this);
             QString explanation = kTestWindow_UnansweredQuestionsExplain();
             explanation.replace(QStringLiteral("%x"), QString::number(unanswered));
-            // Above the full-screen window the question is modal to the
-            // whole application.
-            const bool endAnyway = General::AskQuestion(kTestWindow_UnansweredQuestions(), explanation,
-                                                        kTestWindow_UnansweredDone(), kTestWindow_UnansweredGoBack(),
-                                                        false, isFullScreen() ? nullptr : this);
-            // The count-down ran on meanwhile: a time-out has ended the quiz
-            // already, or the window is going.
-            if (!self || HasEndedQuiz || m_closeQuizRun)
-                return;
-            if (!endAnyway)
+            bool endAnyway = false;
+            {
+                const Wait wait(this);
+                // Above the full-screen window the question is modal to the
+                // whole application.
+                endAnyway = General::AskQuestion(kTestWindow_UnansweredQuestions(), explanation,
+                                                 kTestWindow_UnansweredDone(), kTestWindow_UnansweredGoBack(), false,
+                                                 isFullScreen() ? nullptr : this);
+            }
+            if (!self || HasEndedQuiz || m_closeQuizRun || takeInterruption() || !endAnyway)
                 return;
         }
     }
@@ -71,11 +90,30 @@ void winTest::QuizInfoBlock1_TimeExpired()
 {
     if (HasEndedQuiz || m_closeQuizRun)
         return;
-    QPointer<winTest> self(this);
-    General::MessageBox(kTestWindow_TimeExpired(), kTestWindow_TimeExpiredExplain(), false, this);
-    if (!self || HasEndedQuiz || m_closeQuizRun)
+    if (m_waits > 0) {
+        // A question is open (Done's warning, Stop's question): it closes
+        // unanswered, and the time-out runs once it has returned.
+        m_timeOutWaiting = true;
+        General::CloseOpenDialogs();
         return;
-    EndQuiz();
+    }
+    timeOut();
+}
+
+void winTest::timeOut()
+{
+    // Saved before the message waits for the student: whatever happens
+    // while it waits, the attempt is in the results file.
+    if (!saveAttempt() || takeInterruption())
+        return;
+    QPointer<winTest> self(this);
+    {
+        const Wait wait(this);
+        General::MessageBox(kTestWindow_TimeExpired(), kTestWindow_TimeExpiredExplain(), false, this);
+    }
+    if (!self || m_closeQuizRun || takeInterruption())
+        return;
+    showEnding();
 }
 
 void winTest::QuizInfoBlock1_DoneButton()
@@ -91,10 +129,18 @@ void winTest::btnWaitDone_Action()
 
 void winTest::EndQuiz()
 {
-    if (m_endQuizRun || m_closeQuizRun)
+    if (!saveAttempt() || takeInterruption())
         return;
+    showEnding();
+}
+
+bool winTest::saveAttempt()
+{
+    if (m_endQuizRun || m_closeQuizRun)
+        return false;
     m_endQuizRun = true;
     HasEndedQuiz = true;
+    m_timeOutWaiting = false;
     QuizInfoBlock1->StopTimer();
 
     // The answers reach the student's record only here, in page order.
@@ -105,21 +151,76 @@ void winTest::EndQuiz()
     }
     if (IsPreview) {
         CloseQuiz();
-        return;
+        return false;
     }
 
     QPointer<winTest> self(this);
-    if (TheQuiz && !TheQuiz->QuizResultsFile.isEmpty())
+    if (TheQuiz && !TheQuiz->QuizResultsFile.isEmpty()) {
+        const Wait wait(this);
         ResultsSaving::MergeAndSave(TheQuiz, TheStudent);
+    }
     if (!self || m_closeQuizRun)
-        return;
-
+        return false;
     writeTextResults();
+    return true;
+}
+
+void winTest::showEnding()
+{
     if (!TheQuiz || !TheQuiz->showStudentsResults) {
         CloseQuiz();
         return;
     }
     showResults();
+}
+
+bool winTest::takeInterruption()
+{
+    if (m_sessionEnding) {
+        endForSession();
+        return true;
+    }
+    if (std::exchange(m_timeOutWaiting, false) && !HasEndedQuiz) {
+        timeOut();
+        return true;
+    }
+    return false;
+}
+
+void winTest::EndSession(std::function<void()> ended)
+{
+    if (m_sessionEnding)
+        return;
+    m_sessionEnding = true;
+    m_sessionEnded = std::move(ended);
+    if (m_waits > 0) {
+        // The dialog returns, and the code that waited for it ends the
+        // session (a save under way runs to its end first).
+        General::CloseOpenDialogs();
+        return;
+    }
+    endForSession();
+}
+
+void winTest::endForSession()
+{
+    const std::function<void()> ended = std::exchange(m_sessionEnded, {});
+    QPointer<winTest> self(this);
+    if (!m_closeQuizRun) {
+        // A running quiz ends as the time-out ends it, without the message.
+        if (m_built && !HasEndedQuiz && !IsPreview)
+            saveAttempt();
+        // No fresh start window and no file to launch: the application
+        // quits next.
+        if (self && !m_closeQuizRun) {
+            m_closeQuizRun = true;
+            hide();
+            AmClosingMyself = true;
+            close();
+        }
+    }
+    if (ended)
+        ended();
 }
 
 void winTest::writeTextResults()

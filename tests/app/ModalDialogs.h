@@ -13,8 +13,11 @@
 // The watch ends with the object; a dialog that never shows is answered
 // never, and the test sees Answered() at 0.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -53,3 +56,14 @@ private:
     QPointer<Dialog> m_last;
     QTimer m_timer;
 };
+
+// Clicks the message box's button of that caption, as a person would.
+inline void clickButton(QMessageBox *box, const QString &caption)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == caption) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+}

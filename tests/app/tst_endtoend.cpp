@@ -2,30 +2,91 @@
 // loop: an automation file starts the example quiz, the student answers one
 // question, presses Done and ends the quiz anyway, and the application quits
 // by itself with exit status 0. The results file and the text results file
-// are then read back.
+// are then read back. The end of the quiz's time and the end of the session
+// (a signal, in this process and to the built program) save the attempt too.
 
 #include "ApplicationTestMain.h"
+#include "ModalDialogs.h"
 #include "../testwindow/ResultsFiles.h"
 
 #include "app/App.h"
 #include "app/Automation.h"
+#include "app/SessionSignals.h"
 #include "app/TestWindowPlug.h"
+#include "app/winMainWindow.h"
 #include "common/GeneralWidgets.h"
+#include "common/RuntimeException.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
+#include "controls/Ticks.h"
+#include "files/ResultsFileLock.h"
 #include "model/Quiz.h"
 #include "questionview/QuestionContainer.h"
 #include "testwindow/winTest.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
+
 using namespace ResultsFiles;
+
+namespace {
+
+// Runs the application's event loop until it quits; a run that does not end
+// fails with 99 instead of hanging the test.
+int runApplication(const QString &ini)
+{
+    QTimer tooLong;
+    tooLong.setSingleShot(true);
+    QObject::connect(&tooLong, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    tooLong.start(30000);
+    QMetaObject::invokeMethod(App::Instance(), [ini] { App::Instance()->Launch({ini}); }, Qt::QueuedConnection);
+    return App::exec();
+}
+
+// The built program, in folder, with the runtime and configuration folders
+// of its own, on the offscreen platform, writing the milestones of its quiz.
+void startReader(QProcess &reader, const QString &folder, const QStringList &arguments)
+{
+    const QDir dir(folder);
+    dir.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("gladeowl.quiz.info=true"));
+    reader.setProcessEnvironment(environment);
+    reader.setWorkingDirectory(folder);
+    reader.start(QStringLiteral(READER_EXECUTABLE), arguments);
+}
+
+// Reads the reader's standard error until it holds text; false when the
+// reader ended or the time passed first.
+bool waitForOutput(QProcess &reader, QByteArray &output, const QByteArray &text)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!output.contains(text)) {
+        if (reader.state() != QProcess::Running || deadline.hasExpired())
+            return false;
+        reader.waitForReadyRead(100);
+        output += reader.readAllStandardError();
+    }
+    return true;
+}
+
+} // namespace
 
 class tst_EndToEnd : public QObject
 {
@@ -38,8 +99,22 @@ private Q_SLOTS:
 
     void twoAttemptsIntoOneResultsFile();
     void aResultsFileOfAnotherQuizIsLeftAlone();
+    void aTimeOutSavesBeforeItsMessage();
+    void theSessionEndsWhileAQuestionIsOpen();
+    void theProgramSavesTheQuizWhenTheSessionEnds_data();
+    void theProgramSavesTheQuizWhenTheSessionEnds();
+    void theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds();
 
 private:
+    // An automation file for the example quiz in folder (which holds a copy
+    // of it): the usual keys of automationFile, then the extra lines, which
+    // override them.
+    static QString automationFileIn(const QString &folder, const QString &student, const QByteArray &extra);
+    // The answer to the first fill-in-the-blank question of the built page.
+    void answerOneQuestion(winTest *window);
+    // Every message and question the reader shows, answered as a student
+    // who ends the quiz anyway, without running the dialogs.
+    void answerWithoutDialogs();
     // The automation file of one attempt, in the test's folder beside a copy
     // of the example quiz.
     QString automationFile(const QString &student);
@@ -59,8 +134,11 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(READER_EXAMPLES_SOURCE_DIR "/every-question-type.qiz"),
                         m_dir.filePath(QStringLiteral("every-question-type.qiz"))));
     TestWindowPlug::Install();
-    // Every message and question the reader shows, answered as a student
-    // who ends the quiz anyway.
+    answerWithoutDialogs();
+}
+
+void tst_EndToEnd::answerWithoutDialogs()
+{
     General::SetDialogRunner([this](QMessageBox &box) {
         m_shown << box.text() + QLatin1Char('|') + box.informativeText();
         const QList<QAbstractButton *> buttons = box.buttons();
@@ -89,18 +167,7 @@ void tst_EndToEnd::init()
 
 QString tst_EndToEnd::automationFile(const QString &student)
 {
-    const QString ini = m_dir.filePath(QStringLiteral("lab.INI"));
-    const QByteArray text = "[gladeOwlReaderAutomation]\n"
-                            "QuizPath = every-question-type.qiz\n"
-                            "ResultsPath = Results.rlt\n"
-                            "StudentName = " + student.toUtf8() + "\n"
-                            "AutoStart = Y\n"
-                            "ExistingResultsFileBehavior = 1\n"
-                            "TextResultsPath = line.txt\n"
-                            "AutoTerminate = Y\n"
-                            "ShowResults = N\n"
-                            "HideDesktop = N\n";
-    return writeAll(ini, text) ? ini : QString();
+    return automationFileIn(m_dir.path(), student, {});
 }
 
 int tst_EndToEnd::takeQuiz(const QString &ini)
@@ -114,24 +181,11 @@ int tst_EndToEnd::takeQuiz(const QString &ini)
         if (done || !window || !window->PageBuilt())
             return;
         done = true;
-        for (QuestionContainer *panel : std::as_const(window->Containers)) {
-            if (panel->mQuestion->questionType != questionRecord::FillInTheBlank)
-                continue;
-            m_answered = panel->mQuestion->index;
-            QTest::keyClicks(panel->fldAnswer->findChild<QLineEdit *>(), QStringLiteral("Danube"));
-            break;
-        }
+        answerOneQuestion(window);
         QTest::mouseClick(window->btnDone, Qt::LeftButton);
     });
     student.start(20);
-    // A quiz that never ends fails the test instead of hanging it.
-    QTimer tooLong;
-    tooLong.setSingleShot(true);
-    connect(&tooLong, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
-    tooLong.start(30000);
-
-    QMetaObject::invokeMethod(App::Instance(), [ini] { App::Instance()->Launch({ini}); }, Qt::QueuedConnection);
-    return App::exec();
+    return runApplication(ini);
 }
 
 void tst_EndToEnd::twoAttemptsIntoOneResultsFile()
@@ -180,6 +234,170 @@ void tst_EndToEnd::aResultsFileOfAnotherQuizIsLeftAlone()
     QVERIFY(m_shown.last().startsWith(QStringLiteral("Error Appending to Results File\n\n")));
     QVERIFY(m_shown.last().contains(QDir::toNativeSeparators(recovered)));
     QCOMPARE(readAll(m_dir.filePath(QStringLiteral("line.txt"))).count('\n'), 1);
+}
+
+QString tst_EndToEnd::automationFileIn(const QString &folder, const QString &student, const QByteArray &extra)
+{
+    const QString ini = QDir(folder).filePath(QStringLiteral("lab.INI"));
+    const QByteArray text = "[gladeOwlReaderAutomation]\n"
+                            "QuizPath = every-question-type.qiz\n"
+                            "ResultsPath = Results.rlt\n"
+                            "StudentName = " + student.toUtf8() + "\n"
+                            "AutoStart = Y\n"
+                            "ExistingResultsFileBehavior = 1\n"
+                            "TextResultsPath = line.txt\n"
+                            "AutoTerminate = Y\n"
+                            "ShowResults = N\n"
+                            "HideDesktop = N\n" + extra;
+    return writeAll(ini, text) ? ini : QString();
+}
+
+void tst_EndToEnd::answerOneQuestion(winTest *window)
+{
+    for (QuestionContainer *panel : std::as_const(window->Containers)) {
+        if (panel->mQuestion->questionType == questionRecord::FillInTheBlank) {
+            m_answered = panel->mQuestion->index;
+            QTest::keyClicks(panel->fldAnswer->findChild<QLineEdit *>(), QStringLiteral("Danube"));
+            return;
+        }
+    }
+}
+
+void tst_EndToEnd::aTimeOutSavesBeforeItsMessage()
+{
+    // The real dialogs, each in its own exec().
+    General::SetDialogRunner(nullptr);
+    const auto restore = qScopeGuard([this] { answerWithoutDialogs(); });
+    qint64 now = 0;
+    Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
+    const QString results = m_dir.filePath(QStringLiteral("Results.rlt"));
+    const QString line = m_dir.filePath(QStringLiteral("line.txt"));
+    QFile::remove(results);
+    QFile::remove(line);
+
+    // Once the page is built, one answer; then the minute runs out.
+    QTimer student;
+    connect(&student, &QTimer::timeout, this, [&] {
+        winTest *window = winTest::Existing();
+        if (now != 0 || !window || !window->PageBuilt())
+            return;
+        answerOneQuestion(window);
+        now = 61'000'000;
+    });
+    student.start(20);
+    QStringList shown;
+    QStringList savedAtMessage;
+    QByteArray lineAtMessage;
+    WhenModalShows<QMessageBox> answering([&](QMessageBox *box) {
+        shown << box->text();
+        savedAtMessage = savedStudents(results);
+        lineAtMessage = readAll(line);
+        clickButton(box, QStringLiteral("OK"));
+    }, 2);
+
+    QCOMPARE(runApplication(automationFileIn(m_dir.path(), QStringLiteral("Fay Example"), "TimeLimit = 1\n")), 0);
+    QCOMPARE(shown, QStringList{QStringLiteral("Time Limit Expired")});
+    // While the message waited, the attempt was in the results file already.
+    QCOMPARE(savedAtMessage, QStringList{QStringLiteral("Fay Example")});
+    QVERIFY(lineAtMessage.contains("\tFay Example\t"));
+    QVERIFY(m_answered > 0);
+    QCOMPARE(readResults(results)->Students.at(1)->TAAnswerGiven(m_answered), QStringLiteral("Danube"));
+}
+
+void tst_EndToEnd::theSessionEndsWhileAQuestionIsOpen()
+{
+    const SessionSignals session;
+    QVERIFY(session.IsInstalled());
+    General::SetDialogRunner(nullptr);
+    const auto restore = qScopeGuard([this] {
+        // The end of the session left the dialogs to standard error.
+        General::InstallDialogHandlers();
+        answerWithoutDialogs();
+    });
+    const QString results = m_dir.filePath(QStringLiteral("Results.rlt"));
+    QFile::remove(results);
+
+    QStringList shown;
+    bool stillOpenAfterTheSignal = false;
+    WhenModalShows<QMessageBox> answering([&](QMessageBox *box) {
+        shown << box->text();
+        ::raise(SIGTERM);
+        stillOpenAfterTheSignal = box->isVisible();
+    }, 2);
+
+    // The student answers one question and presses Done; the warning about
+    // the unanswered questions waits, and the session ends. Without the
+    // session's end the reader would neither save nor quit.
+    QCOMPARE(takeQuiz(automationFileIn(m_dir.path(), QStringLiteral("Gil Example"), "AutoTerminate = N\n")), 0);
+    QCOMPARE(shown, QStringList{QStringLiteral("Unanswered Questions Warning")});
+    // The signal's handler only wrote to the pipe: the dialog closed later,
+    // on the user-interface thread.
+    QVERIFY(stillOpenAfterTheSignal);
+    QCOMPARE(savedStudents(results), QStringList{QStringLiteral("Gil Example")});
+    QCOMPARE(readResults(results)->Students.at(1)->TAAnswerGiven(m_answered), QStringLiteral("Danube"));
+    QVERIFY(readAll(m_dir.filePath(QStringLiteral("line.txt"))).contains("\tGil Example\t"));
+    QVERIFY(!winTest::Existing());
+    QCOMPARE(winMainWindow::Existing(), nullptr);
+}
+
+void tst_EndToEnd::theProgramSavesTheQuizWhenTheSessionEnds_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (log-out, shut-down)") << int(SIGTERM);
+    QTest::newRow("SIGHUP (the terminal goes)") << int(SIGHUP);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+}
+
+void tst_EndToEnd::theProgramSavesTheQuizWhenTheSessionEnds()
+{
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("every-question-type.qiz")),
+                        folder.filePath(QStringLiteral("every-question-type.qiz"))));
+    // The quiz would run for an hour, and the reader would then show the
+    // start window again.
+    const QString ini = automationFileIn(folder.path(), QStringLiteral("Hal Example"),
+                                         "TimeLimit = 60\nAutoTerminate = N\n");
+    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
+
+    QProcess reader;
+    startReader(reader, folder.path(), {ini});
+    QVERIFY(reader.waitForStarted());
+    QByteArray output;
+    QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: the quiz is running"), output.constData());
+    QVERIFY(!QFileInfo::exists(results));
+
+    QCOMPARE(::kill(pid_t(reader.processId()), signal), 0);
+    QVERIFY(reader.waitForFinished(30000));
+    output += reader.readAllStandardError();
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+    QVERIFY2(output.contains("gladeowl.quiz: the session ends"), output.constData());
+    QCOMPARE(savedStudents(results), QStringList{QStringLiteral("Hal Example")});
+    QVERIFY(readAll(folder.filePath(QStringLiteral("line.txt"))).contains("\tHal Example\t"));
+    QVERIFY(!QFileInfo::exists(ResultsFileLock::LockFileFor(results)));
+    // Written as at every quit: the name of the student who started last.
+    QCOMPARE(readAll(folder.filePath(QStringLiteral("config/gladeOwl Reader Prefs"))), QByteArray("Hal Example\n"));
+}
+
+void tst_EndToEnd::theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess reader;
+    startReader(reader, folder.path(), {});
+    QVERIFY(reader.waitForStarted());
+    // Up and listening for documents: its socket is there.
+    const QString socket = folder.filePath(QStringLiteral("runtime"));
+    QVERIFY(QTest::qWaitFor([&] { return !QDir(socket).isEmpty(QDir::System | QDir::Files); }, 30000));
+
+    QCOMPARE(::kill(pid_t(reader.processId()), SIGTERM), 0);
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+    // The preferences were written as at a normal close.
+    QCOMPARE(readAll(folder.filePath(QStringLiteral("config/gladeOwl Reader Prefs"))), QByteArray("\n"));
 }
 
 READER_APPLICATION_TEST_MAIN(tst_EndToEnd)

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void question();
     void dialogsThroughTheCoreHooks();
     void dialogRunsModallyUntilAnswered();
+    void closeOpenDialogsEndsEveryWaitingDialog();
 
 private:
     FakeMeasurer m_measurer;
@@ -367,6 +368,66 @@ void tst_GeneralWidgets::dialogRunsModallyUntilAnswered()
     poll.stop();
     QVERIFY(!answer);
     QVERIFY(polls <= 500);
+}
+
+void tst_GeneralWidgets::closeOpenDialogsEndsEveryWaitingDialog()
+{
+    // A question, and above it a message, both waiting in exec(); then
+    // everything that waits is closed at once.
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList events;
+    int openWhenClosed = 0;
+    const auto visibleBoxes = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<QMessageBox *>(w) && w->isVisible();
+        return n;
+    };
+    // A timer does not fire again inside its own slot: one opens the
+    // message, another closes everything once both show.
+    QTimer opener;
+    QTimer closer;
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        if (visibleBoxes() != 1 || !events.isEmpty())
+            return;
+        events << QStringLiteral("question open");
+        closer.start(10);
+        General::ShowMessageDialog(QStringLiteral("Time Limit Expired"), QString(), nullptr);
+        events << QStringLiteral("message returned");
+    });
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (visibleBoxes() != 2)
+            return;
+        closer.stop();
+        openWhenClosed = 2;
+        General::CloseOpenDialogs();
+    });
+    // Never closed: the test leaves instead of hanging.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMessageBox *>(w))
+                m->reject();
+    });
+    rescue.start(20000);
+    opener.start(10);
+    const bool answer = General::ShowQuestionDialog(QStringLiteral("Unanswered Questions Warning"), QString(),
+                                                    QStringLiteral("End Quiz Anyway"), QStringLiteral("Go Back"),
+                                                    &window);
+    events << QStringLiteral("question returned");
+    opener.stop();
+
+    QCOMPARE(openWhenClosed, 2);
+    QCOMPARE(events, (QStringList{QStringLiteral("question open"), QStringLiteral("message returned"),
+                                  QStringLiteral("question returned")}));
+    // Unanswered: not the action.
+    QVERIFY(!answer);
+    QCOMPARE(visibleBoxes(), 0);
+    // With nothing waiting it does nothing.
+    General::CloseOpenDialogs();
 }
 
 QTEST_MAIN(tst_GeneralWidgets)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/RuntimeException.h"
 #include "model/Quiz.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,19 @@ inline QStringList studentNames(const QuizPtr &quiz)
     for (qsizetype i = 1; i < quiz->Students.size(); ++i)
         names << quiz->Students.at(i)->Name;
     return names;
+}
+
+// The names of the students a results file holds; none while it does not
+// exist or cannot be read (to look at it while the reader may be writing it).
+inline QStringList savedStudents(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    try {
+        return studentNames(readResults(path));
+    } catch (const RuntimeException &) {
+        return {};
+    }
 }
 
 // A results file of another quiz, with one student, at path.

@@ -5,6 +5,7 @@
 // the graded review of every answer.
 
 #include "TestWindowFixture.h"
+#include "../app/ModalDialogs.h"
 #include "ResultsFiles.h"
 #include "../questionview/AttachmentFakes.h"
 
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,27 @@ void addNotes(const QuizPtr &quiz)
     quiz->Resources.append(attachment);
 }
 
+// A dialog that nobody closes fails the test instead of hanging it: after a
+// long while every message box still open is closed.
+class DialogRescue
+{
+public:
+    DialogRescue()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                    box->done(QDialog::Rejected);
+            }
+        });
+        m_timer.start(20000);
+    }
+
+private:
+    QTimer m_timer;
+};
+
 // Types into the answer field of the panel.
 void answer(winTest *window, int panel, const QString &text)
 {
@@ -70,6 +94,10 @@ private Q_SLOTS:
     void timeOutEndsTheQuizOnce();
     void timeOutWhileAQuestionIsOpenEndsOnce_data();
     void timeOutWhileAQuestionIsOpenEndsOnce();
+    void timeOutSavesBeforeItsMessageWaits();
+    void sessionEndSavesTheAttemptAndCloses_data();
+    void sessionEndSavesTheAttemptAndCloses();
+    void aWindowClosedUnderItsQuestionGoesAfterIt();
     void previewSavesNothing();
     void noResultsFileStillWritesTheTextLine();
     void aSecondAttemptMergesTheFirst();
@@ -255,71 +283,287 @@ void tst_TestWindowEnding::timeOutWhileAQuestionIsOpenEndsOnce_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("question");
-    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("hideDesktop");
+    QTest::addColumn<bool>("showResults");
 
     const QString warning = QStringLiteral("Unanswered Questions Warning");
     const QString stop = QStringLiteral("Stop Taking Quiz");
-    QTest::newRow("Done, then End Quiz Anyway") << "btnDone" << warning << "End Quiz Anyway";
-    QTest::newRow("Done, then Go Back") << "btnDone" << warning << "Go Back";
-    QTest::newRow("Stop, then Stop Quiz") << "btnStop" << stop << "Stop Quiz";
-    QTest::newRow("Stop, then Continue Taking Quiz") << "btnStop" << stop << "Continue Taking Quiz";
+    for (const bool hideDesktop : {false, true}) {
+        for (const bool showResults : {false, true}) {
+            const char *layout = hideDesktop ? "full screen" : "normal";
+            const char *results = showResults ? "results shown" : "results not shown";
+            QTest::addRow("Done's warning, %s, %s", layout, results) << "btnDone" << warning << hideDesktop
+                                                                     << showResults;
+            QTest::addRow("Stop's question, %s, %s", layout, results) << "btnStop" << stop << hideDesktop
+                                                                      << showResults;
+        }
+    }
 }
 
 void tst_TestWindowEnding::timeOutWhileAQuestionIsOpenEndsOnce()
 {
     QFETCH(QString, button);
     QFETCH(QString, question);
-    QFETCH(QString, reply);
+    QFETCH(bool, hideDesktop);
+    QFETCH(bool, showResults);
+    // The real dialogs, each in its own exec().
+    General::SetDialogRunner(nullptr);
     qint64 now = 0;
     Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
 
     const QuizPtr quiz = resultsQuiz();
     quiz->timeLimit = 1;
-    quiz->showStudentsResults = false;
+    quiz->hideDesktop = hideDesktop;
+    quiz->showStudentsResults = showResults;
     const studentRecordPtr student = addStudent(quiz);
     winTest *window = start(quiz, student);
     QVERIFY(waitBuilt(window));
     answer(window, 0, QStringLiteral("Oder"));
-    const QPointer<winTest> watched(window);
 
-    // While the question is open the count-down runs out; then the student
-    // answers the question.
+    // The student leaves the question open; the count-down runs out
+    // meanwhile. Only "Time Limit Expired" is answered.
     QStringList shown;
-    bool expiredWhileAsking = false;
-    General::SetDialogRunner([&](QMessageBox &box) {
-        shown << box.text();
-        if (box.text() == question) {
+    QPointer<QMessageBox> openQuestion;
+    bool questionSeen = false;
+    bool questionGoneAtTimeOut = false;
+    QStringList savedAtTimeOut;
+    WhenModalShows<QMessageBox> answering([&](QMessageBox *box) {
+        shown << box->text();
+        if (box->text() == question) {
+            questionSeen = true;
+            openQuestion = box;
             now = 61'000'000;
-            // The dialog's own wait: the count-down's timer fires in it.
-            QEventLoop dialogLoop;
-            QTimer look;
-            QObject::connect(&look, &QTimer::timeout, &dialogLoop, [&] {
-                if (!watched || watched->HasEndedQuiz)
-                    dialogLoop.quit();
-            });
-            look.start(10);
-            QTimer::singleShot(5000, &dialogLoop, &QEventLoop::quit);
-            dialogLoop.exec();
-            expiredWhileAsking = shown.contains(QStringLiteral("Time Limit Expired"));
+            return;
         }
-        for (QAbstractButton *b : box.buttons()) {
-            if (b->text() == reply || b->text() == QLatin1String("OK")) {
-                b->click();
-                return;
-            }
-        }
-    });
+        // The question's exec() has returned: its box, on that stack, is gone.
+        questionGoneAtTimeOut = questionSeen && !openQuestion;
+        savedAtTimeOut = savedStudents(quiz->QuizResultsFile);
+        clickButton(box, QStringLiteral("OK"));
+    }, 3);
+    const DialogRescue rescue;
 
     QTest::mouseClick(button == QLatin1String("btnDone") ? window->btnDone : window->btnStop, Qt::LeftButton);
-    QVERIFY2(expiredWhileAsking, "the time must run out while the question is open");
+    QVERIFY2(questionGoneAtTimeOut, "the time must run out while the question is open, and close it");
     QCOMPARE(shown, (QStringList{question, QStringLiteral("Time Limit Expired")}));
+    // Saved before the message waited for the student.
+    QCOMPARE(savedAtTimeOut, QStringList{QStringLiteral("Ada Example")});
+
+    if (showResults) {
+        QCOMPARE(winTest::Existing(), window);
+        QVERIFY(window->HasEndedQuiz);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->btnStop->isHidden());
+        QCOMPARE(m_shell->startWindows, 0);
+        QTest::mouseClick(window->btnDone, Qt::LeftButton);
+    }
     QVERIFY(testWindowGone());
     // One save (a second would have merged the student with herself), one
     // close, and no stop after the end.
-    QCOMPARE(studentNames(readResults(quiz->QuizResultsFile)), QStringList{QStringLiteral("Ada Example")});
-    QCOMPARE(readResults(quiz->QuizResultsFile)->Students.at(1)->TAAnswerGiven(1), QStringLiteral("Oder"));
+    const QuizPtr saved = readResults(quiz->QuizResultsFile);
+    QCOMPARE(studentNames(saved), QStringList{QStringLiteral("Ada Example")});
+    QCOMPARE(saved->Students.at(1)->TAAnswerGiven(1), QStringLiteral("Oder"));
     QCOMPARE(m_shell->startWindows, 1);
     QCOMPARE(student->TimeLimitAlreadyUsed, 0);
+    QCOMPARE(m_kiosk->Calls(), hideDesktop ? (QStringList{QStringLiteral("EnterKioskMode"),
+                                                          QStringLiteral("ExitKioskMode")})
+                                           : QStringList());
+}
+
+void tst_TestWindowEnding::timeOutSavesBeforeItsMessageWaits()
+{
+    General::SetDialogRunner(nullptr);
+    m_shell->textResultsPath = path("line.txt");
+    qint64 now = 0;
+    Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
+    const QuizPtr quiz = resultsQuiz();
+    quiz->timeLimit = 1;
+    const studentRecordPtr student = addStudent(quiz);
+    winTest *window = start(quiz, student);
+    QVERIFY(waitBuilt(window));
+    answer(window, 2, QStringLiteral("Tagus"));
+
+    // What the files hold while "Time Limit Expired" waits for the student.
+    QString shown;
+    bool modalToWindow = false;
+    QStringList savedAtMessage;
+    QByteArray lineAtMessage;
+    bool endedAtMessage = false;
+    WhenModalShows<QMessageBox> answering([&](QMessageBox *box) {
+        shown = box->text();
+        modalToWindow = box->windowModality() == Qt::WindowModal;
+        savedAtMessage = savedStudents(quiz->QuizResultsFile);
+        lineAtMessage = readAll(m_shell->textResultsPath);
+        endedAtMessage = window->HasEndedQuiz && !window->QuizInfoBlock1->TimerRunning();
+        clickButton(box, QStringLiteral("OK"));
+    });
+    const DialogRescue rescue;
+    now = 61'000'000;
+    QTRY_COMPARE_WITH_TIMEOUT(answering.Answered(), 1, 10000);
+
+    QCOMPARE(shown, QStringLiteral("Time Limit Expired"));
+    QVERIFY(modalToWindow);
+    QVERIFY(endedAtMessage);
+    QCOMPARE(savedAtMessage, QStringList{QStringLiteral("Ada Example")});
+    QCOMPARE(readResults(quiz->QuizResultsFile)->Students.at(1)->TAAnswerGiven(3), QStringLiteral("Tagus"));
+    QVERIFY(lineAtMessage.startsWith("Rivers of Europe\tAda Example\t"));
+    // The results display follows the message.
+    QCOMPARE(winTest::Existing(), window);
+    QVERIFY(window->btnStop->isHidden());
+    QCOMPARE(window->PageTop(window->Containers.first()),
+             window->PageTop(window->QuizInfoBlock1) + window->QuizInfoBlock1->height());
+}
+
+void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<bool>("hideDesktop");
+    // The first line of every dialog shown; the session closes each.
+    QTest::addColumn<QStringList>("dialogs");
+    // Where the attempt is saved; empty for nowhere.
+    QTest::addColumn<QString>("savedInto");
+
+    const QString results = QStringLiteral("Results.rlt");
+    const QStringList warning{QStringLiteral("Unanswered Questions Warning")};
+    const QStringList stop{QStringLiteral("Stop Taking Quiz")};
+    QTest::newRow("running") << "running" << false << QStringList() << results;
+    QTest::newRow("running, full screen") << "running" << true << QStringList() << results;
+    QTest::newRow("Done's warning open") << "btnDone" << false << warning << results;
+    QTest::newRow("Done's warning open, full screen") << "btnDone" << true << warning << results;
+    QTest::newRow("Stop's question open") << "btnStop" << false << stop << results;
+    QTest::newRow("Stop's question open, full screen") << "btnStop" << true << stop << results;
+    QTest::newRow("Time Limit Expired open") << "time-out" << false << QStringList{QStringLiteral("Time Limit Expired")}
+                                             << results;
+    QTest::newRow("the save's message open") << "save message" << false
+                                             << QStringList{QStringLiteral("Error Appending to Results File")}
+                                             << QStringLiteral("Results (recovered 1).rlt");
+    QTest::newRow("results on screen") << "results" << true << QStringList() << results;
+    QTest::newRow("preview") << "preview" << false << QStringList() << QString();
+    QTest::newRow("page being built, full screen") << "loading" << true << QStringList() << QString();
+}
+
+void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses()
+{
+    QFETCH(QString, moment);
+    QFETCH(bool, hideDesktop);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QString, savedInto);
+    General::SetDialogRunner(nullptr);
+    m_shell->textResultsPath = path("line.txt");
+    m_shell->executeOnComplete = path("after-quiz");
+    QStringList launched;
+    FileLauncher::ScopedLaunchers launchers(
+        [&](const QString &file) {
+            launched << file;
+            return true;
+        },
+        [&](const QString &file) {
+            launched << file;
+            return true;
+        });
+    qint64 now = 0;
+    Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
+
+    const QuizPtr quiz = resultsQuiz();
+    quiz->timeLimit = 1;
+    quiz->hideDesktop = hideDesktop;
+    quiz->showStudentsResults = moment == QLatin1String("results");
+    if (moment == QLatin1String("save message"))
+        saveForeignResults(quiz->QuizResultsFile);
+    const QByteArray before = readAll(quiz->QuizResultsFile);
+    const studentRecordPtr student = addStudent(quiz);
+    winTest *window = start(quiz, student, moment == QLatin1String("preview"));
+    const bool finishes = moment == QLatin1String("save message") || moment == QLatin1String("results");
+    if (moment == QLatin1String("loading")) {
+        // The loading window is up and the panels are still to come.
+        QVERIFY(!window->PageBuilt());
+        QVERIFY(winTestProgress::Existing());
+    } else {
+        QVERIFY(waitBuilt(window));
+        if (!finishes)
+            answer(window, 0, QStringLiteral("Oder"));
+    }
+
+    int ended = 0;
+    int closedBySession = 0;
+    QStringList shown;
+    const auto endSession = [&] { window->EndSession([&] { ++ended; }); };
+    // The session ends while a dialog waits for the student.
+    WhenModalShows<QMessageBox> answering([&](QMessageBox *box) {
+        shown << box->text().section(QLatin1Char('\n'), 0, 0);
+        const bool open = box->isVisible();
+        endSession();
+        if (open && !box->isVisible())
+            ++closedBySession;
+    }, 3);
+    const DialogRescue rescue;
+
+    if (moment == QLatin1String("btnDone"))
+        QTest::mouseClick(window->btnDone, Qt::LeftButton);
+    else if (moment == QLatin1String("btnStop"))
+        QTest::mouseClick(window->btnStop, Qt::LeftButton);
+    else if (moment == QLatin1String("time-out"))
+        now = 61'000'000;
+    else if (finishes)
+        finish(window, QStringLiteral("Oder"));
+    if (dialogs.isEmpty())
+        endSession();
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+
+    QCOMPARE(shown, dialogs);
+    // Each dialog was open when the session ended, and the session closed it.
+    QCOMPARE(closedBySession, dialogs.size());
+    QVERIFY(testWindowGone());
+    QVERIFY(!winTestProgress::Existing());
+    // No fresh start window, nothing launched, no quit of the window's own:
+    // the application quits next.
+    QCOMPARE(m_shell->startWindows, 0);
+    QCOMPARE(m_shell->quits, 0);
+    QCOMPARE(launched, QStringList());
+    QCOMPARE(m_kiosk->Calls(), hideDesktop ? (QStringList{QStringLiteral("EnterKioskMode"),
+                                                          QStringLiteral("ExitKioskMode")})
+                                           : QStringList());
+    if (savedInto.isEmpty()) {
+        QCOMPARE(readAll(quiz->QuizResultsFile), before);
+        QVERIFY(!QFileInfo::exists(m_shell->textResultsPath));
+    } else {
+        const QuizPtr saved = readResults(path(savedInto.toUtf8().constData()));
+        QCOMPARE(studentNames(saved), QStringList{QStringLiteral("Ada Example")});
+        QCOMPARE(saved->Students.at(1)->TAAnswerGiven(1), QStringLiteral("Oder"));
+        QVERIFY(readAll(m_shell->textResultsPath).startsWith("Rivers of Europe\tAda Example\t"));
+    }
+    QCOMPARE(student->TimeLimitAlreadyUsed, 0);
+}
+
+void tst_TestWindowEnding::aWindowClosedUnderItsQuestionGoesAfterIt()
+{
+    General::SetDialogRunner(nullptr);
+    const QuizPtr quiz = resultsQuiz();
+    quiz->showStudentsResults = false;
+    const studentRecordPtr student = addStudent(quiz);
+    winTest *window = start(quiz, student);
+    QVERIFY(waitBuilt(window));
+    const QPointer<winTest> watched(window);
+
+    // The window closes while its question (a dialog of the window, on the
+    // stack of the code that waits for it) is open; later the student
+    // answers the question.
+    bool closedButThereWhileOpen = false;
+    WhenModalShows<QMessageBox> answering([&](QMessageBox *box) {
+        watched->CloseQuiz();
+        QTimer::singleShot(200, box, [&, box] {
+            closedButThereWhileOpen = watched && !winTest::Existing() && !watched->isVisible();
+            clickButton(box, QStringLiteral("Go Back"));
+        });
+    });
+    const DialogRescue rescue;
+    QTest::mouseClick(window->btnDone, Qt::LeftButton);
+
+    QCOMPARE(answering.Answered(), 1);
+    QVERIFY(closedButThereWhileOpen);
+    // It goes once the question has returned.
+    QTRY_VERIFY(watched.isNull());
+    QVERIFY(!QFileInfo::exists(quiz->QuizResultsFile));
+    QCOMPARE(m_shell->startWindows, 1);
 }
 
 void tst_TestWindowEnding::previewSavesNothing()

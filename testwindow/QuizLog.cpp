@@ -1,0 +1,3 @@
+#include "testwindow/QuizLog.h"
+
+Q_LOGGING_CATEGORY(lcQuiz, "gladeowl.quiz", QtWarningMsg)
