@@ -29,7 +29,7 @@ int main(int argc, char **argv)
 
         const QStringList arguments = App::arguments();
         if (arguments.contains(QLatin1String("--version"))) {
-            std::printf("%s\n", qPrintable(App::LongVersion()));
+            std::printf("gladeOwl Reader %s\n", qPrintable(App::LongVersion()));
             return 0;
         }
         const QStringList documents = App::DocumentArguments(arguments);
