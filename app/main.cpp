@@ -42,8 +42,11 @@ int main(int argc, char **argv)
             channel.Listen();
             break;
         case InstanceChannel::HandOff::NoAnswer:
-            // The reader that runs keeps its socket; this one runs alone.
-            std::fprintf(stderr, "gladeowl-reader: the reader that runs did not answer\n");
+            // The reader that runs keeps its socket; this one runs alone and
+            // opens the documents itself (the busy reader drops them when it
+            // reads them later).
+            std::fprintf(stderr, "gladeowl-reader: the reader that runs did not answer in time; "
+                                 "the documents open here\n");
             break;
         }
         QObject::connect(&channel, &InstanceChannel::DocumentsArrived, &app,
