@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/EdgeLocks.h"
 #include "controls/EditMenuRegistry.h"
 #include "controls/WindowBase.h"
 
-#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -204,13 +204,8 @@ private:
     void showEmailPlaceholder(bool placeholder);
     void showFileName(QLabel *label, const QString &path);
 
-    struct Lock
-    {
-        QWidget *control;
-        bool left;
-        bool right;
-    };
-    QList<Lock> m_locks;
+    // The controls locked to the left and right edges of the content.
+    EdgeLocks m_edgeLocks{centralWidget()};
     bool m_startingQuiz = false;
     bool m_linkPressed = false;
 };
