@@ -186,10 +186,13 @@ private:
     // Applies the automation overrides to an opened quiz.
     void LoadQuizAutomatedSettings(Quiz &q);
 
-    // Settles a results file that exists by the automation's behaviour:
-    // asks, lets it be merged at the end, deletes it now (only a quiz or
-    // results file) or refuses it. False: Start Quiz stops.
-    bool settleExistingResultsFile(const QString &resultsFile);
+    // Settles the quiz's results file when it exists, by the automation's
+    // behaviour: asks, lets it be merged at the end, deletes it now (only a
+    // quiz or results file) or refuses it. False: Start Quiz stops.
+    bool settleExistingResultsFile(Quiz &quiz);
+    // Deletes the quiz's results file under its lock; the lock is released
+    // again.
+    void deleteResultsFile(Quiz &quiz);
     // "Results File Already Exists" with Append, Overwrite and Cancel: the
     // behaviour chosen (AppendResults, OverwriteResults, RefuseExisting), or
     // AskUser when no button was pressed.

@@ -7,16 +7,19 @@
 #include "app/ReaderGlobal.h"
 #include "common/General.h"
 #include "common/LangConstants.h"
+#include "common/RuntimeException.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "files/FileHeaders.h"
 #include "files/winFileProgress.h"
 #include "model/Quiz.h"
+#include "testwindow/ResultsSaving.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -103,7 +106,7 @@ void winMainWindow::btnStartQuiz_Action()
         return;
     }
 
-    if (!settleExistingResultsFile(quiz->QuizResultsFile))
+    if (!settleExistingResultsFile(*quiz))
         return;
 
     if (quiz->password.isEmpty())
@@ -123,8 +126,9 @@ void winMainWindow::btnStartQuiz_Action()
     close();
 }
 
-bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
+bool winMainWindow::settleExistingResultsFile(Quiz &quiz)
 {
+    const QString resultsFile = quiz.QuizResultsFile;
     if (resultsFile.isEmpty() || !QFileInfo::exists(resultsFile))
         return true;
     qint32 behavior = Automation::ExistingResultsFileBehavior;
@@ -142,8 +146,7 @@ bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
                                 kMainWindow_ExistingResultsFileExplainNoPrompt(), false, nullptr);
             return false;
         }
-        // A failed deletion leaves the file to be merged at the end.
-        QFile::remove(resultsFile);
+        deleteResultsFile(quiz);
         return true;
     case RefuseExisting:
         return false;
@@ -151,6 +154,30 @@ bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
         // Append, and any other value: the file is merged when the quiz ends.
         return true;
     }
+}
+
+void winMainWindow::deleteResultsFile(Quiz &quiz)
+{
+    // Under the results file's lock, as every save into it runs: another
+    // reader's save ends before the file goes. A lock that stays taken, or
+    // a failed deletion, leaves the file to be merged when the quiz ends.
+    bool locked = false;
+    try {
+        locked = quiz.LockResultsFile(0);
+        if (!locked) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            try {
+                locked = quiz.LockResultsFile(ResultsSaving::LockWaitMs());
+            } catch (const RuntimeException &) {
+            }
+            QGuiApplication::restoreOverrideCursor();
+        }
+    } catch (const RuntimeException &) {
+    }
+    if (locked)
+        QFile::remove(quiz.QuizResultsFile);
+    // The save at the end takes the lock again.
+    quiz.UnlockResultsFile();
 }
 
 qint32 winMainWindow::AskExistingResultsFile()

@@ -9,6 +9,7 @@
 #include "StartWindowFixture.h"
 
 #include "app/QuizHandOff.h"
+#include "testwindow/ResultsSaving.h"
 #include "common/FileTypes.h"
 #include "common/General.h"
 #include "controls/CPEditFieldBig.h"
@@ -23,6 +24,10 @@
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -56,6 +61,17 @@ QString message(const QString &headline, const QString &explanation)
 {
     return headline + QStringLiteral(" | ") + explanation;
 }
+
+// How long Start Quiz waits for another reader's lock, for the life of the
+// object.
+struct LockWait
+{
+    int before = ResultsSaving::LockWaitMs();
+    explicit LockWait(int ms) { ResultsSaving::LockWaitMs() = ms; }
+    ~LockWait() { ResultsSaving::LockWaitMs() = before; }
+    LockWait(const LockWait &) = delete;
+    LockWait &operator=(const LockWait &) = delete;
+};
 
 QString existsMessage()
 {
@@ -146,6 +162,8 @@ private Q_SLOTS:
     void theAnswerIsNotKept();
     void overwriteDeletesOnlyQuizOrResultsFiles_data();
     void overwriteDeletesOnlyQuizOrResultsFiles();
+    void overwriteNeverDeletesUnderAnotherSavesLock();
+    void overwriteWaitsForAnotherSaveToEnd();
 
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
@@ -624,6 +642,84 @@ void tst_StartQuiz::overwriteDeletesOnlyQuizOrResultsFiles()
     } else if (kind != u"folder") {
         QCOMPARE(readAll(results), contents);
     }
+}
+
+void tst_StartQuiz::overwriteNeverDeletesUnderAnotherSavesLock()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    const QByteArray earlier = header("gladeOwl2ResultsFile") + QByteArray("earlier students");
+    QVERIFY(writeAll(results, earlier));
+    // Another reader is saving into the file and keeps its lock throughout.
+    Quiz saving;
+    saving.QuizResultsFile = results;
+    QVERIFY(saving.LockResultsFile(0));
+    const LockWait shortWait(100);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+
+    // The lock was held all along, and the file is untouched: it is merged
+    // when the quiz ends, as a file that could not be deleted.
+    QVERIFY(saving.ResultsFileLocked());
+    QCOMPARE(readAll(results), earlier);
+    QCOMPARE(handOff.calls.size(), 1);
+    QVERIFY(w.messages.shown.isEmpty());
+    // The quiz does not keep the lock into the test window.
+    QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
+}
+
+void tst_StartQuiz::overwriteWaitsForAnotherSaveToEnd()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    QVERIFY(writeAll(results, header("gladeOwl2ResultsFile") + QByteArray("earlier students")));
+    const LockWait longWait(20000);
+
+    // Another reader's save, in a thread of its own: it takes the lock, and
+    // once Start Quiz is under way it looks at the file and lets go.
+    std::atomic<bool> held{false};
+    std::atomic<bool> pressed{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> existedWhenReleased{false};
+    std::jthread saving([&] {
+        Quiz other;
+        other.QuizResultsFile = results;
+        if (!other.LockResultsFile(0))
+            return;
+        held = true;
+        for (int i = 0; i < 2000 && !pressed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        existedWhenReleased = QFile::exists(results);
+        other.UnlockResultsFile();
+        released = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(held, 5000);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    pressed = true;
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+
+    // Start Quiz came back only after the other save let go; the file was
+    // still there then, and is gone now.
+    QVERIFY(released);
+    QVERIFY(existedWhenReleased);
+    QVERIFY(!QFile::exists(results));
+    QCOMPARE(handOff.calls.size(), 1);
+    QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
 }
 
 void tst_StartQuiz::startAutomationFillsAndLocks()
