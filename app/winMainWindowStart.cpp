@@ -40,6 +40,20 @@ QString resolvedPath(const QString &path)
     return info.absoluteFilePath();
 }
 
+// Whether a results file can be kept at path: an absolute path in a folder
+// the reader may write into (the save puts its new file beside the results
+// file), and nothing but a regular file there already.
+bool usableResultsPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute())
+        return false;
+    if (info.exists() && !info.isFile())
+        return false;
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
 // Whether two paths name one file: the same canonical path, or the same file
 // on the same device (a hard link). Paths of files that do not exist name one
 // file only when they are the same clean absolute path.
@@ -84,8 +98,14 @@ void winMainWindow::btnStartQuiz_Action()
         General::MessageBox(kMainWindow_NoQuiz(), kMainWindow_NoQuizExplain(), true, this);
         return;
     }
-    if (pSelectedResultsFile.isEmpty() && !Automation::AutoStart) {
-        General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
+    // AutoStart lets a quiz run without a results file only when the
+    // automation names none: a quiz never runs without the file it was told
+    // to use.
+    if (pSelectedResultsFile.isEmpty() && !(Automation::AutoStart && Automation::ResultsPath.isEmpty())) {
+        if (Automation::AutoStart && !usableResultsPath(resolvedPath(Automation::ResultsPath)))
+            showUnusableResultsPath();
+        else
+            General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
         return;
     }
     // Results written over the quiz would destroy it.
@@ -213,8 +233,14 @@ void winMainWindow::StartAutomation()
 {
     if (!Automation::QuizPath.isEmpty())
         SetQuiz(resolvedPath(Automation::QuizPath));
-    if (!Automation::ResultsPath.isEmpty())
-        SetResultsFile(resolvedPath(Automation::ResultsPath));
+    // A results file that cannot be kept where the automation says is no
+    // choice at all.
+    bool resultsUnusable = false;
+    if (!Automation::ResultsPath.isEmpty()) {
+        const QString results = resolvedPath(Automation::ResultsPath);
+        resultsUnusable = !usableResultsPath(results);
+        SetResultsFile(resultsUnusable ? QString() : results);
+    }
     if (!Automation::StudentName.isEmpty())
         fldStudentName->SetText(Automation::StudentName);
     if (!Automation::StudentEmail.isEmpty())
@@ -224,8 +250,20 @@ void winMainWindow::StartAutomation()
         btnSelectQuiz->setEnabled(pSelectedQuiz.isEmpty());
         btnSelectResults->setEnabled(false);
     }
+    if (resultsUnusable) {
+        // Nothing starts: the attempt would have nowhere to go.
+        showUnusableResultsPath();
+        return;
+    }
     if (Automation::AutoStart && !pSelectedQuiz.isEmpty() && !fldStudentName->Text().isEmpty())
         btnStartQuiz->click();
+}
+
+void winMainWindow::showUnusableResultsPath()
+{
+    QString explanation = kMainWindow_UnusableResultsPathExplain();
+    explanation.replace(QLatin1String("%1"), QDir::toNativeSeparators(Automation::ResultsPath));
+    General::MessageBox(kMainWindow_UnusableResultsPath(), explanation, true, this);
 }
 
 void winMainWindow::LoadQuizAutomatedSettings(Quiz &q)

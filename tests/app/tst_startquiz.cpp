@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -60,6 +61,12 @@ struct HandOff
 QString message(const QString &headline, const QString &explanation)
 {
     return headline + QStringLiteral(" | ") + explanation;
+}
+
+QString unusableResultsMessage(const QString &path)
+{
+    return message(winMainWindow::kMainWindow_UnusableResultsPath(),
+                   winMainWindow::kMainWindow_UnusableResultsPathExplain().replace(QStringLiteral("%1"), path));
 }
 
 // How long Start Quiz waits for another reader's lock, for the life of the
@@ -168,6 +175,9 @@ private Q_SLOTS:
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
     void autoStartWithAQuizThatDoesNotResolve();
+    void automationResultsPathThatCannotBeUsed_data();
+    void automationResultsPathThatCannotBeUsed();
+    void laterStartWindowNeedsTheNamedResultsFile();
     void lockedQuizChoiceIgnoresDocuments();
 
 private:
@@ -786,6 +796,83 @@ void tst_StartQuiz::autoStartWithAQuizThatDoesNotResolve()
     QVERIFY(!w->btnSelectResults->isEnabled());
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w.messages.shown.isEmpty());
+}
+
+void tst_StartQuiz::automationResultsPathThatCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("its folder is missing") << "no such folder/Cy.rlt" << false;
+    QTest::newRow("its folder is a file") << "notes.txt/Cy.rlt" << false;
+    QTest::newRow("a folder stands at its path") << "a folder" << false;
+    // Permissions do not hold back the superuser.
+    if (::geteuid() != 0)
+        QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false;
+    QTest::newRow("a folder that exists") << "Cy.rlt" << true;
+}
+
+void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
+{
+    QFETCH(QString, results);
+    QFETCH(bool, usable);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("notes.txt")), "notes\n"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a folder")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("read only")));
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("read only"))).constData(), 0555), 0);
+    const QString path = dir.filePath(results);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::QuizPath = example("every-question-type.qiz");
+    Automation::ResultsPath = path;
+    Automation::StudentName = QStringLiteral("Cy");
+    Automation::LockPaths = true;
+    Automation::AutoStart = true;
+    w->StartAutomation();
+    if (usable) {
+        QCOMPARE(handOff.calls.size(), 1);
+        QCOMPARE(handOff.calls.first().quiz->QuizResultsFile, path);
+        QVERIFY(w.messages.shown.isEmpty());
+        return;
+    }
+    // The window says so and nothing starts.
+    QCOMPARE(w.messages.shown, QStringList{unusableResultsMessage(path)});
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->pSelectedQuiz, example("every-question-type.qiz"));
+    QVERIFY(w->pSelectedResultsFile.isEmpty());
+    QCOMPARE(w->lblResults->text(), QStringLiteral("None Selected"));
+    QCOMPARE(w->fldStudentName->Text(), QStringLiteral("Cy"));
+    QVERIFY(!w->btnSelectResults->isEnabled());
+
+    // Start Quiz pressed by hand starts nothing either.
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QCOMPARE(w.messages.shown, (QStringList{unusableResultsMessage(path), unusableResultsMessage(path)}));
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void tst_StartQuiz::laterStartWindowNeedsTheNamedResultsFile()
+{
+    // The start window shown after an automated quiz gets no file choices
+    // from the automation; the results file it named is still required.
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ResultsPath = m_dir.filePath(QStringLiteral("Cy.rlt"));
+    Automation::AutoStart = true;
+    w->fldStudentName->SetText(QStringLiteral("Cy"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    const QString noResults =
+        message(winMainWindow::kMainWindow_NoResults(), winMainWindow::kMainWindow_NoResultsExplain());
+    QCOMPARE(w.messages.shown, QStringList{noResults});
+    QVERIFY(handOff.calls.isEmpty());
+
+    w->SetResultsFile(m_dir.filePath(QStringLiteral("Cy.rlt")));
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QCOMPARE(handOff.calls.size(), 1);
 }
 
 void tst_StartQuiz::lockedQuizChoiceIgnoresDocuments()
