@@ -18,7 +18,10 @@ namespace {
 // The message: this header, then each absolute path in UTF-8 followed by a
 // NUL (no path holds one), then one more NUL. The running reader answers
 // Answer once it has the whole message; the sender confirms with Confirm.
-constexpr char Header[] = "gladeOwlReader-documents";
+// Earlier readers, which opened a hand-off without a confirmation, used the
+// header "gladeOwlReader-documents": a reader of either kind refuses the
+// other's hand-off, so its sender opens the documents itself.
+constexpr char Header[] = "gladeOwlReader-confirmed-documents";
 constexpr char Answer = 'k';
 constexpr char Confirm = 'g';
 // How long the sender lets its confirmation take once the running reader has

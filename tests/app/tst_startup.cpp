@@ -69,7 +69,7 @@ bool handOver(QLocalSocket &client, const char *document)
     client.connectToServer(InstanceChannel::SocketPath());
     if (!client.waitForConnected(2000))
         return false;
-    const QByteArray message = QByteArray("gladeOwlReader-documents", 25) + document + '\0' + '\0';
+    const QByteArray message = QByteArray("gladeOwlReader-confirmed-documents", 35) + document + '\0' + '\0';
     client.write(message);
     if (!QTest::qWaitFor([&client] { return client.bytesAvailable() > 0; }, 5000))
         return false;
@@ -105,6 +105,7 @@ private Q_SLOTS:
     void handOffNeedsTheConfirmation();
     void staleSocketIsTakenOver();
     void aRunningReaderIsNeverTakenOver();
+    void foreignMessagesAreRefused_data();
     void foreignMessagesAreRefused();
 
 private:
@@ -429,8 +430,18 @@ void tst_Startup::aRunningReaderIsNeverTakenOver()
     QCOMPARE(arrived.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
 }
 
+void tst_Startup::foreignMessagesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("not a hand-off") << QByteArray("GET / HTTP/1.0\r\n\r\n");
+    // Earlier readers opened a hand-off without a confirmation.
+    QTest::newRow("the hand-off of an earlier reader")
+        << QByteArray("gladeOwlReader-documents\0/q/u3.qiz\0\0", 36);
+}
+
 void tst_Startup::foreignMessagesAreRefused()
 {
+    QFETCH(QByteArray, message);
     InstanceChannel channel;
     QVERIFY(channel.Listen());
     QSignalSpy arrived(&channel, &InstanceChannel::DocumentsArrived);
@@ -438,7 +449,7 @@ void tst_Startup::foreignMessagesAreRefused()
     QSignalSpy disconnected(&client, &QLocalSocket::disconnected);
     client.connectToServer(InstanceChannel::SocketPath());
     QVERIFY(client.waitForConnected(2000));
-    client.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
+    client.write(message);
     QVERIFY(disconnected.wait(5000));
     QVERIFY(arrived.isEmpty());
     QVERIFY(client.readAll().isEmpty());
