@@ -9,9 +9,10 @@
 //     const QString report = SeriousError::ReportText(error.Message(), error.Stack());
 //     UrlOpener::ShowURL(SeriousError::ReportAddress(report));
 //
-// No password or key reaches a report: ReportText hides the texts of
-// Secrets() wherever they stand as a whole word, so that a short password
-// leaves the words around it readable. Headless.
+// Passwords and keys are kept out of a report: ReportText hides the texts of
+// Secrets() wherever they stand as a whole word (a message or a call stack
+// that names one names it so), and a short password leaves the words around
+// it readable. Headless.
 namespace SeriousError {
 
 // The exception's message, two line ends when the message is not empty, then
