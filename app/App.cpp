@@ -62,7 +62,7 @@ int App::BugVersion()
 
 QString App::LongVersion()
 {
-    return QStringLiteral("gladeOwl Reader " READER_VERSION_STRING);
+    return QStringLiteral(READER_VERSION_STRING);
 }
 
 QStringList App::DeletePool()

@@ -36,7 +36,8 @@ public:
     static int MajorVersion();
     static int MinorVersion();
     static int BugVersion();
-    // "gladeOwl Reader 2.6.0".
+    // The version number as text, "3.0.0": the About window's version line
+    // reads "Version 3.0.0".
     static QString LongVersion();
 
     // Files deleted when the application closes, in the order they were

@@ -1,10 +1,14 @@
 #include "app/InstanceChannel.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,9 +16,17 @@
 namespace {
 
 // The message: this header, then each absolute path in UTF-8 followed by a
-// NUL (no path holds one), then one more NUL.
-constexpr char Header[] = "gladeOwlReader-documents";
+// NUL (no path holds one), then one more NUL. The running reader answers
+// Answer once it has the whole message; the sender confirms with Confirm.
+// Earlier readers, which opened a hand-off without a confirmation, used the
+// header "gladeOwlReader-documents": a reader of either kind refuses the
+// other's hand-off, so its sender opens the documents itself.
+constexpr char Header[] = "gladeOwlReader-confirmed-documents";
 constexpr char Answer = 'k';
+constexpr char Confirm = 'g';
+// How long the sender lets its confirmation take once the running reader has
+// answered: the reader is there and reading.
+constexpr int ConfirmTimeoutMs = 2000;
 
 QByteArray messageOf(const QStringList &documents)
 {
@@ -59,6 +71,11 @@ bool peerIsThisUser(QLocalSocket *socket)
     return credentials.uid == getuid();
 }
 
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return int(std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 InstanceChannel::InstanceChannel(QObject *parent)
@@ -82,21 +99,43 @@ InstanceChannel::HandOff InstanceChannel::HandToRunningReader(const QStringList 
     const QString path = SocketPath();
     if (path.isEmpty())
         return HandOff::NoReader;
+    const QDeadlineTimer deadline(std::max(timeoutMs, 0));
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(remainingMs(deadline)))
         return HandOff::NoReader;
     socket.write(messageOf(documents));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return HandOff::NoAnswer;
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(timeoutMs))
+    // The running reader's answer, within the time left. Without it the
+    // connection is cut unconfirmed: a reader that reads the message later
+    // drops it.
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remainingMs(deadline))) {
+            socket.abort();
             return HandOff::NoAnswer;
+        }
+    }
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(remainingMs(deadline))) {
+            socket.abort();
+            return HandOff::NoAnswer;
+        }
     }
     char answer = 0;
     socket.getChar(&answer);
+    if (answer != Answer) {
+        socket.abort();
+        return HandOff::NoAnswer;
+    }
+    // The documents are the running reader's once it has the confirmation.
+    socket.putChar(Confirm);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(ConfirmTimeoutMs)) {
+            socket.abort();
+            return HandOff::NoAnswer;
+        }
+    }
     socket.disconnectFromServer();
-    return answer == Answer ? HandOff::Handed : HandOff::NoAnswer;
+    return HandOff::Handed;
 }
 
 bool InstanceChannel::Listen()
@@ -134,12 +173,14 @@ bool InstanceChannel::IsListening() const
 void InstanceChannel::takeConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { connectionEnded(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_received.remove(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
         if (!peerIsThisUser(socket)) {
             socket->abort();
             continue;
         }
+        m_connections.insert(socket, Connection());
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         readFrom(socket);
     }
@@ -147,21 +188,65 @@ void InstanceChannel::takeConnection()
 
 void InstanceChannel::readFrom(QLocalSocket *socket)
 {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    Connection &connection = found.value();
+
+    if (connection.acknowledged) {
+        // Only the confirmation may follow.
+        char confirmation = 0;
+        if (!socket->getChar(&confirmation))
+            return;
+        const QStringList documents = connection.documents;
+        m_connections.erase(found);
+        if (confirmation != Confirm) {
+            socket->abort();
+            emit HandOffDropped(documents);
+            return;
+        }
+        socket->disconnectFromServer();
+        emit DocumentsArrived(documents);
+        return;
+    }
+
     // The whole message is read before anything is done with it.
-    QByteArray &received = m_received[socket];
-    received += socket->read(MaximumMessage + 1 - received.size());
+    connection.received += socket->read(MaximumMessage + 1 - connection.received.size());
     QStringList documents;
-    const Parsed parsed = received.size() > MaximumMessage ? Parsed::NotOurs
-                                                           : documentsOf(received, documents);
+    const Parsed parsed = connection.received.size() > MaximumMessage
+        ? Parsed::NotOurs
+        : documentsOf(connection.received, documents);
     if (parsed == Parsed::Incomplete)
         return;
-    m_received.remove(socket);
     if (parsed == Parsed::NotOurs) {
+        m_connections.erase(found);
         socket->abort();
+        return;
+    }
+    connection.received.clear();
+    connection.documents = documents;
+    connection.acknowledged = true;
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        // The sender has gone already: it opens the documents itself.
+        connectionEnded(socket);
         return;
     }
     socket->putChar(Answer);
     socket->flush();
-    socket->disconnectFromServer();
-    emit DocumentsArrived(documents);
+}
+
+void InstanceChannel::connectionEnded(QLocalSocket *socket)
+{
+    if (!m_connections.contains(socket))
+        return;
+    // What the sender wrote before it went is still read.
+    if (socket->bytesAvailable() > 0)
+        readFrom(socket);
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    const Connection connection = found.value();
+    m_connections.erase(found);
+    if (connection.acknowledged)
+        emit HandOffDropped(connection.documents);
 }

@@ -16,7 +16,17 @@ class QLocalSocket;
 // from processes of the same user and hands each list on through
 // DocumentsArrived on the user-interface thread.
 //
-// The running reader answers one byte once it has the whole list of paths.
+// A hand-off is opened by exactly one reader. The running reader answers one
+// byte once it has the whole list of paths; the new reader confirms with one
+// byte of its own and only then ends. The running reader opens the documents
+// on that confirmation alone: a sender that gave up waiting (the running
+// reader was busy) and opens them itself has left without confirming, and
+// its hand-off is dropped.
+//
+//     new reader                       running reader
+//     documents  ------------------->
+//                <-------------------  acknowledgment
+//     confirmation ----------------->  DocumentsArrived
 class InstanceChannel : public QObject
 {
     Q_OBJECT
@@ -35,7 +45,9 @@ public:
     };
 
     // Hands the documents (possibly none: the running reader then brings its
-    // start window to the front) to a reader that listens.
+    // start window to the front) to a reader that listens. A reader that does
+    // not acknowledge them within timeoutMs milliseconds in all does not get
+    // them (NoAnswer): it drops them when it reads them later.
     static HandOff HandToRunningReader(const QStringList &documents, int timeoutMs = 10000);
 
     // Starts listening. A socket left behind by a reader that is gone is
@@ -49,13 +61,27 @@ public:
     static constexpr qint64 MaximumMessage = 1 << 20;
 
 signals:
+    // Documents a new reader handed over and confirmed.
     void DocumentsArrived(const QStringList &documents);
+    // Documents whose sender went without confirming the hand-off (it opens
+    // them itself); nothing opens them here.
+    void HandOffDropped(const QStringList &documents);
 
 private:
+    // One connection: what it has sent so far and, once the whole list has
+    // come and been acknowledged, the documents that wait for the
+    // confirmation.
+    struct Connection
+    {
+        QByteArray received;
+        bool acknowledged = false;
+        QStringList documents;
+    };
+
     void takeConnection();
     void readFrom(QLocalSocket *socket);
+    void connectionEnded(QLocalSocket *socket);
 
     QLocalServer *m_server = nullptr;
-    // What each connection has sent so far.
-    QHash<QLocalSocket *, QByteArray> m_received;
+    QHash<QLocalSocket *, Connection> m_connections;
 };

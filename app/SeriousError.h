@@ -9,8 +9,10 @@
 //     const QString report = SeriousError::ReportText(error.Message(), error.Stack());
 //     UrlOpener::ShowURL(SeriousError::ReportAddress(report));
 //
-// No password or key reaches a report: ReportText hides the texts of
-// Secrets() wherever they occur. Headless.
+// Passwords and keys are kept out of a report: ReportText hides the texts of
+// Secrets() wherever they stand as a whole word (a message or a call stack
+// that names one names it so), and a short password leaves the words around
+// it readable. Headless.
 namespace SeriousError {
 
 // The exception's message, two line ends when the message is not empty, then
@@ -23,8 +25,10 @@ QString ReportText(const QString &message, const QStringList &stack);
 // students and roster entries. Empty texts are left out.
 QStringList Secrets();
 
-// text with every occurrence of each secret replaced by HiddenText, the
-// longest secrets first.
+// text with each secret replaced by HiddenText wherever it stands as a whole
+// word, the longest secrets first. An occurrence inside a longer word ("a" in
+// "format", "4a" in "0x4a") stays: an edge of the secret that is a letter,
+// digit or "_" must not touch another one in the text.
 QString Redacted(QString text, QStringList secrets);
 inline constexpr char HiddenText[] = "********";
 

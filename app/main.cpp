@@ -32,7 +32,7 @@ int main(int argc, char **argv)
 
         const QStringList arguments = App::arguments();
         if (arguments.contains(QLatin1String("--version"))) {
-            std::printf("%s\n", qPrintable(App::LongVersion()));
+            std::printf("gladeOwl Reader %s\n", qPrintable(App::LongVersion()));
             return 0;
         }
         const QStringList documents = App::DocumentArguments(arguments);
@@ -45,8 +45,11 @@ int main(int argc, char **argv)
             channel.Listen();
             break;
         case InstanceChannel::HandOff::NoAnswer:
-            // The reader that runs keeps its socket; this one runs alone.
-            std::fprintf(stderr, "gladeowl-reader: the reader that runs did not answer\n");
+            // The reader that runs keeps its socket; this one runs alone and
+            // opens the documents itself (the busy reader drops them when it
+            // reads them later).
+            std::fprintf(stderr, "gladeowl-reader: the reader that runs did not answer in time; "
+                                 "the documents open here\n");
             break;
         }
         QObject::connect(&channel, &InstanceChannel::DocumentsArrived, &app,

@@ -70,6 +70,12 @@ winAbout::winAbout()
     CreateControls();
     AddMenuHandlers();
     connect(this, &WindowBase::Open, this, &winAbout::Event_Open);
+    // A closed window waits for its deletion; the next About command builds
+    // a new one meanwhile.
+    connect(this, &WindowBase::Close, this, [this] {
+        if (openWindow() == this)
+            openWindow() = nullptr;
+    });
 }
 
 winAbout::~winAbout()

@@ -26,7 +26,8 @@ class winAbout : public WindowBase, public EnablesMenuItems
     Q_OBJECT
 
 public:
-    // The open About window; a new one (not yet shown) when none is open.
+    // The open About window; a new one (not yet shown) when none is open. A
+    // window that has closed is never returned, also before it is deleted.
     static winAbout *Instance();
     // The open About window, or nullptr.
     static winAbout *Existing();

@@ -107,17 +107,16 @@ void winMainWindow::CreateControls()
 void winMainWindow::_CreateControls0()
 {
     QWidget *content = centralWidget();
-    auto place = [this](QWidget *control, int left, int top, int width, int height, bool lockLeft,
-                        bool lockRight) {
+    auto place = [this](QWidget *control, int left, int top, int width, int height, EdgeLocks::Edges locks) {
         control->setGeometry(left, top, width, height);
-        m_locks.append({control, lockLeft, lockRight});
+        m_edgeLocks.Lock(control, locks);
     };
     auto rowLabel = [&](const QString &text, int top) {
         auto *label = new CPStaticTextBig(content);
         label->setText(text);
         useSystemFont(label);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(label, 20, top, 52, 20, true, true);
+        place(label, 20, top, 52, 20, EdgeLocks::LeftRight);
         return label;
     };
     auto fileLabel = [&](int top) {
@@ -125,27 +124,27 @@ void winMainWindow::_CreateControls0()
         label->setText(kMainWindow_NoneSelected());
         useSystemFont(label);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        place(label, 82, top, 176, 20, false, true);
+        place(label, 82, top, 176, 20, EdgeLocks::Right);
         return label;
     };
     auto button = [&](const QString &caption, int left, int top, int width) {
         auto *b = new CPPushButton(content);
         b->setText(caption);
         useSystemFont(b);
-        place(b, left, top, width, 20, false, true);
+        place(b, left, top, width, 20, EdgeLocks::Right);
         return b;
     };
     auto field = [&](int top) {
         auto *f = new CPEditFieldBig(false, content);
         useSystemFont(f);
-        place(f, 82, top, 268, 22, false, true);
+        place(f, 82, top, 268, 22, EdgeLocks::Right);
         return f;
     };
-    auto separator = [&](int left, int top, int width, bool lockLeft, bool lockRight) {
+    auto separator = [&](int left, int top, int width, EdgeLocks::Edges locks) {
         auto *line = new QFrame(content);
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
-        place(line, left, top, width, 4, lockLeft, lockRight);
+        place(line, left, top, width, 4, locks);
         return line;
     };
 
@@ -155,7 +154,7 @@ void winMainWindow::_CreateControls0()
     StaticText1->setFont(ReaderFont(QStringLiteral("Verdana"), 20));
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextColor(StaticText1, Qt::black);
-    place(StaticText1, 20, 14, 330, 30, true, true);
+    place(StaticText1, 20, 14, 330, 30, EdgeLocks::LeftRight);
 
     StaticText5 = new CPStaticTextSmall(content);
     StaticText5->setText(kMainWindow_WhatIs());
@@ -164,7 +163,7 @@ void winMainWindow::_CreateControls0()
     StaticText5->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StaticText5->setMouseTracking(true);
     StaticText5->installEventFilter(this);
-    place(StaticText5, 20, 47, 330, 15, true, true);
+    place(StaticText5, 20, 47, 330, 15, EdgeLocks::LeftRight);
 
     elaStudentName = rowLabel(kMainWindow_Student(), 74);
     fldStudentName = field(73);
@@ -177,10 +176,10 @@ void winMainWindow::_CreateControls0()
     elaResults = rowLabel(kMainWindow_Results(), 164);
     lblResults = fileLabel(164);
     btnSelectResults = button(kMainWindow_Select2(), 270, 164, 80);
-    Separator2 = separator(20, 196, 330, true, true);
+    Separator2 = separator(20, 196, 330, EdgeLocks::LeftRight);
     btnStartQuiz = button(kMainWindow_StartQuiz(), 238, 212, 112);
     btnStartQuiz->setDefault(true);
-    Separator1 = separator(0, -2, 370, false, false);
+    Separator1 = separator(0, -2, 370, {});
     Separator1->setVisible(false);
 
     // The access keys of a translated Name or Email label put the cursor into
@@ -216,18 +215,8 @@ void winMainWindow::Separator1_Open()
 
 void winMainWindow::setContentWidth(int width)
 {
-    const int delta = width - centralWidget()->width();
-    if (delta == 0)
-        return;
-    for (const Lock &lock : std::as_const(m_locks)) {
-        QRect r = lock.control->geometry();
-        if (lock.left && lock.right)
-            r.setWidth(r.width() + delta);
-        else if (lock.right)
-            r.moveLeft(r.left() + delta);
-        lock.control->setGeometry(r);
-    }
     centralWidget()->setFixedWidth(width);
+    m_edgeLocks.Follow();
 }
 
 // --- Keys

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/EdgeLocks.h"
 #include "controls/EditMenuRegistry.h"
 #include "controls/WindowBase.h"
 
-#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -75,7 +75,10 @@ public:
     void SetQuiz(const QString &f);
     // Fills the window from the automation settings: quiz and results files,
     // name and e-mail; locks the file choices under LockPaths; presses Start
-    // Quiz under AutoStart when a quiz is chosen and a name entered.
+    // Quiz under AutoStart when a quiz is chosen and a name entered. A
+    // results file the automation names where none can be kept (its folder
+    // is missing or cannot be written, a folder stands at its path) is not
+    // chosen: the window says so and nothing starts.
     void StartAutomation();
     // Chooses the results file, as SetQuiz does the quiz.
     void SetResultsFile(const QString &f);
@@ -121,6 +124,8 @@ public:
     static QString kMainWindow_ExistingResultsFileExplainNoPrompt();
     static QString kMainWindow_ResultsIsQuiz();
     static QString kMainWindow_ResultsIsQuizExplain();
+    static QString kMainWindow_UnusableResultsPath();
+    static QString kMainWindow_UnusableResultsPathExplain();
 
     // What Start Quiz does with a results file that exists
     // (Automation::ExistingResultsFileBehavior).
@@ -140,7 +145,8 @@ public:
     static QColor EntryColor() { return QColor(0, 0, 0); }
 
 public slots:
-    // Start Quiz: checks the name, the quiz and the results file, and that
+    // Start Quiz: checks the name, the quiz and the results file (under
+    // AutoStart only the one the automation names is required), and that
     // the results file is not the quiz file (each failure shows its message
     // and stops), opens the quiz behind the progress window ("Unable to Open
     // Quiz" when it cannot), settles a results file that exists, applies the
@@ -186,10 +192,15 @@ private:
     // Applies the automation overrides to an opened quiz.
     void LoadQuizAutomatedSettings(Quiz &q);
 
-    // Settles a results file that exists by the automation's behaviour:
-    // asks, lets it be merged at the end, deletes it now (only a quiz or
-    // results file) or refuses it. False: Start Quiz stops.
-    bool settleExistingResultsFile(const QString &resultsFile);
+    // Settles the quiz's results file when it exists, by the automation's
+    // behaviour: asks, lets it be merged at the end, deletes it now (only a
+    // quiz or results file) or refuses it. False: Start Quiz stops.
+    bool settleExistingResultsFile(Quiz &quiz);
+    // Deletes the quiz's results file under its lock; the lock is released
+    // again.
+    void deleteResultsFile(Quiz &quiz);
+    // "Results File Cannot Be Used", naming the automation's results path.
+    void showUnusableResultsPath();
     // "Results File Already Exists" with Append, Overwrite and Cancel: the
     // behaviour chosen (AppendResults, OverwriteResults, RefuseExisting), or
     // AskUser when no button was pressed.
@@ -204,13 +215,8 @@ private:
     void showEmailPlaceholder(bool placeholder);
     void showFileName(QLabel *label, const QString &path);
 
-    struct Lock
-    {
-        QWidget *control;
-        bool left;
-        bool right;
-    };
-    QList<Lock> m_locks;
+    // The controls locked to the left and right edges of the content.
+    EdgeLocks m_edgeLocks{centralWidget()};
     bool m_startingQuiz = false;
     bool m_linkPressed = false;
 };

@@ -68,6 +68,11 @@ MAIN_WINDOW_TEXT(kMainWindow_ExistingResultsFileExplainNoPrompt,
                  "location to save your results file.")
 MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuiz, "The results file cannot be the quiz file.")
 MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuizExplain, "Choose another results file.")
+MAIN_WINDOW_TEXT(kMainWindow_UnusableResultsPath, "Results File Cannot Be Used")
+MAIN_WINDOW_TEXT(kMainWindow_UnusableResultsPathExplain,
+                 "The automation file names the results file \"%1\", but no results can be saved "
+                 "there: its folder is missing or cannot be written to. No quiz starts until the "
+                 "automation file names a results file that can be saved.")
 
 // --- Opening and closing
 

@@ -7,16 +7,19 @@
 #include "app/ReaderGlobal.h"
 #include "common/General.h"
 #include "common/LangConstants.h"
+#include "common/RuntimeException.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "files/FileHeaders.h"
 #include "files/winFileProgress.h"
 #include "model/Quiz.h"
+#include "testwindow/ResultsSaving.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -35,6 +38,20 @@ QString resolvedPath(const QString &path)
     if (!info.isAbsolute() || !info.dir().exists())
         return QString();
     return info.absoluteFilePath();
+}
+
+// Whether a results file can be kept at path: an absolute path in a folder
+// the reader may write into (the save puts its new file beside the results
+// file), and nothing but a regular file there already.
+bool usableResultsPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute())
+        return false;
+    if (info.exists() && !info.isFile())
+        return false;
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
 }
 
 // Whether two paths name one file: the same canonical path, or the same file
@@ -81,8 +98,14 @@ void winMainWindow::btnStartQuiz_Action()
         General::MessageBox(kMainWindow_NoQuiz(), kMainWindow_NoQuizExplain(), true, this);
         return;
     }
-    if (pSelectedResultsFile.isEmpty() && !Automation::AutoStart) {
-        General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
+    // AutoStart lets a quiz run without a results file only when the
+    // automation names none: a quiz never runs without the file it was told
+    // to use.
+    if (pSelectedResultsFile.isEmpty() && !(Automation::AutoStart && Automation::ResultsPath.isEmpty())) {
+        if (Automation::AutoStart && !usableResultsPath(resolvedPath(Automation::ResultsPath)))
+            showUnusableResultsPath();
+        else
+            General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
         return;
     }
     // Results written over the quiz would destroy it.
@@ -103,7 +126,7 @@ void winMainWindow::btnStartQuiz_Action()
         return;
     }
 
-    if (!settleExistingResultsFile(quiz->QuizResultsFile))
+    if (!settleExistingResultsFile(*quiz))
         return;
 
     if (quiz->password.isEmpty())
@@ -123,8 +146,9 @@ void winMainWindow::btnStartQuiz_Action()
     close();
 }
 
-bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
+bool winMainWindow::settleExistingResultsFile(Quiz &quiz)
 {
+    const QString resultsFile = quiz.QuizResultsFile;
     if (resultsFile.isEmpty() || !QFileInfo::exists(resultsFile))
         return true;
     qint32 behavior = Automation::ExistingResultsFileBehavior;
@@ -142,8 +166,7 @@ bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
                                 kMainWindow_ExistingResultsFileExplainNoPrompt(), false, nullptr);
             return false;
         }
-        // A failed deletion leaves the file to be merged at the end.
-        QFile::remove(resultsFile);
+        deleteResultsFile(quiz);
         return true;
     case RefuseExisting:
         return false;
@@ -151,6 +174,30 @@ bool winMainWindow::settleExistingResultsFile(const QString &resultsFile)
         // Append, and any other value: the file is merged when the quiz ends.
         return true;
     }
+}
+
+void winMainWindow::deleteResultsFile(Quiz &quiz)
+{
+    // Under the results file's lock, as every save into it runs: another
+    // reader's save ends before the file goes. A lock that stays taken, or
+    // a failed deletion, leaves the file to be merged when the quiz ends.
+    bool locked = false;
+    try {
+        locked = quiz.LockResultsFile(0);
+        if (!locked) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            try {
+                locked = quiz.LockResultsFile(ResultsSaving::LockWaitMs());
+            } catch (const RuntimeException &) {
+            }
+            QGuiApplication::restoreOverrideCursor();
+        }
+    } catch (const RuntimeException &) {
+    }
+    if (locked)
+        QFile::remove(quiz.QuizResultsFile);
+    // The save at the end takes the lock again.
+    quiz.UnlockResultsFile();
 }
 
 qint32 winMainWindow::AskExistingResultsFile()
@@ -186,8 +233,14 @@ void winMainWindow::StartAutomation()
 {
     if (!Automation::QuizPath.isEmpty())
         SetQuiz(resolvedPath(Automation::QuizPath));
-    if (!Automation::ResultsPath.isEmpty())
-        SetResultsFile(resolvedPath(Automation::ResultsPath));
+    // A results file that cannot be kept where the automation says is no
+    // choice at all.
+    bool resultsUnusable = false;
+    if (!Automation::ResultsPath.isEmpty()) {
+        const QString results = resolvedPath(Automation::ResultsPath);
+        resultsUnusable = !usableResultsPath(results);
+        SetResultsFile(resultsUnusable ? QString() : results);
+    }
     if (!Automation::StudentName.isEmpty())
         fldStudentName->SetText(Automation::StudentName);
     if (!Automation::StudentEmail.isEmpty())
@@ -197,8 +250,20 @@ void winMainWindow::StartAutomation()
         btnSelectQuiz->setEnabled(pSelectedQuiz.isEmpty());
         btnSelectResults->setEnabled(false);
     }
+    if (resultsUnusable) {
+        // Nothing starts: the attempt would have nowhere to go.
+        showUnusableResultsPath();
+        return;
+    }
     if (Automation::AutoStart && !pSelectedQuiz.isEmpty() && !fldStudentName->Text().isEmpty())
         btnStartQuiz->click();
+}
+
+void winMainWindow::showUnusableResultsPath()
+{
+    QString explanation = kMainWindow_UnusableResultsPathExplain();
+    explanation.replace(QLatin1String("%1"), QDir::toNativeSeparators(Automation::ResultsPath));
+    General::MessageBox(kMainWindow_UnusableResultsPath(), explanation, true, this);
 }
 
 void winMainWindow::LoadQuizAutomatedSettings(Quiz &q)

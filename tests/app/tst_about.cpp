@@ -60,7 +60,9 @@ private Q_SLOTS:
     void cleanup();
 
     void aboutItemOpensOneAboutWindow();
+    void aClosedWindowIsNeverHandedOut();
     void showsWhoAndWhatTheProgramIs();
+    void versionLineReadsTheVersionNumber();
     void linksOpenTheirAddresses();
     void fileCloseClosesOnlyTheAboutWindow();
 };
@@ -92,6 +94,32 @@ void tst_About::aboutItemOpensOneAboutWindow()
     QCOMPARE(openAboutWindows(), 1);
     QVERIFY(start->isVisible());
     QCOMPARE(start.quits.requests, 0);
+}
+
+void tst_About::aClosedWindowIsNeverHandedOut()
+{
+    OpenStartWindow start;
+    QPointer<winAbout> closed = chooseAbout(start);
+    QVERIFY(closed);
+    closed->close();
+    // Closed, and waiting for its deletion.
+    QVERIFY(closed);
+    QVERIFY(!closed->isVisible());
+    QCOMPARE(winAbout::Existing(), nullptr);
+
+    QPointer<winAbout> fresh = winAbout::Instance();
+    QVERIFY(fresh);
+    QVERIFY(fresh != closed);
+    QVERIFY(closed); // the moment: the closed window still exists
+    fresh->show();
+    QCOMPARE(winAbout::Existing(), fresh.data());
+
+    // The closed window's deletion leaves the fresh one in place.
+    deleteClosedWindows();
+    QVERIFY(!closed);
+    QCOMPARE(winAbout::Existing(), fresh.data());
+    QCOMPARE(winAbout::Instance(), fresh.data());
+    QCOMPARE(openAboutWindows(), 1);
 }
 
 void tst_About::showsWhoAndWhatTheProgramIs()
@@ -147,6 +175,23 @@ void tst_About::showsWhoAndWhatTheProgramIs()
     // In front, its Close item is on.
     EditMenuRegistry::EnableMenuItems();
     QVERIFY(about->FileClose()->isEnabled());
+}
+
+void tst_About::versionLineReadsTheVersionNumber()
+{
+    // The third version of the reader; the long version is the number alone.
+    QCOMPARE(App::MajorVersion(), 3);
+    const QString number = QStringLiteral("%1.%2.%3")
+                               .arg(App::MajorVersion())
+                               .arg(App::MinorVersion())
+                               .arg(App::BugVersion());
+    QCOMPARE(App::LongVersion(), number);
+
+    OpenStartWindow start;
+    winAbout *about = chooseAbout(start);
+    QVERIFY(about);
+    QCOMPARE(about->StaticText6->text(), QStringLiteral("gladeOwl Reader 3"));
+    QCOMPARE(about->StaticText2->text(), QStringLiteral("Version ") + number);
 }
 
 void tst_About::linksOpenTheirAddresses()

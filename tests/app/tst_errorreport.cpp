@@ -92,6 +92,9 @@ private Q_SLOTS:
     void reportText_data();
     void reportText();
     void passwordsAndKeysStayOut();
+    void secretsAreHiddenAsWholeWords_data();
+    void secretsAreHiddenAsWholeWords();
+    void aOneCharacterPasswordLeavesTheReportReadable();
     void reportAddress();
 };
 
@@ -210,6 +213,53 @@ void tst_ErrorReport::passwordsAndKeysStayOut()
     // Once the quiz is gone only the key is a secret.
     quiz.reset();
     QCOMPARE(SeriousError::Secrets(), QStringList{key});
+}
+
+void tst_ErrorReport::secretsAreHiddenAsWholeWords_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("redacted");
+    QTest::newRow("inside a word") << "a" << "Unsupported format" << "Unsupported format";
+    QTest::newRow("a word of its own") << "a" << "password a is wrong" << "password ******** is wrong";
+    QTest::newRow("at both ends of the text") << "a" << "a b a" << "******** b ********";
+    QTest::newRow("between brackets and quotes") << "a" << "(a) 'a'" << "(********) '********'";
+    QTest::newRow("after a digit") << "a" << "+0x4a" << "+0x4a";
+    QTest::newRow("before a digit") << "a" << "a1" << "a1";
+    QTest::newRow("an underscore joins a word") << "a" << "a_b b_a" << "a_b b_a";
+    QTest::newRow("a letter beyond ASCII joins a word") << "e" << "cafée" << "cafée";
+    QTest::newRow("each occurrence on its own")
+        << "owl" << "owl owls owl;bowl owl" << "******** owls ********;bowl ********";
+    // An edge of the secret that is no letter needs no gap in the text.
+    QTest::newRow("an edge that is no letter") << "#1" << "key#1 #1x" << "key******** #1x";
+    QTest::newRow("a secret made of symbols") << "+-" << "a+-b" << "a********b";
+    QTest::newRow("letter case counts") << "Owl" << "owl Owl" << "owl ********";
+}
+
+void tst_ErrorReport::secretsAreHiddenAsWholeWords()
+{
+    QFETCH(QString, secret);
+    QFETCH(QString, text);
+    QTEST(SeriousError::Redacted(text, {secret}), "redacted");
+}
+
+void tst_ErrorReport::aOneCharacterPasswordLeavesTheReportReadable()
+{
+    auto quiz = std::make_shared<Quiz>();
+    quiz->password = QStringLiteral("a");
+    const studentRecordPtr student = quiz->AddStudent();
+    ScopedReplacement<QuizHandOff::Starter> starter(QuizHandOff::TestWindowStarter(),
+                                                    [](const QuizPtr &, const studentRecordPtr &, bool,
+                                                       const StudentEntryPtr &) {});
+    QVERIFY(QuizHandOff::StartQuiz(quiz, student));
+    QVERIFY(SeriousError::Secrets().contains(QStringLiteral("a")));
+
+    const QStringList stack{QStringLiteral("/usr/bin/gladeowl-reader(_ZN4Quiz8OpenQuizEP12ProgressHook+0x4a) [0xa5]"),
+                            QStringLiteral("Quiz::ReadFromBuffer(a)")};
+    QCOMPARE(SeriousError::ReportText(QStringLiteral("Unsupported format: the password is a"), stack),
+             QStringLiteral("Unsupported format: the password is ********\n\n"
+                            "/usr/bin/gladeowl-reader(_ZN4Quiz8OpenQuizEP12ProgressHook+0x4a) [0xa5]\n"
+                            "Quiz::ReadFromBuffer(********)"));
 }
 
 void tst_ErrorReport::reportAddress()

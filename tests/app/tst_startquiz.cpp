@@ -9,6 +9,7 @@
 #include "StartWindowFixture.h"
 
 #include "app/QuizHandOff.h"
+#include "testwindow/ResultsSaving.h"
 #include "common/FileTypes.h"
 #include "common/General.h"
 #include "controls/CPEditFieldBig.h"
@@ -22,7 +23,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -56,6 +62,23 @@ QString message(const QString &headline, const QString &explanation)
 {
     return headline + QStringLiteral(" | ") + explanation;
 }
+
+QString unusableResultsMessage(const QString &path)
+{
+    return message(winMainWindow::kMainWindow_UnusableResultsPath(),
+                   winMainWindow::kMainWindow_UnusableResultsPathExplain().replace(QStringLiteral("%1"), path));
+}
+
+// How long Start Quiz waits for another reader's lock, for the life of the
+// object.
+struct LockWait
+{
+    int before = ResultsSaving::LockWaitMs();
+    explicit LockWait(int ms) { ResultsSaving::LockWaitMs() = ms; }
+    ~LockWait() { ResultsSaving::LockWaitMs() = before; }
+    LockWait(const LockWait &) = delete;
+    LockWait &operator=(const LockWait &) = delete;
+};
 
 QString existsMessage()
 {
@@ -146,10 +169,15 @@ private Q_SLOTS:
     void theAnswerIsNotKept();
     void overwriteDeletesOnlyQuizOrResultsFiles_data();
     void overwriteDeletesOnlyQuizOrResultsFiles();
+    void overwriteNeverDeletesUnderAnotherSavesLock();
+    void overwriteWaitsForAnotherSaveToEnd();
 
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
     void autoStartWithAQuizThatDoesNotResolve();
+    void automationResultsPathThatCannotBeUsed_data();
+    void automationResultsPathThatCannotBeUsed();
+    void laterStartWindowNeedsTheNamedResultsFile();
     void lockedQuizChoiceIgnoresDocuments();
 
 private:
@@ -626,6 +654,84 @@ void tst_StartQuiz::overwriteDeletesOnlyQuizOrResultsFiles()
     }
 }
 
+void tst_StartQuiz::overwriteNeverDeletesUnderAnotherSavesLock()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    const QByteArray earlier = header("gladeOwl2ResultsFile") + QByteArray("earlier students");
+    QVERIFY(writeAll(results, earlier));
+    // Another reader is saving into the file and keeps its lock throughout.
+    Quiz saving;
+    saving.QuizResultsFile = results;
+    QVERIFY(saving.LockResultsFile(0));
+    const LockWait shortWait(100);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+
+    // The lock was held all along, and the file is untouched: it is merged
+    // when the quiz ends, as a file that could not be deleted.
+    QVERIFY(saving.ResultsFileLocked());
+    QCOMPARE(readAll(results), earlier);
+    QCOMPARE(handOff.calls.size(), 1);
+    QVERIFY(w.messages.shown.isEmpty());
+    // The quiz does not keep the lock into the test window.
+    QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
+}
+
+void tst_StartQuiz::overwriteWaitsForAnotherSaveToEnd()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    QVERIFY(writeAll(results, header("gladeOwl2ResultsFile") + QByteArray("earlier students")));
+    const LockWait longWait(20000);
+
+    // Another reader's save, in a thread of its own: it takes the lock, and
+    // once Start Quiz is under way it looks at the file and lets go.
+    std::atomic<bool> held{false};
+    std::atomic<bool> pressed{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> existedWhenReleased{false};
+    std::jthread saving([&] {
+        Quiz other;
+        other.QuizResultsFile = results;
+        if (!other.LockResultsFile(0))
+            return;
+        held = true;
+        for (int i = 0; i < 2000 && !pressed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        existedWhenReleased = QFile::exists(results);
+        other.UnlockResultsFile();
+        released = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(held, 5000);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    pressed = true;
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+
+    // Start Quiz came back only after the other save let go; the file was
+    // still there then, and is gone now.
+    QVERIFY(released);
+    QVERIFY(existedWhenReleased);
+    QVERIFY(!QFile::exists(results));
+    QCOMPARE(handOff.calls.size(), 1);
+    QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
+}
+
 void tst_StartQuiz::startAutomationFillsAndLocks()
 {
     OpenStartWindow w;
@@ -690,6 +796,83 @@ void tst_StartQuiz::autoStartWithAQuizThatDoesNotResolve()
     QVERIFY(!w->btnSelectResults->isEnabled());
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w.messages.shown.isEmpty());
+}
+
+void tst_StartQuiz::automationResultsPathThatCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("its folder is missing") << "no such folder/Cy.rlt" << false;
+    QTest::newRow("its folder is a file") << "notes.txt/Cy.rlt" << false;
+    QTest::newRow("a folder stands at its path") << "a folder" << false;
+    // Permissions do not hold back the superuser.
+    if (::geteuid() != 0)
+        QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false;
+    QTest::newRow("a folder that exists") << "Cy.rlt" << true;
+}
+
+void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
+{
+    QFETCH(QString, results);
+    QFETCH(bool, usable);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("notes.txt")), "notes\n"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a folder")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("read only")));
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("read only"))).constData(), 0555), 0);
+    const QString path = dir.filePath(results);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::QuizPath = example("every-question-type.qiz");
+    Automation::ResultsPath = path;
+    Automation::StudentName = QStringLiteral("Cy");
+    Automation::LockPaths = true;
+    Automation::AutoStart = true;
+    w->StartAutomation();
+    if (usable) {
+        QCOMPARE(handOff.calls.size(), 1);
+        QCOMPARE(handOff.calls.first().quiz->QuizResultsFile, path);
+        QVERIFY(w.messages.shown.isEmpty());
+        return;
+    }
+    // The window says so and nothing starts.
+    QCOMPARE(w.messages.shown, QStringList{unusableResultsMessage(path)});
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->pSelectedQuiz, example("every-question-type.qiz"));
+    QVERIFY(w->pSelectedResultsFile.isEmpty());
+    QCOMPARE(w->lblResults->text(), QStringLiteral("None Selected"));
+    QCOMPARE(w->fldStudentName->Text(), QStringLiteral("Cy"));
+    QVERIFY(!w->btnSelectResults->isEnabled());
+
+    // Start Quiz pressed by hand starts nothing either.
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QCOMPARE(w.messages.shown, (QStringList{unusableResultsMessage(path), unusableResultsMessage(path)}));
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void tst_StartQuiz::laterStartWindowNeedsTheNamedResultsFile()
+{
+    // The start window shown after an automated quiz gets no file choices
+    // from the automation; the results file it named is still required.
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ResultsPath = m_dir.filePath(QStringLiteral("Cy.rlt"));
+    Automation::AutoStart = true;
+    w->fldStudentName->SetText(QStringLiteral("Cy"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    const QString noResults =
+        message(winMainWindow::kMainWindow_NoResults(), winMainWindow::kMainWindow_NoResultsExplain());
+    QCOMPARE(w.messages.shown, QStringList{noResults});
+    QVERIFY(handOff.calls.isEmpty());
+
+    w->SetResultsFile(m_dir.filePath(QStringLiteral("Cy.rlt")));
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QCOMPARE(handOff.calls.size(), 1);
 }
 
 void tst_StartQuiz::lockedQuizChoiceIgnoresDocuments()

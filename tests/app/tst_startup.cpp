@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QThread>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,7 +28,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -59,6 +62,20 @@ bool leaveStaleSocket(const QString &path)
     return bound && QFileInfo::exists(path);
 }
 
+// Sends a hand-off of one document as a new reader does, and lets the
+// running reader of this thread answer it; true once the answer came.
+bool handOver(QLocalSocket &client, const char *document)
+{
+    client.connectToServer(InstanceChannel::SocketPath());
+    if (!client.waitForConnected(2000))
+        return false;
+    const QByteArray message = QByteArray("gladeOwlReader-confirmed-documents", 35) + document + '\0' + '\0';
+    client.write(message);
+    if (!QTest::qWaitFor([&client] { return client.bytesAvailable() > 0; }, 5000))
+        return false;
+    return client.readAll() == "k";
+}
+
 } // namespace
 
 class tst_Startup : public QObject
@@ -82,8 +99,13 @@ private Q_SLOTS:
     void closeWritesPrefsThenEmptiesThePool();
 
     void secondReaderHandsItsDocumentsOver();
+    void aReaderThatAnswersTakesTheDocuments();
+    void aBusyReaderDropsWhatItReadsTooLate();
+    void handOffNeedsTheConfirmation_data();
+    void handOffNeedsTheConfirmation();
     void staleSocketIsTakenOver();
     void aRunningReaderIsNeverTakenOver();
+    void foreignMessagesAreRefused_data();
     void foreignMessagesAreRefused();
 
 private:
@@ -311,6 +333,87 @@ void tst_Startup::staleSocketIsTakenOver()
     QCOMPARE(info.st_mode & 077, 0u);
 }
 
+void tst_Startup::aReaderThatAnswersTakesTheDocuments()
+{
+    InstanceChannel running;
+    QVERIFY(running.Listen());
+    QSignalSpy arrived(&running, &InstanceChannel::DocumentsArrived);
+    QSignalSpy dropped(&running, &InstanceChannel::HandOffDropped);
+    // The new reader waits in a thread of its own while this one reads.
+    std::atomic<int> handOff{-1};
+    std::unique_ptr<QThread> sender(QThread::create([&handOff] {
+        handOff = int(InstanceChannel::HandToRunningReader({QStringLiteral("/q/u3.qiz")}, 20000));
+    }));
+    sender->start();
+    QVERIFY(arrived.wait(20000));
+    QVERIFY(sender->wait(20000));
+    QCOMPARE(handOff.load(), int(InstanceChannel::HandOff::Handed));
+    QCOMPARE(arrived.size(), 1);
+    QCOMPARE(arrived.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
+    QVERIFY(dropped.isEmpty());
+}
+
+void tst_Startup::aBusyReaderDropsWhatItReadsTooLate()
+{
+    InstanceChannel running;
+    QVERIFY(running.Listen());
+    QSignalSpy arrived(&running, &InstanceChannel::DocumentsArrived);
+    QSignalSpy dropped(&running, &InstanceChannel::HandOffDropped);
+    // The running reader is busy: this thread, its own, does not read the
+    // socket while the new reader waits, and the new reader gives up.
+    QCOMPARE(InstanceChannel::HandToRunningReader({QStringLiteral("/q/u3.qiz")}, 300),
+             InstanceChannel::HandOff::NoAnswer);
+    QVERIFY(arrived.isEmpty());
+    QVERIFY(dropped.isEmpty());
+
+    // Free again, it reads the whole message after all, and drops it: the
+    // new reader opens the document itself.
+    QVERIFY(dropped.wait(5000));
+    QCOMPARE(dropped.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
+    QVERIFY(arrived.isEmpty());
+    // The running reader still takes what comes next.
+    QLocalSocket client;
+    QVERIFY(handOver(client, "/q/u4.qiz"));
+    client.write("g");
+    QVERIFY(arrived.wait(5000));
+    QCOMPARE(arrived.first().first().toStringList(), QStringList{QStringLiteral("/q/u4.qiz")});
+    QCOMPARE(dropped.size(), 1);
+}
+
+void tst_Startup::handOffNeedsTheConfirmation_data()
+{
+    QTest::addColumn<QByteArray>("confirmation");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("confirmed") << QByteArray("g") << true;
+    QTest::newRow("gone after the answer") << QByteArray() << false;
+    QTest::newRow("another byte") << QByteArray("x") << false;
+}
+
+void tst_Startup::handOffNeedsTheConfirmation()
+{
+    QFETCH(QByteArray, confirmation);
+    QFETCH(bool, opened);
+    InstanceChannel running;
+    QVERIFY(running.Listen());
+    QSignalSpy arrived(&running, &InstanceChannel::DocumentsArrived);
+    QSignalSpy dropped(&running, &InstanceChannel::HandOffDropped);
+    QLocalSocket client;
+    QVERIFY(handOver(client, "/q/u3.qiz"));
+    // The answer alone opens nothing.
+    QVERIFY(arrived.isEmpty());
+
+    if (!confirmation.isEmpty()) {
+        client.write(confirmation);
+        QVERIFY(client.waitForBytesWritten(2000));
+    }
+    client.disconnectFromServer();
+    QSignalSpy &ended = opened ? arrived : dropped;
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
+    QCOMPARE(arrived.size(), opened ? 1 : 0);
+    QCOMPARE(dropped.size(), opened ? 0 : 1);
+}
+
 void tst_Startup::aRunningReaderIsNeverTakenOver()
 {
     InstanceChannel running;
@@ -321,18 +424,24 @@ void tst_Startup::aRunningReaderIsNeverTakenOver()
     // The socket still leads to the running reader.
     QSignalSpy arrived(&running, &InstanceChannel::DocumentsArrived);
     QLocalSocket client;
-    client.connectToServer(InstanceChannel::SocketPath());
-    QVERIFY(client.waitForConnected(2000));
-    static const char message[] = "gladeOwlReader-documents\0/q/u3.qiz\0"; // and the closing NUL
-    client.write(message, sizeof message);
+    QVERIFY(handOver(client, "/q/u3.qiz"));
+    client.write("g");
     QVERIFY(arrived.wait(5000));
     QCOMPARE(arrived.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
-    QVERIFY(client.waitForReadyRead(5000));
-    QCOMPARE(client.readAll(), QByteArray("k"));
+}
+
+void tst_Startup::foreignMessagesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("not a hand-off") << QByteArray("GET / HTTP/1.0\r\n\r\n");
+    // Earlier readers opened a hand-off without a confirmation.
+    QTest::newRow("the hand-off of an earlier reader")
+        << QByteArray("gladeOwlReader-documents\0/q/u3.qiz\0\0", 36);
 }
 
 void tst_Startup::foreignMessagesAreRefused()
 {
+    QFETCH(QByteArray, message);
     InstanceChannel channel;
     QVERIFY(channel.Listen());
     QSignalSpy arrived(&channel, &InstanceChannel::DocumentsArrived);
@@ -340,7 +449,7 @@ void tst_Startup::foreignMessagesAreRefused()
     QSignalSpy disconnected(&client, &QLocalSocket::disconnected);
     client.connectToServer(InstanceChannel::SocketPath());
     QVERIFY(client.waitForConnected(2000));
-    client.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
+    client.write(message);
     QVERIFY(disconnected.wait(5000));
     QVERIFY(arrived.isEmpty());
     QVERIFY(client.readAll().isEmpty());
