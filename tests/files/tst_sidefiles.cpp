@@ -44,6 +44,7 @@ private Q_SLOTS:
     void numberedNames();
     void takenNamesArePassedOver_data();
     void takenNamesArePassedOver();
+    void aLinkPlantedAtTheLastMomentIsPassedOver();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
 
@@ -127,6 +128,32 @@ void tst_SideFiles::takenNamesArePassedOver()
         QCOMPARE(readAll(planted == QLatin1String("link") ? outside : first), QByteArray("someone's"));
     if (planted.endsWith(QLatin1String("link")))
         QVERIFY(QFileInfo(first).isSymLink());
+}
+
+void tst_SideFiles::aLinkPlantedAtTheLastMomentIsPassedOver()
+{
+    // Another user of a shared folder plants a link at the free name just
+    // before the file is made there.
+    const QString results = path(QStringLiteral("Results.rlt"));
+    const QString first = SideFiles::NumberedName(results, QStringLiteral("recovered"), 1);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString outside = elsewhere.filePath(QStringLiteral("planted.rlt"));
+    bool planted = false;
+    QString written;
+    {
+        const FilePlatform::ScopedCallWatch watch([&](Call call) {
+            if (call == Call::Open && !planted)
+                planted = QFile::link(outside, first);
+        });
+        written = SideFiles::WriteNew(results, QStringLiteral("recovered"), "the attempt", "RSLT");
+    }
+    QVERIFY2(planted, "the link must be planted at the moment of the create");
+
+    QCOMPARE(written, SideFiles::NumberedName(results, QStringLiteral("recovered"), 2));
+    QCOMPARE(readAll(written), QByteArray("the attempt"));
+    QVERIFY(QFileInfo(first).isSymLink());
+    QVERIFY(!QFileInfo::exists(outside));
 }
 
 void tst_SideFiles::failedWriteLeavesNothing_data()

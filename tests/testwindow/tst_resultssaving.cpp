@@ -592,8 +592,9 @@ void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
     saveResults(results(), {QStringLiteral("Cy")});
     ResultsFileLock otherReader(results());
     QVERIFY(otherReader.Lock(0));
-    // Long enough that the wait never ends by itself here.
-    m_lockWait.emplace(ResultsSaving::LockWaitMs(), 10 * 60 * 1000);
+    // Long enough that the wait does not end by itself here; a wait that
+    // froze the event loop would run out and recover instead.
+    m_lockWait.emplace(ResultsSaving::LockWaitMs(), 20 * 1000);
 
     // On the user-interface thread, during the wait: the progress window is
     // up, the other reader still holds the lock, and this timer runs. After
