@@ -3,6 +3,8 @@
 // folder, a link, even a dangling one -- is passed over and never followed;
 // and a write that fails leaves nothing behind.
 
+#include "../testwindow/ResultsFiles.h"
+
 #include "common/MacOSException.h"
 #include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
@@ -18,21 +20,7 @@
 
 using FilePlatform::Call;
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using namespace ResultsFiles;
 
 class tst_SideFiles : public QObject
 {

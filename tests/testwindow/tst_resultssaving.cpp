@@ -180,6 +180,19 @@ void saveHere(const QuizPtr &quiz)
     quiz->SaveResults(nullptr);
 }
 
+// A results file of three students for the tables, which save on this
+// thread and only note what the student is told.
+struct ThreeStudents
+{
+    explicit ThreeStudents(const QString &path) : original(saveResults(path, names)), ranges(studentRanges(original)) {}
+
+    const QStringList names{QStringLiteral("Cy"), QStringLiteral("Di"), QStringLiteral("Ed")};
+    const QByteArray original;
+    const QList<std::pair<qsizetype, qsizetype>> ranges;
+    const ScopedReplacement<ResultsSaving::Saver> saver{ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere)};
+    const Told told;
+};
+
 // The first visible progress window, if any.
 winFileProgress *visibleProgressWindow()
 {
@@ -383,8 +396,7 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
             text += ReaderHooks::JoinedText(message, explanation);
         });
         const QuizPtr quiz = makeQuiz(resultsFile);
-        const ResultsSaving::Saver here = saveHere;
-        ResultsSaving::SaveRunner() = here;
+        const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
         const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
         ReaderHooks::SetMessageHandler(nullptr);
         if (result.outcome != ResultsSaving::Outcome::Recovered || !result.file.startsWith(own))
@@ -394,7 +406,6 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
             return 11;
         return 0;
     };
-    const ResultsSaving::Saver saved = ResultsSaving::SaveRunner();
     int outcome = -1;
     if (root) {
         const pid_t child = ChildProcess::Start([&] {
@@ -408,7 +419,6 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
         outcome = WEXITSTATUS(status);
     } else {
         outcome = endTheQuiz();
-        ResultsSaving::SaveRunner() = saved;
     }
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     QCOMPARE(outcome, 0);
@@ -465,18 +475,16 @@ QString tst_ResultsSaving::endOneQuiz(const QByteArray &given, const QStringList
 
 void tst_ResultsSaving::everySingleByteChangeKeepsEveryStudent()
 {
-    const QStringList names{QStringLiteral("Cy"), QStringLiteral("Di"), QStringLiteral("Ed")};
-    const QByteArray original = saveResults(results(), names);
-    const auto ranges = studentRanges(original);
+    const ThreeStudents file(results());
+    const QStringList &names = file.names;
+    const QByteArray &original = file.original;
+    const auto &ranges = file.ranges;
     QCOMPARE(ranges.size(), 3);
-    const ResultsSaving::Saver here = saveHere;
-    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), here);
-    Told told;
 
     // Each byte: its lowest bit, another low bit, its highest bit, all its
     // bits, and the byte of a student's start packet code.
     int replaced = 0;
-    int kept = 0;
+    int refused = 0;
     for (qsizetype at = 0; at < original.size(); ++at) {
         const char was = original.at(at);
         for (const char now : {char(was ^ 0x01), char(was ^ 0x02), char(was ^ 0x80), char(~was), char(200)}) {
@@ -495,23 +503,21 @@ void tst_ResultsSaving::everySingleByteChangeKeepsEveryStudent()
                                                     .arg(quint8(was))
                                                     .arg(quint8(now))
                                                     .arg(wrong)));
-            ++(readAll(results()) == changed ? kept : replaced);
+            ++(readAll(results()) == changed ? refused : replaced);
         }
     }
     // Both ways were taken: many changes touch nothing a merge needs.
     QVERIFY(replaced > 0);
-    QVERIFY(kept > 0);
+    QVERIFY(refused > 0);
 }
 
 void tst_ResultsSaving::everyCutKeepsEveryStudent()
 {
-    const QStringList names{QStringLiteral("Cy"), QStringLiteral("Di"), QStringLiteral("Ed")};
-    const QByteArray original = saveResults(results(), names);
-    const auto ranges = studentRanges(original);
+    const ThreeStudents file(results());
+    const QStringList &names = file.names;
+    const QByteArray &original = file.original;
+    const auto &ranges = file.ranges;
     QCOMPARE(ranges.size(), 3);
-    const ResultsSaving::Saver here = saveHere;
-    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), here);
-    Told told;
 
     int keptCopies = 0;
     for (qsizetype length = 0; length < original.size(); ++length) {
