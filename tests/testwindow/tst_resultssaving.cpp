@@ -603,17 +603,24 @@ void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
     m_lockWait.emplace(ResultsSaving::LockWaitMs(), 20 * 1000);
 
     // On the user-interface thread, during the wait: the progress window is
-    // up, the other reader still holds the lock, and this timer runs. After
-    // a few turns the other reader lets go.
+    // up, the other reader still holds the lock, and this timer runs. The
+    // student cannot send the window away. After a few turns the other
+    // reader lets go.
     int turnsWhileWaiting = 0;
     bool windowSaysSaving = false;
+    QPointer<winFileProgress> waitWindow;
     QTimer others;
     others.setInterval(5);
     connect(&others, &QTimer::timeout, this, [&] {
         winFileProgress *window = visibleProgressWindow();
         if (!window || !otherReader.IsLocked())
             return;
+        if (waitWindow && waitWindow != window)
+            return; // not the same wait
+        waitWindow = window;
         windowSaysSaving = window->lblCaption->text() == winFileProgress::kProgress_Saving();
+        QTest::keyClick(window, Qt::Key_Escape);
+        window->close();
         if (++turnsWhileWaiting == 3)
             otherReader.Unlock();
     });
