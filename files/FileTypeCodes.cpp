@@ -37,6 +37,18 @@ bool SetTypeAndCreator(const QString &path, const QByteArray &type, const QByteA
     return typeSet && creatorSet;
 }
 
+bool SetTypeAndCreator(int fd, const QByteArray &type, const QByteArray &creator)
+{
+    if (fd < 0)
+        return false;
+    const auto set = [fd](const char *name, const QByteArray &value) {
+        return ::fsetxattr(fd, name, value.constData(), static_cast<size_t>(value.size()), 0) == 0;
+    };
+    const bool typeSet = set(kType, type);
+    const bool creatorSet = set(kCreator, creator);
+    return typeSet && creatorSet;
+}
+
 Codes TypeAndCreator(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -18,6 +18,8 @@ struct Codes
 // Stores both codes on the file; false when the file system (or the file)
 // does not take them.
 bool SetTypeAndCreator(const QString &path, const QByteArray &type, const QByteArray &creator);
+// The same on an open file, whatever its name carries meanwhile.
+bool SetTypeAndCreator(int fd, const QByteArray &type, const QByteArray &creator);
 
 // The codes stored on the file; an empty field for a code that is not there.
 Codes TypeAndCreator(const QString &path);

@@ -11,6 +11,7 @@
 #include "files/FileHeaders.h"
 #include "files/GeneralFiles.h"
 #include "files/PacketLists.h"
+#include "files/PacketCodes.h"
 #include "files/PacketNumbers.h"
 #include "files/SmartBS.h"
 #include "files/SmartStream.h"
@@ -47,12 +48,6 @@ QString choiceText(QByteArray bytes)
 {
     bytes.replace('\0', QByteArray());
     return text(bytes);
-}
-
-bool isStudentCode(qint32 code)
-{
-    return (code >= 200 && code <= 208) || code == 210 || code == 211 || code == 213
-        || (code >= 220 && code <= 229);
 }
 
 bool isRosterCode(qint32 code)
@@ -452,7 +447,7 @@ bool Quiz::readFromStream(SmartStream *stream, bool append, ProgressHook *progre
     SmartBS *file = dynamic_cast<SmartBS *>(stream);
     while (!stream->eof()) {
         BSpacket p = stream->readPacket();
-        if (!studentStarted && isStudentCode(p.code)) {
+        if (!studentStarted && PacketCodes::IsStudentCode(p.code)) {
             if (p.code != 200)
                 continue;
             studentStarted = true;
@@ -565,7 +560,7 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
         }
 
         // Students: in every mode.
-        if (isStudentCode(code)) {
+        if (PacketCodes::IsStudentCode(code)) {
             HandleStudentPacket(p, questionNumber, studentNumber, resultsAppend);
             return true;
         }

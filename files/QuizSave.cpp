@@ -12,10 +12,16 @@
 #include "files/SafeSave.h"
 #include "files/SmartBS.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 // Saving the quiz and results files, and the lock of the results file:
 // operations of Quiz.
@@ -45,6 +51,39 @@ qint64 lastNumber(qsizetype size)
     return std::max<qint64>(0, qint64(size) - 1);
 }
 
+// Why a folder cannot take a file: it is not there, or it is no folder.
+QString folderProblem(const QString &folder)
+{
+    struct stat st;
+    const int error = ::stat(QFile::encodeName(folder).constData(), &st) != 0 ? errno : ENOTDIR;
+    return QStringLiteral("The folder %1 cannot be used: %2")
+        .arg(QDir::toNativeSeparators(folder), MacOSException::StandardMessage(QStringLiteral("stat"), error));
+}
+
+// The header and the packets of the file, into b.
+void writeContent(Quiz &quiz, SmartBS &b, const SaveKind &kind, ProgressHook *progress)
+{
+    if (progress) {
+        qint64 maximum = lastNumber(quiz.Questions.size());
+        if (kind.withStudents)
+            maximum += lastNumber(quiz.Students.size());
+        progress->SetMaximum(maximum);
+    }
+    b.SetIsEncrypted(false);
+    b.writePString(kind.header);
+    quiz.writeQuizToStream(&b, true, progress);
+    if (kind.withStudents)
+        quiz.writeResultsToStream(&b, progress);
+    if (progress)
+        progress->SetValue(progress->Maximum());
+}
+
+SaveKind resultsKind()
+{
+    return {QStringLiteral("Quiz.SaveResults"), QStringLiteral("QuizResultsFile"),
+            FileHeaders::Bytes(FileHeaders::Results), QByteArrayLiteral("RSLT"), true};
+}
+
 void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook *progress)
 {
     const QString prefix = kind.method + QStringLiteral(": ");
@@ -57,10 +96,11 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
     try {
         real = SafeSave::RealTarget(target);
     } catch (const InvalidParameterException &) {
-        throw NilObjectException(prefix + QStringLiteral("f is nil."));
+        throw NilObjectException(prefix + QStringLiteral("f is nil. ") + folderProblem(FilePlatform::FolderOf(target)));
     }
-    if (!QFileInfo(QFileInfo(real).path()).isDir())
-        throw NilObjectException(prefix + QStringLiteral("f is nil."));
+    const QString folder = FilePlatform::FolderOf(real);
+    if (!QFileInfo(folder).isDir())
+        throw NilObjectException(prefix + QStringLiteral("f is nil. ") + folderProblem(folder));
 
     SafeSave replacement(real);
     std::unique_ptr<QIODevice> device;
@@ -68,6 +108,12 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
         device = replacement.Open();
     } catch (const InvalidParameterException &) {
         throw; // the target is a folder or another item that is no file
+    } catch (const MacOSException &e) {
+        // The system's reason goes with the message: a read-only volume, a
+        // folder the user may not write, a full disk.
+        throw NilObjectException(prefix + QStringLiteral("b is nil. ")
+                                 + QStringLiteral("No new file can be made in %1: %2")
+                                       .arg(QDir::toNativeSeparators(folder), e.Describe()));
     } catch (const RuntimeException &) {
         throw NilObjectException(prefix + QStringLiteral("b is nil."));
     }
@@ -76,21 +122,8 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
         throw NilObjectException(prefix + QStringLiteral("b is nil."));
     const auto b = std::make_unique<SmartBS>(std::move(stream));
 
-    if (progress) {
-        qint64 maximum = lastNumber(quiz.Questions.size());
-        if (kind.withStudents)
-            maximum += lastNumber(quiz.Students.size());
-        progress->SetMaximum(maximum);
-    }
-
     try {
-        b->SetIsEncrypted(false);
-        b->writePString(kind.header);
-        quiz.writeQuizToStream(b.get(), true, progress);
-        if (kind.withStudents)
-            quiz.writeResultsToStream(b.get(), progress);
-        if (progress)
-            progress->SetValue(progress->Maximum());
+        writeContent(quiz, *b, kind, progress);
         b->close();
     } catch (const RuntimeException &) {
         // A write the temporary file refused is reported as that call with
@@ -127,10 +160,17 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
 
 void Quiz::SaveResults(ProgressHook *progress)
 {
-    save(*this, QuizResultsFile,
-         {QStringLiteral("Quiz.SaveResults"), QStringLiteral("QuizResultsFile"),
-          FileHeaders::Bytes(FileHeaders::Results), QByteArrayLiteral("RSLT"), true},
-         progress);
+    save(*this, QuizResultsFile, resultsKind(), progress);
+}
+
+QByteArray Quiz::ResultsFileContent()
+{
+    auto owned = BinaryStream::FromBytes();
+    BinaryStream *binary = owned.get();
+    SmartBS b(std::move(owned));
+    writeContent(*this, b, resultsKind(), nullptr);
+    binary->Flush();
+    return static_cast<QBuffer *>(binary->Device())->data();
 }
 
 void Quiz::SaveQuiz(ProgressHook *progress)
@@ -166,4 +206,9 @@ bool Quiz::ResultsFileLocked() const
 QString Quiz::ResultsFileLockError() const
 {
     return mResultsFileLock ? mResultsFileLock->ErrorText() : QString();
+}
+
+bool Quiz::ResultsFileLockBusy() const
+{
+    return mResultsFileLock && mResultsFileLock->Busy();
 }

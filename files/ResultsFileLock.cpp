@@ -75,6 +75,11 @@ bool ResultsFileLock::IsLocked() const
     return m_lock.isLocked();
 }
 
+bool ResultsFileLock::Busy() const
+{
+    return !m_lock.isLocked() && m_lock.error() == QLockFile::LockFailedError;
+}
+
 QString ResultsFileLock::ErrorText() const
 {
     switch (m_lock.error()) {

@@ -35,6 +35,8 @@ public:
     bool IsLocked() const;
     // Why the last Lock() failed, or an empty text.
     QString ErrorText() const;
+    // Whether the last Lock() failed because another holds the lock.
+    bool Busy() const;
 
 private:
     QString m_path;

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_Opening, "Opening...")
@@ -27,6 +28,8 @@ constexpr int kWidth = 284;
 constexpr int kHeight = 66;
 constexpr int kStartDelayMs = 50;
 constexpr int kHideDelayMs = 10;
+// How often a wait looks whether it is over.
+constexpr int kPollMs = 20;
 
 int toBar(qint64 value)
 {
@@ -143,6 +146,42 @@ bool winFileProgress::ShowFor(const QuizPtr &quiz, qint32 runType, const QString
     if (result)
         std::rethrow_exception(result);
     return LoadThread1->Succeeded();
+}
+
+bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutMs)
+{
+    if (m_used)
+        throw RuntimeException(QStringLiteral("winFileProgress.WaitUntil: the window has done its job already."));
+    m_used = true;
+    lblCaption->setText(kProgress_Saving());
+
+    const QDeadlineTimer deadline{std::chrono::milliseconds(std::max(timeoutMs, 0))};
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!m_running)
+            return;
+        done = ready();
+        if (done || deadline.hasExpired()) {
+            poll.stop();
+            timHide_Action();
+        }
+    });
+    show();
+    m_running = true;
+    poll.start();
+    exec();
+    poll.stop();
+    // The wait ended early when the application was told to quit: one last
+    // look.
+    if (m_running) {
+        m_running = false;
+        hide();
+        done = ready();
+    }
+    close();
+    return done;
 }
 
 void winFileProgress::reject()

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class CPStaticTextSmall;
 class LoadThread;
@@ -41,6 +42,12 @@ public:
     // used by run type 4 only. Returns whether the operation did what was
     // asked: false only when run type 4's merge was refused.
     bool ShowFor(const QuizPtr &quiz, qint32 runType, const QString &file);
+    // Instead of a job: shows the window ("Saving...") modally and asks ready
+    // every few milliseconds, on this thread with the event loop running,
+    // until it answers true or timeoutMs have passed. Returns its last
+    // answer. For a wait that must not freeze the application, such as for
+    // another reader's lock.
+    bool WaitUntil(const std::function<bool()> &ready, int timeoutMs);
 
     static QString kProgress_Opening();
     static QString kProgress_Saving();

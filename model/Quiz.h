@@ -114,6 +114,8 @@ public:
     bool ReadFromBuffer(SmartStream *stream, qint32 firstStudent, qint32 firstQuestion, ProgressHook *progress);
     static QString kQuiz_OldFileFormat();
     static QString kQuiz_OldFileFormatExplain();
+    // The whole results file as SaveResults writes it, in memory (files/QuizSave.cpp).
+    QByteArray ResultsFileContent();
     // The lock of the results file, "<QuizResultsFile>.lock" beside it
     // (files/QuizSave.cpp, with SaveResults and SaveQuiz). A reader holds it
     // from before it looks whether the results file exists, through the
@@ -126,6 +128,9 @@ public:
     bool ResultsFileLocked() const;
     // Why the last LockResultsFile failed, or an empty text.
     QString ResultsFileLockError() const;
+    // Whether the last LockResultsFile failed because another holds the lock
+    // (rather than because no lock can be made there).
+    bool ResultsFileLockBusy() const;
 
     // Quiz server rows and addresses (server/QuizServer.cpp).
     qint32 QuestionIndex(qint32 serverID) const;

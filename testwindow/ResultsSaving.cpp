@@ -1,27 +1,42 @@
 #include "testwindow/ResultsSaving.h"
 
 #include "common/General.h"
+#include "common/Localizable.h"
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
-#include "files/FilePlatform.h"
 #include "files/ReaderAppendDialog.h"
+#include "files/ResultsFileAudit.h"
+#include "files/SideFiles.h"
 #include "files/winFileProgress.h"
 #include "testwindow/winTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
-#include <cerrno>
-#include <limits>
 #include <utility>
+
+READER_LOCALIZABLE_TEXT(ResultsSaving, kResultsSaving_RecoveredOwnFolder,
+                        "Your results were saved in a file of your own instead: %1. Tell your instructor about "
+                        "this file.")
+READER_LOCALIZABLE_TEXT(ResultsSaving, kResultsSaving_NotRecovered,
+                        "Your results could not be saved in any other file either. Tell your instructor before "
+                        "you close this window.")
+READER_LOCALIZABLE_TEXT(ResultsSaving, kResultsSaving_Kept, "Earlier Results Kept")
+READER_LOCALIZABLE_TEXT(ResultsSaving, kResultsSaving_KeptExplain,
+                        "The existing results file held data that this reader could not read completely. Your "
+                        "results were saved in it, and the file as it was before has been kept beside it: %1. "
+                        "Tell your instructor about this file.")
 
 namespace ResultsSaving {
 
 namespace {
 
-// Tries at a new recovered name when another reader took the one chosen.
-constexpr int kRecoveredTries = 20;
+const QString kRecoveredLabel = QStringLiteral("recovered");
+const QString kBeforeLabel = QStringLiteral("before");
+const QByteArray kResultsType = QByteArrayLiteral("RSLT");
 
 // Releases the results file's lock on every way out.
 class HeldLock
@@ -45,30 +60,34 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// For the life of the object the quiz holds the one student and saves into
-// another file; both come back afterwards.
+// For the life of the object the quiz holds the one student; the others
+// come back afterwards.
 class AttemptAlone
 {
 public:
-    AttemptAlone(Quiz &quiz, const studentRecordPtr &student, const QString &file)
-        : m_quiz(quiz),
-          m_students(std::exchange(quiz.Students, QList<studentRecordPtr>{nullptr, student})),
-          m_file(std::exchange(quiz.QuizResultsFile, file))
+    AttemptAlone(Quiz &quiz, const studentRecordPtr &student)
+        : m_quiz(quiz), m_students(std::exchange(quiz.Students, QList<studentRecordPtr>{nullptr, student}))
     {
     }
-    ~AttemptAlone()
-    {
-        m_quiz.Students = std::move(m_students);
-        m_quiz.QuizResultsFile = std::move(m_file);
-    }
+    ~AttemptAlone() { m_quiz.Students = std::move(m_students); }
     AttemptAlone(const AttemptAlone &) = delete;
     AttemptAlone &operator=(const AttemptAlone &) = delete;
 
 private:
     Quiz &m_quiz;
     QList<studentRecordPtr> m_students;
-    QString m_file;
 };
+
+// Takes the students from number first on out of the quiz again.
+void dropStudents(Quiz &quiz, qsizetype first)
+{
+    if (quiz.Students.size() <= first)
+        return;
+    QList<qint32> merged;
+    for (qsizetype n = first; n < quiz.Students.size(); ++n)
+        merged.append(qint32(n));
+    quiz.RemoveStudents(merged, nullptr, false);
+}
 
 // Merges the results file into the quiz; false when it cannot be read, holds
 // another quiz or is damaged. Students of a merge that stopped half-way are
@@ -83,65 +102,46 @@ bool merge(Quiz &quiz)
     } catch (const std::exception &) {
         // Unreadable (the student has been told) or damaged.
     }
-    if (!merged && quiz.Students.size() > before) {
-        QList<qint32> foreign;
-        for (qsizetype n = before; n < quiz.Students.size(); ++n)
-            foreign.append(qint32(n));
-        quiz.RemoveStudents(foreign, nullptr, false);
-    }
+    if (!merged)
+        dropStudents(quiz, before);
     quiz.CheckForDuplicateStudents();
     return merged;
 }
 
-// Runs the save; true when the file is in place. Shows what went wrong.
-bool save(const QuizPtr &quiz)
+// Takes the results file's lock, waiting behind the progress window while
+// another reader holds it. Raises when the lock cannot be made at all.
+bool lock(Quiz &quiz)
+{
+    if (quiz.LockResultsFile(0))
+        return true;
+    if (quiz.ResultsFileLockBusy()) {
+        // Another reader is saving into the same file: a short wait, as a
+        // rule, shown by the cursor.
+        const WaitCursor waiting;
+        winFileProgress progress;
+        progress.WaitUntil([&quiz] { return quiz.LockResultsFile(0) || !quiz.ResultsFileLockBusy(); },
+                           LockWaitMs());
+        if (quiz.ResultsFileLocked())
+            return true;
+        if (quiz.ResultsFileLockBusy())
+            return false;
+    }
+    // No other reader holds it, and it still cannot be had: the folder
+    // takes no file, as the save would find.
+    throw RuntimeException(quiz.ResultsFileLockError());
+}
+
+// Runs the save; null when the file is in place, else what went wrong.
+std::exception_ptr save(const QuizPtr &quiz)
 {
     try {
         SaveRunner()(quiz);
-        return true;
     } catch (const FolderSyncException &) {
-        return true;
+        // In place; only its folder did not reach the disk.
     } catch (...) {
-        ShowSaveError(std::current_exception());
-        return false;
+        return std::current_exception();
     }
-}
-
-// The attempt alone into a recovered file, then the message that the results
-// file could not take it.
-Result recover(const QuizPtr &quiz, const studentRecordPtr &student)
-{
-    const QString resultsFile = quiz->QuizResultsFile;
-    Result result;
-    std::exception_ptr failure;
-    for (int attempt = 0; attempt < kRecoveredTries; ++attempt) {
-        const QString candidate = FreeRecoveredName(resultsFile);
-        try {
-            const AttemptAlone alone(*quiz, student, candidate);
-            SaveRunner()(quiz);
-            result = {Outcome::Recovered, candidate};
-        } catch (const FolderSyncException &) {
-            result = {Outcome::Recovered, candidate};
-        } catch (const MacOSException &e) {
-            // Another reader took the name meanwhile: the next one.
-            if (e.ErrorCode() == EEXIST && FilePlatform::NameTaken(candidate))
-                continue;
-            failure = std::current_exception();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        break;
-    }
-
-    QString explanation = winTest::kTestWindow_AppendErrorExplain();
-    if (result.outcome == Outcome::Recovered)
-        explanation += QStringLiteral("\n\n")
-            + winTest::kTestWindow_RecoveredExplain().replace(QStringLiteral("%1"),
-                                                              QDir::toNativeSeparators(result.file));
-    General::MessageBox(winTest::kTestWindow_AppendError(), explanation, false, nullptr);
-    if (failure)
-        ShowSaveError(failure);
-    return result;
+    return nullptr;
 }
 
 // The exception's message; for a failed system call also the call and its
@@ -162,6 +162,98 @@ QString describe(const std::exception_ptr &error)
     return ExceptionMessage(error);
 }
 
+// Where the attempt alone went, and what failed on the way.
+struct Recovery
+{
+    QString file;
+    bool beside = false;
+    QList<std::exception_ptr> failures;
+};
+
+// The attempt alone into a new file beside the results file, else into the
+// user's own folder.
+Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student)
+{
+    Recovery recovery;
+    const QString resultsFile = quiz->QuizResultsFile;
+    QByteArray content;
+    try {
+        const AttemptAlone alone(*quiz, student);
+        content = quiz->ResultsFileContent();
+    } catch (...) {
+        recovery.failures << std::current_exception();
+        return recovery;
+    }
+    try {
+        recovery.file = SideFiles::WriteNew(resultsFile, kRecoveredLabel, content, kResultsType);
+        recovery.beside = true;
+        return recovery;
+    } catch (...) {
+        recovery.failures << std::current_exception();
+    }
+    try {
+        const QString own = OwnRecoveredFolder();
+        if (own.isEmpty())
+            throw RuntimeException(QStringLiteral("There is no folder of the user's own for recovered results."));
+        QDir().mkpath(own);
+        recovery.file = SideFiles::WriteNew(resultsFile, kRecoveredLabel, content, kResultsType, own);
+    } catch (...) {
+        recovery.failures << std::current_exception();
+    }
+    return recovery;
+}
+
+// The attempt alone into a recovered file, then the message: that the
+// results file could not take it (saveError null: it was refused or stayed
+// locked) or could not be saved, where the attempt went, and why.
+Result recover(const QuizPtr &quiz, const studentRecordPtr &student, const std::exception_ptr &saveError)
+{
+    const Recovery recovery = saveAttemptAlone(quiz, student);
+
+    QString explanation = saveError ? winTest::kTestWindow_ErrorSavingExplain()
+                                    : winTest::kTestWindow_AppendErrorExplain();
+    explanation += QStringLiteral("\n\n");
+    if (recovery.file.isEmpty())
+        explanation += kResultsSaving_NotRecovered();
+    else
+        explanation += (recovery.beside ? winTest::kTestWindow_RecoveredExplain()
+                                        : kResultsSaving_RecoveredOwnFolder())
+                           .replace(QStringLiteral("%1"), QDir::toNativeSeparators(recovery.file));
+    QStringList reasons;
+    for (const std::exception_ptr &failure : recovery.failures) {
+        const QString reason = describe(failure);
+        if (!reasons.contains(reason))
+            reasons << reason;
+    }
+    if (saveError) {
+        // The save's own failure last, with where it was raised.
+        const QString reason = describe(saveError);
+        reasons.removeAll(reason);
+        reasons << reason;
+        const QStringList stack = ExceptionStack(saveError);
+        if (!stack.isEmpty())
+            reasons << stack.join(QLatin1Char('\n'));
+    }
+    for (const QString &reason : std::as_const(reasons))
+        explanation += QStringLiteral("\n\n") + reason;
+    General::MessageBox(saveError ? winTest::kTestWindow_ErrorSaving() : winTest::kTestWindow_AppendError(),
+                        explanation, false, nullptr);
+
+    if (recovery.file.isEmpty())
+        return {};
+    return {Outcome::Recovered, recovery.file, QString()};
+}
+
+// The whole results file as it is now; false when it cannot be read.
+bool readWhole(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && bytes->size() == file.size();
+}
+
 } // namespace
 
 int &LockWaitMs()
@@ -179,21 +271,10 @@ Saver &SaveRunner()
     return saver;
 }
 
-QString RecoveredName(const QString &resultsFile, int n)
+QString OwnRecoveredFolder()
 {
-    const QFileInfo info(resultsFile);
-    QString name = info.completeBaseName() + QStringLiteral(" (recovered %1)").arg(n);
-    if (!info.suffix().isEmpty())
-        name += QLatin1Char('.') + info.suffix();
-    return QDir(info.path()).filePath(name);
-}
-
-QString FreeRecoveredName(const QString &resultsFile)
-{
-    int n = 1;
-    while (FilePlatform::NameTaken(RecoveredName(resultsFile, n)) && n < std::numeric_limits<int>::max())
-        ++n;
-    return RecoveredName(resultsFile, n);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Recovered results"));
 }
 
 Result MergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student)
@@ -201,36 +282,46 @@ Result MergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student)
     if (!quiz || quiz->QuizResultsFile.isEmpty())
         return {};
     const HeldLock held(*quiz);
-    bool locked = false;
     try {
-        locked = quiz->LockResultsFile(0);
-        if (!locked) {
-            // Another reader is saving into the same file: a short wait, as
-            // a rule, shown by the cursor.
-            const WaitCursor waiting;
-            locked = quiz->LockResultsFile(LockWaitMs());
-        }
-    } catch (const RuntimeException &) {
+        if (!lock(*quiz))
+            return recover(quiz, student, nullptr);
+    } catch (...) {
+        return recover(quiz, student, std::current_exception());
     }
-    if (!locked)
-        return recover(quiz, student);
 
-    if (QFileInfo::exists(quiz->QuizResultsFile) && !merge(*quiz))
-        return recover(quiz, student);
-    if (!save(quiz))
-        return {};
-    return {Outcome::Saved, quiz->QuizResultsFile};
-}
+    const QString resultsFile = quiz->QuizResultsFile;
+    QString kept;
+    if (QFileInfo::exists(resultsFile)) {
+        const qsizetype before = quiz->Students.size();
+        if (!merge(*quiz))
+            return recover(quiz, student, nullptr);
+        // A file that merged but did not read whole and clean is replaced
+        // only once its original is kept.
+        QByteArray original;
+        const bool read = readWhole(resultsFile, &original);
+        if (!read || !ResultsFileAudit::Audit(original).Clean()) {
+            try {
+                if (!read)
+                    throw RuntimeException(QStringLiteral("The results file cannot be read again to be kept."));
+                kept = SideFiles::WriteNew(resultsFile, kBeforeLabel, original, kResultsType);
+            } catch (...) {
+                dropStudents(*quiz, before);
+                return recover(quiz, student, nullptr);
+            }
+        }
+    }
 
-void ShowSaveError(const std::exception_ptr &error)
-{
-    QString explanation = winTest::kTestWindow_ErrorSavingExplain();
-    const QString message = describe(error);
-    const QStringList stack = ExceptionStack(error);
-    explanation += QStringLiteral("\n\n") + message;
-    if (!stack.isEmpty())
-        explanation += QStringLiteral("\n\n") + stack.join(QLatin1Char('\n'));
-    General::MessageBox(winTest::kTestWindow_ErrorSaving(), explanation, false, nullptr);
+    if (const std::exception_ptr failure = save(quiz)) {
+        // The results file is as it was: the copy is not needed.
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        return recover(quiz, student, failure);
+    }
+    if (!kept.isEmpty())
+        General::MessageBox(kResultsSaving_Kept(),
+                            kResultsSaving_KeptExplain().replace(QStringLiteral("%1"), QDir::toNativeSeparators(kept)),
+                            false, nullptr);
+    return {Outcome::Saved, resultsFile, kept};
 }
 
 } // namespace ResultsSaving

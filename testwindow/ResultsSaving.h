@@ -10,13 +10,21 @@
 // The save at the end of a quiz: the existing results file is merged into
 // the quiz and the whole file written again, under the results file's lock,
 // taken before looking whether the file exists and held to the end of the
-// save.
+// save. While another reader holds the lock, the save waits behind the
+// progress window, the event loop running.
 //
 // The attempt is never lost. When the results file stays locked by another
-// reader, cannot be read, holds another quiz or is damaged, the file is left
-// exactly as it is and the attempt alone goes into a new results file beside
-// it, "<name> (recovered N).<extension>" with the first free N from 1; the
-// student is told so, with the name of that file.
+// reader, cannot be read, holds another quiz or is damaged, or when the save
+// fails, the file is left exactly as it is and the attempt alone goes into a
+// new results file beside it, "<name> (recovered N).<extension>" with the
+// first free N from 1; where that folder takes no file either, into the
+// same name in the user's own folder "Recovered results". The student is
+// told so, with the name of that file and the system's reason.
+//
+// A results file that merged but did not read whole and clean (cut off, a
+// packet passed over or out of place) is replaced only after its original
+// has been kept, byte for byte, beside it as "<name> (before N).<extension>";
+// the student is told its name.
 namespace ResultsSaving {
 
 // How long the save waits for another reader's lock, in milliseconds.
@@ -28,10 +36,8 @@ int &LockWaitMs();
 using Saver = std::function<void(const QuizPtr &quiz)>;
 Saver &SaveRunner();
 
-// "<folder>/<name> (recovered n).<extension>" for a results file.
-QString RecoveredName(const QString &resultsFile, int n);
-// The first of those names, from 1, that nothing carries yet.
-QString FreeRecoveredName(const QString &resultsFile);
+// The user's own folder for recovered results.
+QString OwnRecoveredFolder();
 
 enum class Outcome {
     Saved,     // into the results file, merged with what it held
@@ -44,6 +50,9 @@ struct Result
     Outcome outcome = Outcome::NotSaved;
     // The file the attempt went into; empty when nothing was saved.
     QString file;
+    // The results file as it was before this save replaced it, when it had
+    // to be kept; else empty.
+    QString kept;
 };
 
 // Merges and saves student's attempt of quiz (which must have a results
@@ -52,8 +61,10 @@ struct Result
 // save; it is never repeated.
 Result MergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student);
 
-// "Error Saving Results", with the explanation, the exception's message (a
-// failed system call with its name and error code) and its call stack.
-void ShowSaveError(const std::exception_ptr &error);
+// Texts of the save's outcomes.
+QString kResultsSaving_RecoveredOwnFolder();
+QString kResultsSaving_NotRecovered();
+QString kResultsSaving_Kept();
+QString kResultsSaving_KeptExplain();
 
 } // namespace ResultsSaving

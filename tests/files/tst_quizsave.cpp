@@ -111,16 +111,20 @@ void tst_QuizSave::missingTargetFolderOrFileIsNil_data()
     QTest::addColumn<QString>("target"); // relative to the folder; "" for none
     QTest::addColumn<bool>("openFails");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("no results file") << true << "" << false << "Quiz.SaveResults: QuizResultsFile is nil.";
-    QTest::newRow("no quiz file") << false << "" << false << "Quiz.SaveQuiz: QuizFile is nil.";
+    QTest::newRow("no results file") << true << "" << false << "Quiz.SaveResults: QuizResultsFile is nil." << "";
+    QTest::newRow("no quiz file") << false << "" << false << "Quiz.SaveQuiz: QuizFile is nil." << "";
     QTest::newRow("results in a missing folder") << true << "missing/class.rlt" << false
-                                                 << "Quiz.SaveResults: f is nil.";
-    QTest::newRow("quiz in a missing folder") << false << "missing/test.qiz" << false << "Quiz.SaveQuiz: f is nil.";
-    QTest::newRow("results below a file") << true << "plain/class.rlt" << false << "Quiz.SaveResults: f is nil.";
+                                                 << "Quiz.SaveResults: f is nil." << "No such file or directory";
+    QTest::newRow("quiz in a missing folder") << false << "missing/test.qiz" << false << "Quiz.SaveQuiz: f is nil."
+                                              << "No such file or directory";
+    QTest::newRow("results below a file") << true << "plain/class.rlt" << false << "Quiz.SaveResults: f is nil."
+                                          << "Not a directory";
     QTest::newRow("results: temporary file not made") << true << "class.rlt" << true
-                                                      << "Quiz.SaveResults: b is nil.";
-    QTest::newRow("quiz: temporary file not made") << false << "test.qiz" << true << "Quiz.SaveQuiz: b is nil.";
+                                                      << "Quiz.SaveResults: b is nil." << "Permission denied";
+    QTest::newRow("quiz: temporary file not made") << false << "test.qiz" << true << "Quiz.SaveQuiz: b is nil."
+                                                   << "Permission denied";
 }
 
 void tst_QuizSave::missingTargetFolderOrFileIsNil()
@@ -129,6 +133,7 @@ void tst_QuizSave::missingTargetFolderOrFileIsNil()
     QFETCH(QString, target);
     QFETCH(bool, openFails);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
     {
         QFile plain(path(QStringLiteral("plain")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -147,7 +152,9 @@ void tst_QuizSave::missingTargetFolderOrFileIsNil()
         results ? quiz->SaveResults(&progress) : quiz->SaveQuiz(&progress);
         QFAIL("no exception");
     } catch (const NilObjectException &e) {
-        QCOMPARE(e.Message(), message);
+        // The system's reason follows, where there is one.
+        QVERIFY2(e.Message().startsWith(message), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
     }
     QCOMPARE(entries(), before);
     QCOMPARE(changes.size(), 0); // raised before anything was written

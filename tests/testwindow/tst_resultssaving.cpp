@@ -1,0 +1,702 @@
+// The save at the end of a quiz when the results file cannot simply take the
+// attempt: a save that fails (read-only volume, a folder the user may not
+// write, a full disk), a results file that is damaged or cut off, another
+// reader's lock, and names planted where the recovered file goes. In every
+// case the attempt is kept, and so is every student the file held.
+
+#include "../files/ChildProcess.h"
+#include "../files/MemoryStream.h"
+#include "ResultsFiles.h"
+
+#include "common/GeneralWidgets.h"
+#include "common/ReaderHooks.h"
+#include "controls/CPStaticTextSmall.h"
+#include "controls/ScopedReplacement.h"
+#include "files/BSpacket.h"
+#include "files/BinaryStream.h"
+#include "files/FilePlatform.h"
+#include "files/ResultsFileLock.h"
+#include "files/SideFiles.h"
+#include "files/SmartBS.h"
+#include "files/winFileProgress.h"
+#include "testwindow/ResultsSaving.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ResultsFiles;
+using FilePlatform::Call;
+
+namespace {
+
+const QString kNewcomer = QStringLiteral("Newcomer");
+
+// The quiz every attempt here belongs to: two fill-in-the-blank questions,
+// saving into resultsFile.
+QuizPtr makeQuiz(const QString &resultsFile)
+{
+    auto quiz = std::make_shared<Quiz>();
+    quiz->name = QStringLiteral("Rivers of Europe");
+    quiz->author = QStringLiteral("Ms. Ortega");
+    for (int q = 1; q <= 2; ++q) {
+        const questionRecordPtr question = quiz->AddQuestion();
+        question->questionType = questionRecord::FillInTheBlank;
+        question->question = QStringLiteral("Question %1: the river through city %1 is ____.").arg(q);
+        question->TACorrectAnswer = QStringLiteral("Danube");
+    }
+    quiz->QuizResultsFile = resultsFile;
+    return quiz;
+}
+
+studentRecordPtr addStudent(const QuizPtr &quiz, const QString &name)
+{
+    const studentRecordPtr student = quiz->AddStudent();
+    student->Name = name;
+    student->SetTAAnswerGiven(1, name + QStringLiteral(" 1"));
+    student->SetTAAnswerGiven(2, name + QStringLiteral(" 2"));
+    return student;
+}
+
+// A student as the checks compare it: name and answers.
+QString describe(const studentRecordPtr &student)
+{
+    return student->Name + QLatin1Char('|') + student->TAAnswerGiven(1) + QLatin1Char('|')
+        + student->TAAnswerGiven(2);
+}
+
+QString expected(const QString &name)
+{
+    return name + QLatin1Char('|') + name + QStringLiteral(" 1|") + name + QStringLiteral(" 2");
+}
+
+// The students of a results file, or "(unreadable)".
+QStringList studentsOf(const QString &path)
+{
+    QStringList students;
+    try {
+        const QuizPtr quiz = readResults(path);
+        for (qsizetype i = 1; i < quiz->Students.size(); ++i)
+            students << describe(quiz->Students.at(i));
+    } catch (...) {
+        return {QStringLiteral("(unreadable)")};
+    }
+    return students;
+}
+
+// A results file of the quiz with the students named, at path; its bytes.
+QByteArray saveResults(const QString &path, const QStringList &names)
+{
+    const QuizPtr quiz = makeQuiz(path);
+    for (const QString &name : names)
+        addStudent(quiz, name);
+    quiz->SaveResults(nullptr);
+    return readAll(path);
+}
+
+// Where each packet of a results file starts.
+QList<qsizetype> packetStarts(const QByteArray &bytes)
+{
+    SmartBS stream(BinaryStream::FromBytes(bytes));
+    stream.readPString();
+    QList<qsizetype> starts;
+    while (!stream.eof()) {
+        starts << qsizetype(stream.getPosition());
+        stream.readPacket();
+    }
+    return starts;
+}
+
+// The byte ranges of the students of a results file: from each student's
+// start packet to the next one or the end.
+QList<std::pair<qsizetype, qsizetype>> studentRanges(const QByteArray &bytes)
+{
+    SmartBS stream(BinaryStream::FromBytes(bytes));
+    stream.readPString();
+    QList<qsizetype> starts;
+    while (!stream.eof()) {
+        const qsizetype at = qsizetype(stream.getPosition());
+        if (stream.readPacket().code == 200)
+            starts << at;
+    }
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        ranges.append({starts.at(i), i + 1 < starts.size() ? starts.at(i + 1) : bytes.size()});
+    return ranges;
+}
+
+// The folder's entries but the lock's own file.
+QStringList entriesOf(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+    names.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".lock")); });
+    return names;
+}
+
+void emptyFolder(const QString &folder)
+{
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+}
+
+// What the student was told: message and explanation, one text each.
+class Told
+{
+public:
+    Told()
+    {
+        ReaderHooks::SetMessageHandler([this](const QString &message, const QString &explanation, QObject *) {
+            shown << ReaderHooks::JoinedText(message, explanation);
+        });
+    }
+    ~Told() { ReaderHooks::SetMessageHandler(nullptr); }
+    Told(const Told &) = delete;
+    Told &operator=(const Told &) = delete;
+
+    QStringList shown;
+};
+
+// Saves on this thread, without a progress window.
+void saveHere(const QuizPtr &quiz)
+{
+    quiz->SaveResults(nullptr);
+}
+
+// A results file of three students for the tables, which save on this
+// thread and only note what the student is told.
+struct ThreeStudents
+{
+    explicit ThreeStudents(const QString &path) : original(saveResults(path, names)), ranges(studentRanges(original)) {}
+
+    const QStringList names{QStringLiteral("Cy"), QStringLiteral("Di"), QStringLiteral("Ed")};
+    const QByteArray original;
+    const QList<std::pair<qsizetype, qsizetype>> ranges;
+    const ScopedReplacement<ResultsSaving::Saver> saver{ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere)};
+    const Told told;
+};
+
+// The first visible progress window, if any.
+winFileProgress *visibleProgressWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<winFileProgress *>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_ResultsSaving : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failedSaveKeepsTheAttempt_data();
+    void failedSaveKeepsTheAttempt();
+    void folderRemovedDuringTheQuiz();
+    void folderTheUserMayNotWrite();
+
+    void everySingleByteChangeKeepsEveryStudent();
+    void everyCutKeepsEveryStudent();
+    void newerWritersPacketsStillTakeTheAttempt();
+
+    void waitsForAnotherReadersLockWithTheEventLoopRunning();
+
+    void plantedRecoveredNamesAreNeverFollowed_data();
+    void plantedRecoveredNamesAreNeverFollowed();
+
+private:
+    QString results() const { return m_dir->filePath(QStringLiteral("Results.rlt")); }
+    // Runs one end-of-quiz save of the newcomer; checks that the attempt and
+    // every student of given (the results file's bytes before) are kept.
+    // Empty when they are, else what went wrong.
+    QString endOneQuiz(const QByteArray &given, const QStringList &mustStay, qsizetype originals);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<ScopedReplacement<int>> m_lockWait;
+};
+
+void tst_ResultsSaving::initTestCase()
+{
+    // The user's own folder lies in the test's own place.
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
+    QVERIFY(ResultsSaving::OwnRecoveredFolder().startsWith(m_home->path()));
+}
+
+void tst_ResultsSaving::init()
+{
+    // A folder in memory where there is one: the tables save thousands of
+    // times, and flushing to a disk would only make them slow.
+    const QString shm = QStringLiteral("/dev/shm");
+    m_dir = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
+        ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/reader-results-XXXXXX"))
+        : std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir(ResultsSaving::OwnRecoveredFolder()).removeRecursively();
+    m_lockWait.emplace(ResultsSaving::LockWaitMs(), 100);
+}
+
+void tst_ResultsSaving::cleanup()
+{
+    m_lockWait.reset();
+    m_dir.reset();
+}
+
+// --- A save that fails
+
+void tst_ResultsSaving::failedSaveKeepsTheAttempt_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("failing"); // how many calls fail: the results file's, then the recovered files'
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("whereTo"); // "beside", "own" or "" (nowhere)
+
+    const auto open = int(Call::Open);
+    const auto write = int(Call::Write);
+    const auto fsync = int(Call::Fsync);
+    QTest::newRow("read-only file system") << open << EROFS << 2 << "Read-only file system" << "own";
+    QTest::newRow("permission denied") << open << EACCES << 2 << "Permission denied" << "own";
+    QTest::newRow("out of inodes") << open << ENOSPC << 2 << "No space left on device" << "own";
+    QTest::newRow("disk full while writing") << write << ENOSPC << 2 << "No space left on device" << "own";
+    QTest::newRow("disk full while flushing") << fsync << ENOSPC << 2 << "No space left on device" << "own";
+    QTest::newRow("only the large file does not fit") << write << ENOSPC << 1 << "No space left on device"
+                                                       << "beside";
+    QTest::newRow("no folder of the user's own either") << open << EROFS << 3 << "Read-only file system" << "";
+}
+
+void tst_ResultsSaving::failedSaveKeepsTheAttempt()
+{
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(int, failing);
+    QFETCH(QString, reason);
+    QFETCH(QString, whereTo);
+
+    const QByteArray before = saveResults(results(), {QStringLiteral("Cy")});
+    const QuizPtr quiz = makeQuiz(results());
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+    Told told;
+
+    // The save as the program runs it: the progress window over the worker.
+    ResultsSaving::Result result;
+    {
+        const FilePlatform::ScopedFault fault(Call(call), error, 0, failing);
+        result = ResultsSaving::MergeAndSave(quiz, student);
+        QCOMPARE(fault.Hits(), failing);
+    }
+
+    // The results file is as it was; the attempt alone is where the student
+    // was told it is, and nothing else was left behind.
+    QCOMPARE(readAll(results()), before);
+    const QString own = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1,
+                                                ResultsSaving::OwnRecoveredFolder());
+    const QString beside = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
+    if (whereTo.isEmpty()) {
+        QCOMPARE(result.outcome, ResultsSaving::Outcome::NotSaved);
+        QVERIFY(!QFileInfo::exists(own));
+    } else {
+        QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+        QCOMPARE(result.file, whereTo == QLatin1String("own") ? own : beside);
+        QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    }
+    QCOMPARE(entriesOf(m_dir->path()),
+             whereTo == QLatin1String("beside") ? QStringList({QFileInfo(beside).fileName(), QStringLiteral("Results.rlt")})
+                                                : QStringList{QStringLiteral("Results.rlt")});
+
+    QCOMPARE(told.shown.size(), 1);
+    const QString text = told.shown.first();
+    QVERIFY2(text.startsWith(QStringLiteral("Error Saving Results\n\nAn error occurred while saving the results of "
+                                            "this quiz.")),
+             qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("b is nil.\n")), qPrintable(text));
+    if (whereTo.isEmpty())
+        QVERIFY2(text.contains(ResultsSaving::kResultsSaving_NotRecovered()), qPrintable(text));
+    else
+        QVERIFY2(text.contains(QDir::toNativeSeparators(result.file)), qPrintable(text));
+}
+
+void tst_ResultsSaving::folderRemovedDuringTheQuiz()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("class"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    saveResults(resultsFile, {QStringLiteral("Cy")});
+    const QuizPtr quiz = makeQuiz(resultsFile);
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+    // The class folder goes while the quiz is taken.
+    QVERIFY(QDir(folder).removeRecursively());
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, student);
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QVERIFY2(result.file.startsWith(ResultsSaving::OwnRecoveredFolder() + QLatin1Char('/')), qPrintable(result.file));
+    QCOMPARE(QFileInfo(result.file).fileName(), QStringLiteral("Results (recovered 1).rlt"));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(told.shown.size(), 1);
+    QVERIFY2(told.shown.first().startsWith(QStringLiteral("Error Saving Results")), qPrintable(told.shown.first()));
+    QVERIFY2(told.shown.first().contains(QStringLiteral("No such file or directory")), qPrintable(told.shown.first()));
+    QVERIFY2(told.shown.first().contains(QDir::toNativeSeparators(result.file)), qPrintable(told.shown.first()));
+}
+
+void tst_ResultsSaving::folderTheUserMayNotWrite()
+{
+    // The class folder lets the student read but not write; the student's
+    // own folder is the student's.
+    const QString folder = m_dir->filePath(QStringLiteral("class"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QByteArray before = saveResults(resultsFile, {QStringLiteral("Cy")});
+    QVERIFY(QFile::setPermissions(resultsFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const QString own = ResultsSaving::OwnRecoveredFolder();
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(::chmod(QFile::encodeName(m_home->path()).constData(), 0755) == 0);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    if (root) {
+        // Root may write anywhere: the student is another user.
+        for (QString path = own; path.startsWith(m_home->path()); path = QFileInfo(path).path())
+            QVERIFY(::chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0);
+    }
+
+    const auto endTheQuiz = [&]() -> int {
+        QString text;
+        ReaderHooks::SetMessageHandler([&](const QString &message, const QString &explanation, QObject *) {
+            text += ReaderHooks::JoinedText(message, explanation);
+        });
+        const QuizPtr quiz = makeQuiz(resultsFile);
+        const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+        const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+        ReaderHooks::SetMessageHandler(nullptr);
+        if (result.outcome != ResultsSaving::Outcome::Recovered || !result.file.startsWith(own))
+            return 10;
+        if (!text.startsWith(QStringLiteral("Error Saving Results")) || !text.contains(QStringLiteral("Permission denied"))
+            || !text.contains(QDir::toNativeSeparators(result.file)))
+            return 11;
+        return 0;
+    };
+    int outcome = -1;
+    if (root) {
+        const pid_t child = ChildProcess::Start([&] {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                return 2;
+            return endTheQuiz();
+        });
+        QVERIFY(child > 0);
+        const int status = ChildProcess::WaitFor(child);
+        QVERIFY(WIFEXITED(status));
+        outcome = WEXITSTATUS(status);
+    } else {
+        outcome = endTheQuiz();
+    }
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QCOMPARE(outcome, 0);
+
+    QCOMPARE(readAll(resultsFile), before);
+    QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("Results.rlt")});
+    const QString recovered = QDir(own).filePath(QStringLiteral("Results (recovered 1).rlt"));
+    QCOMPARE(studentsOf(recovered), QStringList{expected(kNewcomer)});
+}
+
+// --- A damaged results file
+
+QString tst_ResultsSaving::endOneQuiz(const QByteArray &given, const QStringList &mustStay, qsizetype originals)
+{
+    emptyFolder(m_dir->path());
+    if (!writeAll(results(), given))
+        return QStringLiteral("the results file cannot be written");
+    const QuizPtr quiz = makeQuiz(results());
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, student);
+
+    switch (result.outcome) {
+    case ResultsSaving::Outcome::NotSaved:
+        return QStringLiteral("nothing was saved");
+    case ResultsSaving::Outcome::Recovered:
+        // The file untouched, the attempt alone beside it.
+        if (readAll(results()) != given)
+            return QStringLiteral("recovered, but the results file changed");
+        if (studentsOf(result.file) != QStringList{expected(kNewcomer)})
+            return QStringLiteral("recovered, but not the attempt: ") + studentsOf(result.file).join(u',');
+        return QString();
+    case ResultsSaving::Outcome::Saved:
+        break;
+    }
+    const QStringList saved = studentsOf(results());
+    if (saved.value(0) != expected(kNewcomer))
+        return QStringLiteral("saved without the attempt first: ") + saved.join(u',');
+    if (!result.kept.isEmpty()) {
+        // The original kept, byte for byte.
+        if (readAll(result.kept) != given)
+            return QStringLiteral("the kept file is not the original");
+        return QString();
+    }
+    // Replaced without a copy: every student it held is in it.
+    if (saved.size() != originals + 1)
+        return QStringLiteral("replaced with %1 students instead of %2: ").arg(saved.size()).arg(originals + 1)
+            + saved.join(u',');
+    for (const QString &student : mustStay) {
+        if (!saved.contains(student))
+            return QStringLiteral("replaced without ") + student + QStringLiteral(": ") + saved.join(u',');
+    }
+    return QString();
+}
+
+void tst_ResultsSaving::everySingleByteChangeKeepsEveryStudent()
+{
+    const ThreeStudents file(results());
+    const QStringList &names = file.names;
+    const QByteArray &original = file.original;
+    const auto &ranges = file.ranges;
+    QCOMPARE(ranges.size(), 3);
+
+    // Each byte: its lowest bit, another low bit, its highest bit, all its
+    // bits, and the byte of a student's start packet code.
+    int replaced = 0;
+    int refused = 0;
+    for (qsizetype at = 0; at < original.size(); ++at) {
+        const char was = original.at(at);
+        for (const char now : {char(was ^ 0x01), char(was ^ 0x02), char(was ^ 0x80), char(~was), char(200)}) {
+            if (now == was)
+                continue;
+            QByteArray changed = original;
+            changed[at] = now;
+            QStringList mustStay;
+            for (qsizetype s = 0; s < ranges.size(); ++s) {
+                if (at < ranges.at(s).first || at >= ranges.at(s).second)
+                    mustStay << expected(names.at(s));
+            }
+            const QString wrong = endOneQuiz(changed, mustStay, names.size());
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("byte %1 changed from %2 to %3: %4")
+                                                    .arg(at)
+                                                    .arg(quint8(was))
+                                                    .arg(quint8(now))
+                                                    .arg(wrong)));
+            ++(readAll(results()) == changed ? refused : replaced);
+        }
+    }
+    // Both ways were taken: many changes touch nothing a merge needs.
+    QVERIFY(replaced > 0);
+    QVERIFY(refused > 0);
+}
+
+void tst_ResultsSaving::everyCutKeepsEveryStudent()
+{
+    const ThreeStudents file(results());
+    const QStringList &names = file.names;
+    const QByteArray &original = file.original;
+    const auto &ranges = file.ranges;
+    QCOMPARE(ranges.size(), 3);
+
+    int keptCopies = 0;
+    for (qsizetype length = 0; length < original.size(); ++length) {
+        // The students wholly before the cut must stay; one cut inside must
+        // not be replaced by the part that is left.
+        QStringList whole;
+        for (qsizetype s = 0; s < ranges.size(); ++s) {
+            if (ranges.at(s).second <= length)
+                whole << expected(names.at(s));
+        }
+        const QString wrong = endOneQuiz(original.left(length), whole, whole.size());
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cut at %1: %2").arg(length).arg(wrong)));
+        keptCopies += QDir(m_dir->path()).entryList({QStringLiteral("Results (before *).rlt")}).size();
+    }
+    // A cut between two packets inside a student is noticed.
+    QVERIFY(keptCopies > 0);
+}
+
+void tst_ResultsSaving::newerWritersPacketsStillTakeTheAttempt()
+{
+    // Three students, and packets of codes this reader does not know right
+    // after the second one's start.
+    const QStringList names{QStringLiteral("Cy"), QStringLiteral("Di"), QStringLiteral("Ed")};
+    const QByteArray original = saveResults(results(), names);
+    MemoryStream newer;
+    newer.stream.writePacket(BSpacket::MakeString(240, "a newer writer's note"));
+    BSpacket record(1000, BSpacket::StringRecord);
+    record.bString3 = "more of it";
+    newer.stream.writePacket(record);
+    const qsizetype at = packetStarts(original).value(packetStarts(original).indexOf(studentRanges(original).at(1).first) + 1);
+    QVERIFY(at > 0);
+    const QByteArray given = original.left(at) + newer.bytes() + original.mid(at);
+    QVERIFY(writeAll(results(), given));
+
+    // The message box itself, answered as a student would.
+    General::InstallDialogHandlers();
+    General::SetDialogRunner(nullptr);
+    QString seen;
+    QTimer student;
+    student.setInterval(10);
+    connect(&student, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->buttons().constFirst()->click();
+        }
+    });
+    student.start();
+    const QuizPtr quiz = makeQuiz(results());
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    student.stop();
+    ReaderHooks::SetMessageHandler(nullptr);
+    ReaderHooks::SetQuestionHandler(nullptr);
+
+    // The attempt went into the results file with every student; the file
+    // as the newer writer left it is kept beside it.
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QCOMPARE(studentsOf(results()), (QStringList{expected(kNewcomer), expected(names.at(0)), expected(names.at(1)),
+                                                 expected(names.at(2))}));
+    QCOMPARE(result.kept, SideFiles::NumberedName(results(), QStringLiteral("before"), 1));
+    QCOMPARE(readAll(result.kept), given);
+    QVERIFY2(seen.startsWith(ResultsSaving::kResultsSaving_Kept()), qPrintable(seen));
+    QVERIFY2(seen.contains(QDir::toNativeSeparators(result.kept)), qPrintable(seen));
+
+    // The next attempt finds a clean file: nothing more is kept.
+    const QuizPtr next = makeQuiz(results());
+    Told told;
+    const ResultsSaving::Result second = ResultsSaving::MergeAndSave(next, addStudent(next, QStringLiteral("Fay")));
+    QCOMPARE(second.outcome, ResultsSaving::Outcome::Saved);
+    QVERIFY(second.kept.isEmpty());
+    QVERIFY(told.shown.isEmpty());
+    QCOMPARE(studentsOf(results()).size(), 5);
+}
+
+// --- Another reader's lock
+
+void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
+{
+    saveResults(results(), {QStringLiteral("Cy")});
+    ResultsFileLock otherReader(results());
+    QVERIFY(otherReader.Lock(0));
+    // Long enough that the wait does not end by itself here; a wait that
+    // froze the event loop would run out and recover instead.
+    m_lockWait.emplace(ResultsSaving::LockWaitMs(), 20 * 1000);
+
+    // On the user-interface thread, during the wait: the progress window is
+    // up, the other reader still holds the lock, and this timer runs. The
+    // student cannot send the window away. After a few turns the other
+    // reader lets go.
+    int turnsWhileWaiting = 0;
+    bool windowSaysSaving = false;
+    QPointer<winFileProgress> waitWindow;
+    QTimer others;
+    others.setInterval(5);
+    connect(&others, &QTimer::timeout, this, [&] {
+        winFileProgress *window = visibleProgressWindow();
+        if (!window || !otherReader.IsLocked())
+            return;
+        if (waitWindow && waitWindow != window)
+            return; // not the same wait
+        waitWindow = window;
+        windowSaysSaving = window->lblCaption->text() == winFileProgress::kProgress_Saving();
+        QTest::keyClick(window, Qt::Key_Escape);
+        window->close();
+        if (++turnsWhileWaiting == 3)
+            otherReader.Unlock();
+    });
+    others.start();
+
+    const QuizPtr quiz = makeQuiz(results());
+    Told told;
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    others.stop();
+
+    QCOMPARE(turnsWhileWaiting, 3);
+    QVERIFY(windowSaysSaving);
+    QVERIFY(!visibleProgressWindow());
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QCOMPARE(studentsOf(results()), (QStringList{expected(kNewcomer), expected(QStringLiteral("Cy"))}));
+    QVERIFY(told.shown.isEmpty());
+    QVERIFY(!quiz->ResultsFileLocked());
+}
+
+// --- Names planted where the recovered file goes
+
+void tst_ResultsSaving::plantedRecoveredNamesAreNeverFollowed_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a dangling link out of the folder") << QStringLiteral("dangling link");
+    QTest::newRow("a link to a file out of the folder") << QStringLiteral("link");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("a file") << QStringLiteral("file");
+}
+
+void tst_ResultsSaving::plantedRecoveredNamesAreNeverFollowed()
+{
+    QFETCH(QString, planted);
+    // A results file of another quiz: the attempt must go to a recovered
+    // file.
+    saveForeignResults(results());
+    const QByteArray before = readAll(results());
+    const QString first = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString outside = elsewhere.filePath(QStringLiteral("target.rlt"));
+    if (planted == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(outside, first));
+    } else if (planted == QLatin1String("link")) {
+        QVERIFY(writeAll(outside, "not for the reader"));
+        QVERIFY(QFile::link(outside, first));
+    } else if (planted == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(first));
+    } else {
+        QVERIFY(writeAll(first, "kept"));
+    }
+    const QuizPtr quiz = makeQuiz(results());
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 2));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(readAll(results()), before);
+    // What was planted is as it was; nothing was made through a link.
+    if (planted.contains(QLatin1String("link"))) {
+        QVERIFY(QFileInfo(first).isSymLink());
+        QCOMPARE(QFileInfo(first).symLinkTarget(), outside);
+        if (planted == QLatin1String("link"))
+            QCOMPARE(readAll(outside), QByteArray("not for the reader"));
+        else
+            QVERIFY(!QFileInfo::exists(outside));
+    } else if (planted == QLatin1String("folder")) {
+        QVERIFY(QFileInfo(first).isDir());
+    } else {
+        QCOMPARE(readAll(first), QByteArray("kept"));
+    }
+    QCOMPARE(told.shown.size(), 1);
+    QVERIFY2(told.shown.first().contains(QDir::toNativeSeparators(result.file)), qPrintable(told.shown.first()));
+}
+
+QTEST_MAIN(tst_ResultsSaving)
+#include "tst_resultssaving.moc"
