@@ -147,6 +147,7 @@ private Q_SLOTS:
     void linkClickOpensTheAddress();
     void linkOpensTheKeptAddressNotTheHelpTag();
     void linkWhileHidingTheDesktopOpensBrowserWindows();
+    void linkClicksPastTheBrowserLimitUseTheNewestWindow();
 
     // Texts
     void textDrawnIntoThePicture_data();
@@ -334,6 +335,10 @@ void tst_ResourceContainer::linkClickOpensTheAddress_data()
     QTest::newRow("http") << QStringLiteral("http://example.org/") << QStringLiteral("http://example.org/");
     QTest::newRow("without a scheme") << QStringLiteral("www.example.org/page")
                                       << QStringLiteral("http://www.example.org/page");
+    QTest::newRow("a host and a port without a scheme") << QStringLiteral("www.example.org:8080/quiz")
+                                                        << QStringLiteral("http://www.example.org:8080/quiz");
+    QTest::newRow("localhost and a port") << QStringLiteral("localhost:8000/x")
+                                          << QStringLiteral("http://localhost:8000/x");
     QTest::newRow("mail") << QStringLiteral("mailto:teacher@example.org")
                           << QStringLiteral("mailto:teacher@example.org");
     QTest::newRow("a file never") << QStringLiteral("file:///etc/passwd") << QString();
@@ -427,6 +432,35 @@ void tst_ResourceContainer::linkWhileHidingTheDesktopOpensBrowserWindows()
     QCOMPARE(FakeViewer::made().size(), 3);
     QVERIFY(FakeViewer::made().last()->loaded.isEmpty());
     QVERIFY(system.addresses.isEmpty());
+}
+
+void tst_ResourceContainer::linkClicksPastTheBrowserLimitUseTheNewestWindow()
+{
+    FakeViewers viewers;
+    QWidget quizWindow;
+    quizWindow.resize(800, 600);
+    quizWindow.show();
+    RecordingHost host;
+    host.browserParent = &quizWindow;
+    auto r = attachment(resource::WebLink);
+    r->myWebLink = QStringLiteral("https://example.org/");
+    auto *panel = new ResourceContainer(&quizWindow);
+    panel->SetHost(&host);
+    panel->Initialize(r, true);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&quizWindow));
+
+    for (int i = 0; i < winWebBrowse::MaxOpenWindows + 2; ++i)
+        QTest::mouseClick(panel->lblLink, Qt::LeftButton, {}, QPoint(5, 5));
+
+    const QList<winWebBrowse *> browsers = quizWindow.findChildren<winWebBrowse *>();
+    QCOMPARE(browsers.size(), winWebBrowse::MaxOpenWindows);
+    QList<qsizetype> loads;
+    for (winWebBrowse *browser : browsers)
+        loads.append(qobject_cast<FakeViewer *>(browser->HTMLViewer1)->loaded.size());
+    QList<qsizetype> expected(winWebBrowse::MaxOpenWindows, 1);
+    expected.last() = 3;
+    QCOMPARE(loads, expected);
 }
 
 // --- Texts
