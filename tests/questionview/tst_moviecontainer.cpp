@@ -153,6 +153,15 @@ std::unique_ptr<MovieContainer> panelOf(int width)
     return panel;
 }
 
+// A panel as wide as its design holding a sound, shown.
+std::unique_ptr<MovieContainer> shownSoundPanel()
+{
+    auto panel = panelOf(568);
+    panel->Initialize(movieAttachment(tinyWav()));
+    panel->show();
+    return panel;
+}
+
 FakeMovieEngine *engineOf(const MovieContainer &panel)
 {
     return qobject_cast<FakeMovieEngine *>(panel.MoviePlayer1->Engine());
@@ -342,9 +351,7 @@ void tst_MovieContainer::nilAttachmentRaises()
 void tst_MovieContainer::controllerBarDrivesTheEngine()
 {
     FakeMovieEngines engines(QSize(320, 240));
-    auto panel = panelOf(568);
-    panel->Initialize(movieAttachment(tinyWav()));
-    panel->show();
+    auto panel = shownSoundPanel();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     FakeMovieEngine *engine = engineOf(*panel);
     MovieController *bar = panel->MoviePlayer1->Controller();
@@ -386,9 +393,7 @@ void tst_MovieContainer::controllerShowsThatThereIsNoSound()
 {
     FakeMovieEngines engines(QSize(320, 240));
     engines.withSound = false;
-    auto panel = panelOf(568);
-    panel->Initialize(movieAttachment(tinyWav()));
-    panel->show();
+    auto panel = shownSoundPanel();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     FakeMovieEngine *engine = engineOf(*panel);
     MovieController *bar = panel->MoviePlayer1->Controller();
@@ -418,9 +423,7 @@ void tst_MovieContainer::controllerShowsThatThereIsNoSound()
 void tst_MovieContainer::stopMovieStopsThePlayer()
 {
     FakeMovieEngines engines;
-    auto panel = panelOf(568);
-    panel->Initialize(movieAttachment(tinyWav()));
-    panel->show();
+    auto panel = shownSoundPanel();
     QTest::mouseClick(panel->MoviePlayer1->Controller()->btnPlay, Qt::LeftButton);
     QVERIFY(engineOf(*panel)->playing);
 

@@ -83,6 +83,19 @@ QByteArray bmpHead(qint32 width, qint32 height)
     return bytes;
 }
 
+// The quiz's window, which in-program browser windows open over.
+struct QuizWindow
+{
+    QuizWindow()
+    {
+        window.resize(800, 600);
+        window.show();
+        host.browserParent = &window;
+    }
+    QWidget window;
+    RecordingHost host;
+};
+
 // A panel as its holders make it: at its design size, then given its width.
 std::unique_ptr<ResourceContainer> panelOf(int width)
 {
@@ -390,27 +403,23 @@ void tst_ResourceContainer::linkWhileHidingTheDesktopOpensBrowserWindows()
 {
     OpenedAddresses system;
     FakeViewers viewers;
-    QWidget quizWindow;
-    quizWindow.resize(800, 600);
-    quizWindow.show();
-    RecordingHost host;
-    host.browserParent = &quizWindow;
+    QuizWindow quiz;
 
     auto r = attachment(resource::WebLink);
     r->myWebLink = QStringLiteral("www.example.org/page");
-    auto *panel = new ResourceContainer(&quizWindow);
+    auto *panel = new ResourceContainer(&quiz.window);
     panel->resize(568, 100);
-    panel->SetHost(&host);
+    panel->SetHost(&quiz.host);
     panel->Initialize(r, true);
     QCOMPARE(panel->mHidingDesktop, true);
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&quizWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(&quiz.window));
 
     // Every click opens a further browser window over the quiz's window.
     QTest::mouseClick(panel->lblLink, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(panel->lblLink, Qt::LeftButton, {}, QPoint(5, 5));
 
-    const QList<winWebBrowse *> browsers = quizWindow.findChildren<winWebBrowse *>();
+    const QList<winWebBrowse *> browsers = quiz.window.findChildren<winWebBrowse *>();
     QCOMPARE(browsers.size(), 2);
     for (winWebBrowse *browser : browsers) {
         QVERIFY(browser->isVisible());
@@ -423,8 +432,8 @@ void tst_ResourceContainer::linkWhileHidingTheDesktopOpensBrowserWindows()
     // A file address opens a browser window that loads nothing.
     auto fileLink = attachment(resource::WebLink);
     fileLink->myWebLink = QStringLiteral("file:///etc/passwd");
-    auto *filePanel = new ResourceContainer(&quizWindow);
-    filePanel->SetHost(&host);
+    auto *filePanel = new ResourceContainer(&quiz.window);
+    filePanel->SetHost(&quiz.host);
     filePanel->Initialize(fileLink, true);
     filePanel->move(0, 200);
     filePanel->show();
@@ -437,23 +446,19 @@ void tst_ResourceContainer::linkWhileHidingTheDesktopOpensBrowserWindows()
 void tst_ResourceContainer::linkClicksPastTheBrowserLimitUseTheNewestWindow()
 {
     FakeViewers viewers;
-    QWidget quizWindow;
-    quizWindow.resize(800, 600);
-    quizWindow.show();
-    RecordingHost host;
-    host.browserParent = &quizWindow;
+    QuizWindow quiz;
     auto r = attachment(resource::WebLink);
     r->myWebLink = QStringLiteral("https://example.org/");
-    auto *panel = new ResourceContainer(&quizWindow);
-    panel->SetHost(&host);
+    auto *panel = new ResourceContainer(&quiz.window);
+    panel->SetHost(&quiz.host);
     panel->Initialize(r, true);
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&quizWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(&quiz.window));
 
     for (int i = 0; i < winWebBrowse::MaxOpenWindows + 2; ++i)
         QTest::mouseClick(panel->lblLink, Qt::LeftButton, {}, QPoint(5, 5));
 
-    const QList<winWebBrowse *> browsers = quizWindow.findChildren<winWebBrowse *>();
+    const QList<winWebBrowse *> browsers = quiz.window.findChildren<winWebBrowse *>();
     QCOMPARE(browsers.size(), winWebBrowse::MaxOpenWindows);
     QList<qsizetype> loads;
     for (winWebBrowse *browser : browsers)

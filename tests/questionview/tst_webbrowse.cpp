@@ -77,7 +77,6 @@ private Q_SLOTS:
     // The real engine
     void sandboxTurnedOffOnlyForRoot();
     void realEngineShowsAPage();
-    void realEngineOpensWindowsOnlyForAClick();
 };
 
 void tst_WebBrowse::cleanup()
@@ -429,6 +428,7 @@ void tst_WebBrowse::realEngineShowsAPage()
         QSKIP("the web engine did not load a blank page within 10 seconds");
     if (!loaded.first().first().toBool())
         QSKIP("the web engine cannot show a page here");
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // The window takes the page's title.
     view->page()->runJavaScript(QStringLiteral("document.title = 'Smoke test'"));
@@ -451,28 +451,13 @@ void tst_WebBrowse::realEngineShowsAPage()
     auto *download = downloads.first().first().value<QWebEngineDownloadRequest *>();
     QVERIFY(download);
     QTRY_COMPARE_WITH_TIMEOUT(download->state(), QWebEngineDownloadRequest::DownloadCancelled, 5000);
-}
-
-void tst_WebBrowse::realEngineOpensWindowsOnlyForAClick()
-{
-    QuizWindow quiz;
-    auto *window = new winWebBrowse(&quiz.window, &quiz.host);
-    auto *viewer = qobject_cast<WebEngineViewer *>(window->HTMLViewer1);
-    QVERIFY(viewer);
-    QWebEngineView *view = viewer->View();
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    QVERIFY(viewer->LoadURL(QStringLiteral("about:blank")));
-    if (!loaded.wait(10000))
-        QSKIP("the web engine did not load a blank page within 10 seconds");
-    if (!loaded.first().first().toBool())
-        QSKIP("the web engine cannot show a page here");
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // The script's result; an invalid value when it did not run.
     const auto run = [view](const QString &script) {
         auto result = std::make_shared<QVariant>();
         view->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-        QTest::qWaitFor([result] { return result->isValid(); }, 5000);
+        if (!QTest::qWaitFor([result] { return result->isValid(); }, 5000))
+            return QVariant();
         return *result;
     };
 
