@@ -1,6 +1,9 @@
 #include "controls/CPPopupMenuSmall.h"
 
 #include "controls/FontPresets.h"
+#include "controls/Keyboard.h"
+
+#include <QKeyEvent>
 
 CPPopupMenuSmall::CPPopupMenuSmall(QWidget *parent)
     : OpensOnFirstShow<QComboBox>(parent)
@@ -19,4 +22,19 @@ void CPPopupMenuSmall::Event_Open()
 void CPPopupMenuSmall::RaiseOpen()
 {
     emit Open();
+}
+
+bool CPPopupMenuSmall::Event_KeyDown(const QString &key)
+{
+    return emit KeyDown(key);
+}
+
+void CPPopupMenuSmall::keyPressEvent(QKeyEvent *event)
+{
+    const QString key = Keyboard::KeyText(*event);
+    if (!key.isEmpty() && Event_KeyDown(key)) {
+        event->accept();
+        return;
+    }
+    OpensOnFirstShow<QComboBox>::keyPressEvent(event);
 }

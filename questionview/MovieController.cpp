@@ -36,6 +36,7 @@ READER_LOCALIZABLE_TEXT(MovieController, kStepBack, "Step back")
 READER_LOCALIZABLE_TEXT(MovieController, kStepForward, "Step forward")
 READER_LOCALIZABLE_TEXT(MovieController, kSoundOff, "Sound off")
 READER_LOCALIZABLE_TEXT(MovieController, kSoundOn, "Sound on")
+READER_LOCALIZABLE_TEXT(MovieController, kNoSound, "No sound output on this computer")
 
 MovieController::MovieController(QWidget *parent)
     : QWidget(parent)
@@ -55,7 +56,7 @@ MovieController::MovieController(QWidget *parent)
     connect(btnSound, &QToolButton::toggled, this, [this](bool muted) {
         if (m_engine && m_engine->IsMuted() != muted)
             m_engine->SetMuted(muted);
-        showMuted(muted);
+        showSound();
     });
     connect(sldPosition, &QSlider::sliderMoved, this, [this](int position) {
         if (m_engine)
@@ -70,8 +71,10 @@ void MovieController::SetEngine(MovieEngine *engine)
         disconnect(m_engine, nullptr, this, nullptr);
     m_engine = engine;
     setEnabled(engine != nullptr);
-    if (!engine)
+    if (!engine) {
+        showSound();
         return;
+    }
     connect(engine, &MovieEngine::PlayingChanged, this, &MovieController::showPlaying);
     connect(engine, &MovieEngine::MutedChanged, this, [this](bool muted) {
         btnSound->setChecked(muted);
@@ -81,6 +84,7 @@ void MovieController::SetEngine(MovieEngine *engine)
     connect(engine, &QObject::destroyed, this, [this] { SetEngine(nullptr); });
     showPlaying(engine->IsPlaying());
     btnSound->setChecked(engine->IsMuted());
+    showSound();
     showDuration(engine->Duration());
     showPosition(engine->Position());
 }
@@ -126,10 +130,14 @@ void MovieController::showPlaying(bool playing)
     btnPlay->setToolTip(playing ? kPause() : kPlay());
 }
 
-void MovieController::showMuted(bool muted)
+void MovieController::showSound()
 {
-    btnSound->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
-    btnSound->setToolTip(muted ? kSoundOn() : kSoundOff());
+    const bool hasSound = !m_engine || m_engine->HasSound();
+    const bool muted = btnSound->isChecked();
+    btnSound->setEnabled(hasSound);
+    btnSound->setIcon(style()->standardIcon(hasSound && !muted ? QStyle::SP_MediaVolume
+                                                               : QStyle::SP_MediaVolumeMuted));
+    btnSound->setToolTip(!hasSound ? kNoSound() : muted ? kSoundOn() : kSoundOff());
 }
 
 void MovieController::showDuration(qint64 duration)

@@ -9,7 +9,8 @@ class QToolButton;
 // The controller bar under a movie, 16 pixels high: play and pause, the
 // position, a step back and a step forward, and the sound on or off. It
 // drives the engine it is given and follows what the engine reports; without
-// an engine it is disabled.
+// an engine it is disabled. When the engine has no sound output the sound
+// button shows so and cannot be pressed; the rest of the bar works as ever.
 class MovieController : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     static QString kStepForward();
     static QString kSoundOff();
     static QString kSoundOn();
+    static QString kNoSound();
 
     void SetEngine(MovieEngine *engine);
 
@@ -44,7 +46,8 @@ private:
     void playOrPause();
     void step(qint64 by);
     void showPlaying(bool playing);
-    void showMuted(bool muted);
+    // Shows whether the sound is on, off, or missing altogether.
+    void showSound();
     void showDuration(qint64 duration);
     void showPosition(qint64 position);
 

@@ -39,6 +39,10 @@ public:
 
     virtual void SetMuted(bool muted) = 0;
     virtual bool IsMuted() const = 0;
+    // Whether the engine has a sound output to play through. Without one
+    // (a machine with no audio device) a movie's picture plays alone and a
+    // sound plays silently.
+    virtual bool HasSound() const = 0;
 
     // The movie's own size: empty for a sound, and until the engine has
     // learnt it (a movie's size is known only some time after opening).

@@ -105,6 +105,8 @@ popMatchItem::popMatchItem(QuestionContainer *panel)
     SetIndex(panel->popMatch.Append(this));
     OnGotFocus([panel](int index) { panel->popMatch_GotFocus(index); });
     connect(this, &QComboBox::currentIndexChanged, panel, [this, panel] { panel->popMatch_Change(Index()); });
+    connect(this, &CPPopupMenuSmall::KeyDown, panel,
+            [this, panel](const QString &key) { return panel->popMatch_KeyDown(Index(), key); });
     setVisible(true);
 }
 

@@ -108,7 +108,8 @@ public:
 };
 
 // The letter chosen for a matching item: page 4, (4, 4), 48 x 18; no rows.
-// Focus: popMatch_GotFocus; a change of the chosen row: popMatch_Change.
+// Focus: popMatch_GotFocus; a change of the chosen row: popMatch_Change; a
+// key: popMatch_KeyDown.
 class popMatchItem : public ArrayElement<CPPopupMenuSmall>
 {
     Q_OBJECT

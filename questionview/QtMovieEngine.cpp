@@ -1,24 +1,44 @@
 #include "questionview/QtMovieEngine.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoSink>
 #include <QVideoWidget>
 
+namespace {
+
+QtMovieEngine::AudioOutputsSource &currentAudioOutputs()
+{
+    static QtMovieEngine::AudioOutputsSource source = [] { return QMediaDevices::audioOutputs(); };
+    return source;
+}
+
+} // namespace
+
 QtMovieEngine::QtMovieEngine(QWidget *videoParent)
     : MovieEngine(videoParent)
 {
     PrepareBackend();
     m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
-    m_player->setAudioOutput(m_audio);
+    const QList<QAudioDevice> outputs = AudioOutputs();
+    if (!outputs.isEmpty()) {
+        const QAudioDevice preferred = QMediaDevices::defaultAudioOutput();
+        m_audio = new QAudioOutput(outputs.contains(preferred) ? preferred : outputs.first(), this);
+        m_player->setAudioOutput(m_audio);
+        connect(m_audio, &QAudioOutput::mutedChanged, this, &MovieEngine::MutedChanged);
+    }
     m_video = new QVideoWidget(videoParent);
     m_player->setVideoOutput(m_video);
 
+    // The sink announces a new size while it holds its own lock (stopping a
+    // playing movie does so); asking it for the size at once would wait for
+    // that lock for ever, so the size is read once the announcement is over.
     connect(m_video->videoSink(), &QVideoSink::videoSizeChanged, this,
-            [this] { learnVideoSize(m_video->videoSink()->videoSize()); });
+            [this] { learnVideoSize(m_video->videoSink()->videoSize()); }, Qt::QueuedConnection);
     connect(m_player, &QMediaPlayer::metaDataChanged, this, [this] {
         learnVideoSize(m_player->metaData().value(QMediaMetaData::Resolution).toSize());
     });
@@ -28,7 +48,6 @@ QtMovieEngine::QtMovieEngine(QWidget *videoParent)
             });
     connect(m_player, &QMediaPlayer::positionChanged, this, &MovieEngine::PositionChanged);
     connect(m_player, &QMediaPlayer::durationChanged, this, &MovieEngine::DurationChanged);
-    connect(m_audio, &QAudioOutput::mutedChanged, this, &MovieEngine::MutedChanged);
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &message) { emit Failed(message); });
 }
@@ -37,6 +56,16 @@ void QtMovieEngine::PrepareBackend()
 {
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+QList<QAudioDevice> QtMovieEngine::AudioOutputs()
+{
+    return currentAudioOutputs()();
+}
+
+QtMovieEngine::ScopedAudioOutputs::ScopedAudioOutputs(AudioOutputsSource source)
+    : ScopedReplacement(currentAudioOutputs(), std::move(source))
+{
 }
 
 void QtMovieEngine::Open(const QString &path)
@@ -86,12 +115,18 @@ qint64 QtMovieEngine::Duration() const
 
 void QtMovieEngine::SetMuted(bool muted)
 {
-    m_audio->setMuted(muted);
+    if (m_audio)
+        m_audio->setMuted(muted);
 }
 
 bool QtMovieEngine::IsMuted() const
 {
-    return m_audio->isMuted();
+    return m_audio && m_audio->isMuted();
+}
+
+bool QtMovieEngine::HasSound() const
+{
+    return m_audio != nullptr;
 }
 
 QSize QtMovieEngine::VideoSize() const

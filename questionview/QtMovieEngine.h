@@ -1,14 +1,22 @@
 #pragma once
 
+#include "controls/ScopedReplacement.h"
 #include "questionview/MovieEngine.h"
 
+#include <QList>
+
+#include <functional>
+
+class QAudioDevice;
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
 
 // The program's movie engine: a QMediaPlayer on Qt Multimedia's FFmpeg
 // back end, its picture in a QVideoWidget and its sound through the default
-// audio output.
+// audio output. On a machine without any audio output the player gets no
+// sound output at all (the back end would otherwise write to a device that
+// does not exist, in its own thread, and take the reader down with it).
 class QtMovieEngine : public MovieEngine
 {
     Q_OBJECT
@@ -27,16 +35,30 @@ public:
     qint64 Duration() const override;
     void SetMuted(bool muted) override;
     bool IsMuted() const override;
+    bool HasSound() const override;
     QSize VideoSize() const override;
 
     // Chooses the FFmpeg back end unless the user chose one; it takes effect
     // only before Qt Multimedia's first use in the process.
     static void PrepareBackend();
 
+    // The audio outputs of the machine, as an engine made now sees them:
+    // QMediaDevices::audioOutputs() unless a test put a list in its place.
+    static QList<QAudioDevice> AudioOutputs();
+    using AudioOutputsSource = std::function<QList<QAudioDevice>()>;
+    // Replaces the machine's list for the life of the object and puts the
+    // previous source back afterwards. User-interface thread only.
+    class ScopedAudioOutputs : public ScopedReplacement<AudioOutputsSource>
+    {
+    public:
+        explicit ScopedAudioOutputs(AudioOutputsSource source);
+    };
+
 private:
     void learnVideoSize(QSize size);
 
     QMediaPlayer *m_player = nullptr;
+    // nullptr when the machine has no audio output.
     QAudioOutput *m_audio = nullptr;
     QVideoWidget *m_video = nullptr;
     QSize m_videoSize;

@@ -169,6 +169,7 @@ private:
     bool fldEssay_KeyDown(const QString &key);
     void popMatch_GotFocus(int index);
     void popMatch_Change(int index);
+    bool popMatch_KeyDown(int index, const QString &key);
 
     // --- Building
     void createControls();

@@ -82,3 +82,22 @@ void QuestionContainer::popMatch_Change(int)
     if (DoUpdateMatchUsage)
         UpdateMatchUsed();
 }
+
+bool QuestionContainer::popMatch_KeyDown(int, const QString &key)
+{
+    // Home, End, Page Up and Page Down move the page, as they do from the
+    // answer fields, and never choose a letter; the arrows and the letters
+    // stay the pop-up's own way of choosing.
+    const int qtKey = Keyboard::QtKeyOf(key);
+    switch (qtKey) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (m_host)
+            m_host->HandleKey(qtKey, false);
+        return true;
+    default:
+        return false;
+    }
+}

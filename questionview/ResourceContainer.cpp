@@ -176,9 +176,9 @@ void ResourceContainer::lblLink_Action()
 {
     const QString address = m_linkAddress;
     if (mHidingDesktop) {
-        // Every click opens a further window.
+        // Every click opens a further window, up to the browser's limit.
         QWidget *over = m_host ? m_host->BrowserParent() : nullptr;
-        auto *browser = new winWebBrowse(over, m_host);
+        winWebBrowse *browser = winWebBrowse::ForLink(over, m_host);
         browser->HTMLViewer1->LoadURL(address);
         return;
     }

@@ -7,6 +7,13 @@ QUrl FromLinkText(const QString &address)
     const QString text = address.trimmed();
     if (text.isEmpty())
         return QUrl();
+    // "www.example.org:8080/quiz" and "localhost:8000/x" are a host and a
+    // port, though QUrl would take the host for a scheme: as a web address
+    // such a text has a port.
+    const QUrl asWebAddress(QStringLiteral("http://") + text, QUrl::TolerantMode);
+    if (asWebAddress.isValid() && !asWebAddress.host().isEmpty() && asWebAddress.port() != -1
+        && asWebAddress.userInfo().isEmpty())
+        return asWebAddress;
     const QUrl url(text, QUrl::TolerantMode);
     if (url.isValid() && !url.scheme().isEmpty())
         return url;

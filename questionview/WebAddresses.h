@@ -8,8 +8,9 @@
 namespace WebAddresses {
 
 // The address of a link as the quiz gives it, made a URL. An address
-// without a scheme ("www.example.org/page") is read as a person would type
-// it into a browser; an empty address gives an empty URL.
+// without a scheme ("www.example.org/page", "localhost:8000/x") is read as a
+// person would type it into a browser, a host with a port as a web address;
+// an empty address gives an empty URL.
 QUrl FromLinkText(const QString &address);
 
 // Whether the in-program browser lets a frame go to url: the page itself

@@ -18,6 +18,9 @@ QWebEngineProfile *browserProfile()
     static QWebEngineProfile *profile = [] {
         QWebEngineProfile *p = QWebEngineProfile::defaultProfile();
         p->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+        // A script opens a window only for the student's click; on its own
+        // (at load, from a timer) it gets none.
+        p->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         QObject::connect(p, &QWebEngineProfile::downloadRequested, p,
                          [](QWebEngineDownloadRequest *download) { download->cancel(); });
         return p;

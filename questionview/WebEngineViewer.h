@@ -7,7 +7,8 @@ class QWebEngineView;
 // The program's HTML viewer: a Qt WebEngine view filling the viewer. Its
 // pages share one profile that keeps nothing on disk, refuses addresses whose
 // scheme the engine does not know (rather than handing them to another
-// program) and cancels every download.
+// program), opens new windows only for a click of the student's and cancels
+// every download.
 class WebEngineViewer : public HTMLViewer
 {
     Q_OBJECT

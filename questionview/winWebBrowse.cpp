@@ -6,11 +6,35 @@
 #include "questionview/QuestionHost.h"
 
 #include <QEvent>
+#include <QList>
 #include <QVBoxLayout>
+
+namespace {
+
+// Every browser window alive, oldest first.
+QList<winWebBrowse *> &allWindows()
+{
+    static QList<winWebBrowse *> windows;
+    return windows;
+}
+
+QList<winWebBrowse *> openWindows()
+{
+    QList<winWebBrowse *> open;
+    for (winWebBrowse *window : std::as_const(allWindows())) {
+        // A closed window is hidden until it is deleted.
+        if (!window->isHidden())
+            open.append(window);
+    }
+    return open;
+}
+
+} // namespace
 
 winWebBrowse::winWebBrowse(QWidget *parent, QuestionHost *host)
     : QWidget(parent), m_host(host)
 {
+    allWindows().append(this);
     setWindowTitle(LangConstants::kGeneral_gladeOwl());
     Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint;
@@ -48,7 +72,26 @@ winWebBrowse::winWebBrowse(QWidget *parent, QuestionHost *host)
     placeOverParent();
 }
 
-winWebBrowse::~winWebBrowse() = default;
+winWebBrowse::~winWebBrowse()
+{
+    allWindows().removeOne(this);
+}
+
+int winWebBrowse::OpenWindows()
+{
+    return int(openWindows().size());
+}
+
+winWebBrowse *winWebBrowse::ForLink(QWidget *parent, QuestionHost *host)
+{
+    const QList<winWebBrowse *> open = openWindows();
+    if (open.size() < MaxOpenWindows)
+        return new winWebBrowse(parent, host);
+    winWebBrowse *newest = open.last();
+    newest->raise();
+    newest->activateWindow();
+    return newest;
+}
 
 void winWebBrowse::HTMLViewer1_TitleChanged(const QString &title)
 {
@@ -57,6 +100,8 @@ void winWebBrowse::HTMLViewer1_TitleChanged(const QString &title)
 
 HTMLViewer *winWebBrowse::HTMLViewer1_NewWindow()
 {
+    if (OpenWindows() >= MaxOpenWindows)
+        return nullptr;
     auto *window = new winWebBrowse(parentWidget(), m_host);
     return window->HTMLViewer1;
 }

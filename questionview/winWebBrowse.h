@@ -9,8 +9,12 @@ class QuestionHost;
 // for web links while the quiz hides the desktop, so that the student never
 // leaves the reader. It opens itself over its parent's window when it is
 // made and lives until the student closes it. Its title follows the page's;
-// a page's request for a new window gets another browser window over the
-// same parent.
+// a page's request for a new window (the engine passes on only those the
+// student clicked for) gets another browser window over the same parent.
+//
+// At most MaxOpenWindows browser windows are open at once, so that no page
+// can cover the screen with windows: past that a page's request for a new
+// window is refused, and a link opens in the newest window instead.
 //
 // While it is the active window it asks the host to let go of the
 // lock-down's keyboard grab, so that the student can type into the page, and
@@ -24,6 +28,13 @@ public:
     // nullptr gives a window of its own. host may be nullptr.
     explicit winWebBrowse(QWidget *parent = nullptr, QuestionHost *host = nullptr);
     ~winWebBrowse() override;
+
+    static constexpr int MaxOpenWindows = 5;
+    // The browser windows open now (made and not yet closed).
+    static int OpenWindows();
+    // The window a link opens in: a new one over parent, or the newest open
+    // window, brought to the front, when MaxOpenWindows are open already.
+    static winWebBrowse *ForLink(QWidget *parent, QuestionHost *host);
 
     HTMLViewer *HTMLViewer1 = nullptr;
 

@@ -243,6 +243,11 @@ void tst_Links::addressesAllowed_data()
     QTest::newRow("smb") << QStringLiteral("smb://server/share") << false;
     QTest::newRow("data") << QStringLiteral("data:text/html,<script>") << false;
     QTest::newRow("relative") << QStringLiteral("index.html") << false;
+    // A link's host and port are made a web address before they come here;
+    // as they stand, the host would be taken for a scheme.
+    QTest::newRow("host and port as they stand") << QStringLiteral("www.example.org:8080/quiz") << false;
+    QTest::newRow("localhost and port as they stand") << QStringLiteral("localhost:8000/x") << false;
+    QTest::newRow("a host and a port") << QStringLiteral("http://localhost:8000/x") << true;
 }
 
 void tst_Links::addressesAllowed()

@@ -119,6 +119,7 @@ public:
         emit MutedChanged(m);
     }
     bool IsMuted() const override { return muted; }
+    bool HasSound() const override { return sound; }
     QSize VideoSize() const override { return size; }
 
     // The engine learnt the movie's size.
@@ -136,6 +137,7 @@ public:
     QStringList calls;
     bool playing = false;
     bool muted = false;
+    bool sound = true;
     qint64 position = 0;
     qint64 duration = 0;
     QSize size;
@@ -156,9 +158,12 @@ struct FakeMovieEngines
     explicit FakeMovieEngines(QSize knownSize = QSize()) : m_knownSize(knownSize) {}
 
     QList<QPointer<FakeMovieEngine>> made;
+    // Whether the engines made from now on have a sound output.
+    bool withSound = true;
     MovieEngine::ScopedFactory factory{[this](QWidget *videoParent) {
         auto *engine = new FakeMovieEngine(videoParent);
         engine->size = m_knownSize;
+        engine->sound = withSound;
         made.append(engine);
         return engine;
     }};

@@ -6,6 +6,7 @@
 #include "questionview/MovieController.h"
 #include "questionview/MovieEngine.h"
 #include "questionview/MoviePlayer.h"
+#include "questionview/QtMovieEngine.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -152,6 +153,15 @@ std::unique_ptr<MovieContainer> panelOf(int width)
     return panel;
 }
 
+// A panel as wide as its design holding a sound, shown.
+std::unique_ptr<MovieContainer> shownSoundPanel()
+{
+    auto panel = panelOf(568);
+    panel->Initialize(movieAttachment(tinyWav()));
+    panel->show();
+    return panel;
+}
+
 FakeMovieEngine *engineOf(const MovieContainer &panel)
 {
     return qobject_cast<FakeMovieEngine *>(panel.MoviePlayer1->Engine());
@@ -177,11 +187,14 @@ private Q_SLOTS:
     void attachmentWithoutMovieLeavesAnEmptyPlayer();
     void nilAttachmentRaises();
     void controllerBarDrivesTheEngine();
+    void controllerShowsThatThereIsNoSound();
     void stopMovieStopsThePlayer();
 
     // The real engine
     void realEngineOpensASound();
     void realEnginePlaysASound();
+    void realEnginePlaysWithoutAnAudioOutput_data();
+    void realEnginePlaysWithoutAnAudioOutput();
     void realEngineLearnsAMovieSize();
 };
 
@@ -338,9 +351,7 @@ void tst_MovieContainer::nilAttachmentRaises()
 void tst_MovieContainer::controllerBarDrivesTheEngine()
 {
     FakeMovieEngines engines(QSize(320, 240));
-    auto panel = panelOf(568);
-    panel->Initialize(movieAttachment(tinyWav()));
-    panel->show();
+    auto panel = shownSoundPanel();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     FakeMovieEngine *engine = engineOf(*panel);
     MovieController *bar = panel->MoviePlayer1->Controller();
@@ -378,12 +389,41 @@ void tst_MovieContainer::controllerBarDrivesTheEngine()
     QVERIFY(bar->btnSound->isChecked());
 }
 
+void tst_MovieContainer::controllerShowsThatThereIsNoSound()
+{
+    FakeMovieEngines engines(QSize(320, 240));
+    engines.withSound = false;
+    auto panel = shownSoundPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    FakeMovieEngine *engine = engineOf(*panel);
+    MovieController *bar = panel->MoviePlayer1->Controller();
+
+    QVERIFY(!bar->btnSound->isEnabled());
+    QCOMPARE(bar->btnSound->toolTip(), MovieController::kNoSound());
+    QTest::mouseClick(bar->btnSound, Qt::LeftButton);
+    QVERIFY(!engine->muted);
+    QCOMPARE(bar->btnSound->toolTip(), MovieController::kNoSound());
+
+    // The picture plays all the same.
+    QTest::mouseClick(bar->btnPlay, Qt::LeftButton);
+    QVERIFY(engine->playing);
+    engine->ReportDuration(2000);
+    QTest::mouseClick(bar->btnStepForward, Qt::LeftButton);
+    QCOMPARE(engine->position, MovieController::StepMilliseconds);
+
+    // A player given an engine with sound shows the sound button again.
+    engines.withSound = true;
+    auto other = panelOf(568);
+    other->Initialize(movieAttachment(tinyWav()));
+    MovieController *otherBar = other->MoviePlayer1->Controller();
+    QVERIFY(otherBar->btnSound->isEnabled());
+    QCOMPARE(otherBar->btnSound->toolTip(), MovieController::kSoundOff());
+}
+
 void tst_MovieContainer::stopMovieStopsThePlayer()
 {
     FakeMovieEngines engines;
-    auto panel = panelOf(568);
-    panel->Initialize(movieAttachment(tinyWav()));
-    panel->show();
+    auto panel = shownSoundPanel();
     QTest::mouseClick(panel->MoviePlayer1->Controller()->btnPlay, Qt::LeftButton);
     QVERIFY(engineOf(*panel)->playing);
 
@@ -430,12 +470,63 @@ void tst_MovieContainer::realEnginePlaysASound()
     if (engine->Duration() <= 0)
         QSKIP(qPrintable(QStringLiteral("the movie engine cannot open a WAV here: ") + failure));
 
+    QVERIFY(engine->HasSound());
+    QVERIFY(panel->MoviePlayer1->Controller()->btnSound->isEnabled());
+
     QTest::mouseClick(panel->MoviePlayer1->Controller()->btnPlay, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(engine->Position() > 0 || !failure.isEmpty(), 5000);
     if (!failure.isEmpty())
         QSKIP(qPrintable(QStringLiteral("the movie engine cannot play here: ") + failure));
     panel->StopMovie();
     QTRY_VERIFY_WITH_TIMEOUT(!engine->IsPlaying(), 5000);
+}
+
+void tst_MovieContainer::realEnginePlaysWithoutAnAudioOutput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("a sound") << tinyWav() << QStringLiteral("sound.wav");
+    QTest::newRow("a movie") << tinyAvi(QSize(64, 48), 25) << QStringLiteral("movie.avi");
+}
+
+void tst_MovieContainer::realEnginePlaysWithoutAnAudioOutput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+
+    // A machine without any audio device (a lab's virtual machine).
+    QtMovieEngine::ScopedAudioOutputs noOutputs([] { return QList<QAudioDevice>(); });
+    auto r = movieAttachment(bytes);
+    r->originalName = name;
+    auto panel = panelOf(568);
+    panel->Initialize(r);
+    panel->show();
+    MovieEngine *engine = panel->MoviePlayer1->Engine();
+    QVERIFY(engine);
+    QVERIFY(!engine->HasSound());
+    MovieController *bar = panel->MoviePlayer1->Controller();
+    QVERIFY(!bar->btnSound->isEnabled());
+    QCOMPARE(bar->btnSound->toolTip(), MovieController::kNoSound());
+
+    QString failure;
+    connect(engine, &MovieEngine::Failed, this, [&](const QString &message) { failure = message; });
+    QTRY_VERIFY_WITH_TIMEOUT(engine->Duration() > 0 || !failure.isEmpty(), 5000);
+    if (engine->Duration() <= 0)
+        QSKIP(qPrintable(QStringLiteral("the movie engine cannot open the file here: ") + failure));
+
+    // It starts, and its position moves on.
+    bool started = false;
+    qint64 reached = 0;
+    connect(engine, &MovieEngine::PlayingChanged, this, [&](bool playing) { started = started || playing; });
+    connect(engine, &MovieEngine::PositionChanged, this,
+            [&](qint64 position) { reached = std::max(reached, position); });
+    QTest::mouseClick(bar->btnPlay, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT((started && reached > 0) || !failure.isEmpty(), 5000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    panel->StopMovie();
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->IsPlaying(), 5000);
+    QVERIFY(failure.isEmpty());
 }
 
 void tst_MovieContainer::realEngineLearnsAMovieSize()

@@ -3,6 +3,8 @@
 #include "common/General.h"
 #include "questionview/ChoiceTextLabel.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -18,6 +20,8 @@ private Q_SLOTS:
     void gappedChoicesShowEveryChoice_data();
     void gappedChoicesShowEveryChoice();
     void matchingSavesThePartnerShown();
+    void pageKeysOnAMatchingPopupMoveThePage_data();
+    void pageKeysOnAMatchingPopupMoveThePage();
     void typedAnswersSave_data();
     void typedAnswersSave();
     void trueFalseSaves_data();
@@ -55,9 +59,8 @@ void clickRowText(QuestionContainer *panel, QAbstractButton *button)
 void chooseRow(QComboBox *popup, int row)
 {
     popup->setFocus();
-    QTest::keyClick(popup, Qt::Key_Home);
-    for (int i = 0; i < row; ++i)
-        QTest::keyClick(popup, Qt::Key_Down);
+    for (int i = 0; i < popup->count() && popup->currentIndex() != row; ++i)
+        QTest::keyClick(popup, popup->currentIndex() > row ? Qt::Key_Up : Qt::Key_Down);
     QCOMPARE(popup->currentIndex(), row);
 }
 
@@ -172,6 +175,52 @@ void tst_QuestionAnswers::matchingSavesThePartnerShown()
     QCOMPARE(again->popMatch(0)->currentText(), letterOf(0));
     QCOMPARE(again->popMatch(1)->currentText(), letterOf(1));
     QCOMPARE(again->popMatch(2)->currentIndex(), 0);
+}
+
+void tst_QuestionAnswers::pageKeysOnAMatchingPopupMoveThePage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("withHost");
+    QTest::addColumn<bool>("toTheWindow");
+    QTest::addColumn<int>("rowAfter");
+
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << true << true << 2;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << true << true << 2;
+    QTest::newRow("home") << int(Qt::Key_Home) << true << true << 2;
+    QTest::newRow("end") << int(Qt::Key_End) << true << true << 2;
+    QTest::newRow("page down without a window") << int(Qt::Key_PageDown) << false << false << 2;
+    QTest::newRow("the down arrow chooses the next letter") << int(Qt::Key_Down) << true << false << 3;
+    QTest::newRow("the up arrow chooses the letter before") << int(Qt::Key_Up) << true << false << 1;
+}
+
+void tst_QuestionAnswers::pageKeysOnAMatchingPopupMoveThePage()
+{
+    QFETCH(int, key);
+    QFETCH(bool, withHost);
+    QFETCH(bool, toTheWindow);
+    QFETCH(int, rowAfter);
+
+    PanelFixture f;
+    questionRecordPtr q = f.addMatching({QStringLiteral("Paris"), QStringLiteral("Rome"), QStringLiteral("Bern")},
+                                        {QStringLiteral("France"), QStringLiteral("Italy"), QStringLiteral("Swiss")});
+    QuestionContainer *panel = f.build(q);
+    if (!withHost)
+        panel->SetHost(nullptr);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QComboBox *popup = panel->popMatch(1);
+    chooseRow(popup, 2);
+    QVERIFY(f.host.keys.isEmpty());
+    QVERIFY(!popup->view()->isVisible());
+
+    QTest::keyClick(popup, Qt::Key(key));
+
+    const QList<FakeHost::Key> toWindow = toTheWindow ? QList<FakeHost::Key>{{key, false}} : QList<FakeHost::Key>();
+    QCOMPARE(f.host.keys, toWindow);
+    QCOMPARE(popup->currentIndex(), rowAfter);
+    QCOMPARE(popup->currentText(), General::NumberToLetter(rowAfter));
+    panel->SaveAnswer(f.student);
+    QCOMPARE(f.student->MTAnswerGiven(q->index, 1), panel->mMatchRandomOrder.at(rowAfter - 1));
 }
 
 void tst_QuestionAnswers::typedAnswersSave_data()

@@ -83,6 +83,19 @@ QByteArray bmpHead(qint32 width, qint32 height)
     return bytes;
 }
 
+// The quiz's window, which in-program browser windows open over.
+struct QuizWindow
+{
+    QuizWindow()
+    {
+        window.resize(800, 600);
+        window.show();
+        host.browserParent = &window;
+    }
+    QWidget window;
+    RecordingHost host;
+};
+
 // A panel as its holders make it: at its design size, then given its width.
 std::unique_ptr<ResourceContainer> panelOf(int width)
 {
@@ -147,6 +160,7 @@ private Q_SLOTS:
     void linkClickOpensTheAddress();
     void linkOpensTheKeptAddressNotTheHelpTag();
     void linkWhileHidingTheDesktopOpensBrowserWindows();
+    void linkClicksPastTheBrowserLimitUseTheNewestWindow();
 
     // Texts
     void textDrawnIntoThePicture_data();
@@ -334,6 +348,10 @@ void tst_ResourceContainer::linkClickOpensTheAddress_data()
     QTest::newRow("http") << QStringLiteral("http://example.org/") << QStringLiteral("http://example.org/");
     QTest::newRow("without a scheme") << QStringLiteral("www.example.org/page")
                                       << QStringLiteral("http://www.example.org/page");
+    QTest::newRow("a host and a port without a scheme") << QStringLiteral("www.example.org:8080/quiz")
+                                                        << QStringLiteral("http://www.example.org:8080/quiz");
+    QTest::newRow("localhost and a port") << QStringLiteral("localhost:8000/x")
+                                          << QStringLiteral("http://localhost:8000/x");
     QTest::newRow("mail") << QStringLiteral("mailto:teacher@example.org")
                           << QStringLiteral("mailto:teacher@example.org");
     QTest::newRow("a file never") << QStringLiteral("file:///etc/passwd") << QString();
@@ -385,27 +403,23 @@ void tst_ResourceContainer::linkWhileHidingTheDesktopOpensBrowserWindows()
 {
     OpenedAddresses system;
     FakeViewers viewers;
-    QWidget quizWindow;
-    quizWindow.resize(800, 600);
-    quizWindow.show();
-    RecordingHost host;
-    host.browserParent = &quizWindow;
+    QuizWindow quiz;
 
     auto r = attachment(resource::WebLink);
     r->myWebLink = QStringLiteral("www.example.org/page");
-    auto *panel = new ResourceContainer(&quizWindow);
+    auto *panel = new ResourceContainer(&quiz.window);
     panel->resize(568, 100);
-    panel->SetHost(&host);
+    panel->SetHost(&quiz.host);
     panel->Initialize(r, true);
     QCOMPARE(panel->mHidingDesktop, true);
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&quizWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(&quiz.window));
 
     // Every click opens a further browser window over the quiz's window.
     QTest::mouseClick(panel->lblLink, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(panel->lblLink, Qt::LeftButton, {}, QPoint(5, 5));
 
-    const QList<winWebBrowse *> browsers = quizWindow.findChildren<winWebBrowse *>();
+    const QList<winWebBrowse *> browsers = quiz.window.findChildren<winWebBrowse *>();
     QCOMPARE(browsers.size(), 2);
     for (winWebBrowse *browser : browsers) {
         QVERIFY(browser->isVisible());
@@ -418,8 +432,8 @@ void tst_ResourceContainer::linkWhileHidingTheDesktopOpensBrowserWindows()
     // A file address opens a browser window that loads nothing.
     auto fileLink = attachment(resource::WebLink);
     fileLink->myWebLink = QStringLiteral("file:///etc/passwd");
-    auto *filePanel = new ResourceContainer(&quizWindow);
-    filePanel->SetHost(&host);
+    auto *filePanel = new ResourceContainer(&quiz.window);
+    filePanel->SetHost(&quiz.host);
     filePanel->Initialize(fileLink, true);
     filePanel->move(0, 200);
     filePanel->show();
@@ -427,6 +441,31 @@ void tst_ResourceContainer::linkWhileHidingTheDesktopOpensBrowserWindows()
     QCOMPARE(FakeViewer::made().size(), 3);
     QVERIFY(FakeViewer::made().last()->loaded.isEmpty());
     QVERIFY(system.addresses.isEmpty());
+}
+
+void tst_ResourceContainer::linkClicksPastTheBrowserLimitUseTheNewestWindow()
+{
+    FakeViewers viewers;
+    QuizWindow quiz;
+    auto r = attachment(resource::WebLink);
+    r->myWebLink = QStringLiteral("https://example.org/");
+    auto *panel = new ResourceContainer(&quiz.window);
+    panel->SetHost(&quiz.host);
+    panel->Initialize(r, true);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&quiz.window));
+
+    for (int i = 0; i < winWebBrowse::MaxOpenWindows + 2; ++i)
+        QTest::mouseClick(panel->lblLink, Qt::LeftButton, {}, QPoint(5, 5));
+
+    const QList<winWebBrowse *> browsers = quiz.window.findChildren<winWebBrowse *>();
+    QCOMPARE(browsers.size(), winWebBrowse::MaxOpenWindows);
+    QList<qsizetype> loads;
+    for (winWebBrowse *browser : browsers)
+        loads.append(qobject_cast<FakeViewer *>(browser->HTMLViewer1)->loaded.size());
+    QList<qsizetype> expected(winWebBrowse::MaxOpenWindows, 1);
+    expected.last() = 3;
+    QCOMPARE(loads, expected);
 }
 
 // --- Texts

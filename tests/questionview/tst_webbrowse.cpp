@@ -70,6 +70,7 @@ private Q_SLOTS:
     void viewerFillsTheWindowAtAnySize();
     void titleFollowsThePage();
     void newWindowRequestsOpenBrowserWindows();
+    void openWindowsAreCapped();
     void keyboardReleasedWhileTheBrowserIsActive();
     void editCommandsReachThePage();
 
@@ -98,6 +99,22 @@ void tst_WebBrowse::addressFromLinkText_data()
     QTest::newRow("without a scheme") << QStringLiteral("www.example.org/page")
                                       << QUrl(QStringLiteral("http://www.example.org/page"));
     QTest::newRow("a bare host") << QStringLiteral("example.org") << QUrl(QStringLiteral("http://example.org"));
+    QTest::newRow("a host and a port") << QStringLiteral("www.example.org:8080/quiz")
+                                       << QUrl(QStringLiteral("http://www.example.org:8080/quiz"));
+    QTest::newRow("localhost and a port") << QStringLiteral("localhost:8000/x")
+                                          << QUrl(QStringLiteral("http://localhost:8000/x"));
+    QTest::newRow("a one-word host, a port and a query") << QStringLiteral("quizserver:8080?week=3")
+                                                         << QUrl(QStringLiteral("http://quizserver:8080?week=3"));
+    QTest::newRow("an address and a port") << QStringLiteral("10.0.0.1:8080/q")
+                                           << QUrl(QStringLiteral("http://10.0.0.1:8080/q"));
+    QTest::newRow("a scheme and a port") << QStringLiteral("https://example.org:8443/a")
+                                         << QUrl(QStringLiteral("https://example.org:8443/a"));
+    QTest::newRow("no port past 65535") << QStringLiteral("www.example.org:99999/x")
+                                        << QUrl(QStringLiteral("www.example.org:99999/x"));
+    QTest::newRow("a script stays a script") << QStringLiteral("javascript:alert(1)")
+                                             << QUrl(QStringLiteral("javascript:alert(1)"));
+    QTest::newRow("mail with a port stays mail") << QStringLiteral("mailto:a@example.org:25")
+                                                 << QUrl(QStringLiteral("mailto:a@example.org:25"));
     QTest::newRow("spaces around") << QStringLiteral("  http://example.org/  ")
                                    << QUrl(QStringLiteral("http://example.org/"));
     QTest::newRow("mail") << QStringLiteral("mailto:teacher@example.org")
@@ -159,7 +176,12 @@ void tst_WebBrowse::loadURLGoesThroughTheFilter_data()
                                    << QUrl(QStringLiteral("https://example.org/"));
     QTest::newRow("without a scheme") << QStringLiteral("www.example.org")
                                       << QUrl(QStringLiteral("http://www.example.org"));
+    QTest::newRow("a host and a port") << QStringLiteral("www.example.org:8080/quiz")
+                                       << QUrl(QStringLiteral("http://www.example.org:8080/quiz"));
+    QTest::newRow("localhost and a port") << QStringLiteral("localhost:8000/x")
+                                          << QUrl(QStringLiteral("http://localhost:8000/x"));
     QTest::newRow("a file") << QStringLiteral("file:///etc/passwd") << QUrl();
+    QTest::newRow("a script") << QStringLiteral("javascript:alert(1)") << QUrl();
     QTest::newRow("a path") << QStringLiteral("/etc/passwd") << QUrl();
     QTest::newRow("a data page") << QStringLiteral("data:text/html,hi") << QUrl();
     QTest::newRow("mail") << QStringLiteral("mailto:a@example.org") << QUrl();
@@ -270,6 +292,41 @@ void tst_WebBrowse::newWindowRequestsOpenBrowserWindows()
     QCOMPARE(nested->window()->parentWidget(), &quiz.window);
 }
 
+void tst_WebBrowse::openWindowsAreCapped()
+{
+    FakeViewers viewers;
+    QuizWindow quiz;
+    auto *first = new winWebBrowse(&quiz.window, &quiz.host);
+    QCOMPARE(winWebBrowse::OpenWindows(), 1);
+
+    // A script asking for 25 windows gets as many as the limit leaves.
+    int answered = 0;
+    for (int i = 0; i < 25; ++i) {
+        if (fakeViewerOf(first)->NewWindow())
+            ++answered;
+    }
+    QCOMPARE(answered, winWebBrowse::MaxOpenWindows - 1);
+    QCOMPARE(winWebBrowse::OpenWindows(), winWebBrowse::MaxOpenWindows);
+    QCOMPARE(quiz.window.findChildren<winWebBrowse *>().size(), winWebBrowse::MaxOpenWindows);
+    // A pop-up asks in vain too.
+    auto *popup = fakeViewerOf(quiz.window.findChildren<winWebBrowse *>().last());
+    QVERIFY(!popup->NewWindow());
+
+    // Closing one makes room for one more.
+    QPointer<winWebBrowse> closed(first);
+    first->close();
+    QCOMPARE(winWebBrowse::OpenWindows(), winWebBrowse::MaxOpenWindows - 1);
+    QVERIFY(popup->NewWindow());
+    QVERIFY(!popup->NewWindow());
+    QTRY_VERIFY(closed.isNull());
+    QCOMPARE(quiz.window.findChildren<winWebBrowse *>().size(), winWebBrowse::MaxOpenWindows);
+
+    // A link at the limit opens in the newest window instead of a new one.
+    winWebBrowse *newest = quiz.window.findChildren<winWebBrowse *>().last();
+    QCOMPARE(winWebBrowse::ForLink(&quiz.window, &quiz.host), newest);
+    QCOMPARE(winWebBrowse::OpenWindows(), winWebBrowse::MaxOpenWindows);
+}
+
 void tst_WebBrowse::keyboardReleasedWhileTheBrowserIsActive()
 {
     // A tool window counts as active while its parent is; what matters is
@@ -371,6 +428,7 @@ void tst_WebBrowse::realEngineShowsAPage()
         QSKIP("the web engine did not load a blank page within 10 seconds");
     if (!loaded.first().first().toBool())
         QSKIP("the web engine cannot show a page here");
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // The window takes the page's title.
     view->page()->runJavaScript(QStringLiteral("document.title = 'Smoke test'"));
@@ -394,8 +452,36 @@ void tst_WebBrowse::realEngineShowsAPage()
     QVERIFY(download);
     QTRY_COMPARE_WITH_TIMEOUT(download->state(), QWebEngineDownloadRequest::DownloadCancelled, 5000);
 
-    // A page's new window is another browser window over the quiz.
-    view->page()->runJavaScript(QStringLiteral("window.open('about:blank')"));
+    // The script's result; an invalid value when it did not run.
+    const auto run = [view](const QString &script) {
+        auto result = std::make_shared<QVariant>();
+        view->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
+        if (!QTest::qWaitFor([result] { return result->isValid(); }, 5000))
+            return QVariant();
+        return *result;
+    };
+
+    // A script on its own asks for 25 windows: every call ran and got none.
+    const QVariant opened = run(QStringLiteral(
+        "var calls = 0, windows = 0;"
+        "for (var i = 0; i < 25; ++i) { ++calls; if (window.open('about:blank')) ++windows; }"
+        "[calls, windows]"));
+    QCOMPARE(opened.toList(), (QVariantList{25, 0}));
+    QCoreApplication::processEvents();
+    QCOMPARE(quiz.window.findChildren<winWebBrowse *>().size(), 1);
+
+    // The student's click on a link to a new window opens another browser
+    // window over the quiz.
+    QCOMPARE(run(QStringLiteral(
+                 "document.body.style.margin = '0';"
+                 "var a = document.createElement('a');"
+                 "a.href = 'about:blank'; a.target = '_blank'; a.textContent = 'More';"
+                 "a.style.cssText = 'display: block; width: 300px; height: 300px';"
+                 "document.body.appendChild(a); a.getBoundingClientRect().height")).toInt(),
+             300);
+    QWidget *surface = view->focusProxy();
+    QVERIFY(surface);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, 40));
     QTRY_COMPARE_WITH_TIMEOUT(quiz.window.findChildren<winWebBrowse *>().size(), 2, 5000);
 }
 
