@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -247,19 +249,31 @@ void showInChild(const PeakMemory::Request &request)
     });
 }
 
+// The figures of two children doing work, with baseCount and with count;
+// none, and the benchmark marked failed, when either child failed.
+std::optional<std::pair<PeakMemory::Figures, PeakMemory::Figures>>
+childPair(benchmark::State &state, const QString &work, int baseCount, int count)
+{
+    PeakMemory::Figures base;
+    PeakMemory::Figures full;
+    for (auto _ : state) {
+        base = PeakMemory::OfChild(work, baseCount);
+        full = PeakMemory::OfChild(work, count);
+    }
+    if (base.peakKB < 0 || full.peakKB < 0) {
+        state.SkipWithError("a child failed");
+        return std::nullopt;
+    }
+    return std::make_pair(base, full);
+}
+
 void PeakPerPanel(benchmark::State &state)
 {
     const int questions = int(state.range(0));
-    PeakMemory::Figures none;
-    PeakMemory::Figures all;
-    for (auto _ : state) {
-        none = PeakMemory::OfChild(QStringLiteral("panels"), 0);
-        all = PeakMemory::OfChild(QStringLiteral("panels"), questions);
-    }
-    if (none.peakKB < 0 || all.peakKB < 0) {
-        state.SkipWithError("a child failed");
+    const auto figures = childPair(state, QStringLiteral("panels"), 0, questions);
+    if (!figures)
         return;
-    }
+    const auto &[none, all] = *figures;
     state.counters["peak_MB"] = double(all.peakKB) / 1024.0;
     state.counters["empty_MB"] = double(none.peakKB) / 1024.0;
     state.counters["KB_per_panel"] = double(all.peakKB - none.peakKB) / questions;
@@ -267,40 +281,27 @@ void PeakPerPanel(benchmark::State &state)
     state.counters["cpu_ms_per_panel"] = (all.processorMilliseconds - none.processorMilliseconds) / questions;
 }
 
+// The peak and the times of showing the quiz of work with count, against
+// the peak with baseCount, reported as baseName.
+void reportShown(benchmark::State &state, const QString &work, int baseCount, int count, const std::string &baseName)
+{
+    const auto figures = childPair(state, work, baseCount, count);
+    if (!figures)
+        return;
+    state.counters["peak_MB"] = double(figures->second.peakKB) / 1024.0;
+    state.counters[baseName] = double(figures->first.peakKB) / 1024.0;
+    state.counters["shown_ms"] = figures->second.milliseconds;
+    state.counters["shown_cpu_ms"] = figures->second.processorMilliseconds;
+}
+
 void PeakOfClaimingPictures(benchmark::State &state)
 {
-    PeakMemory::Figures without;
-    PeakMemory::Figures with;
-    for (auto _ : state) {
-        without = PeakMemory::OfChild(QStringLiteral("pictures"), 0);
-        with = PeakMemory::OfChild(QStringLiteral("pictures"), 8);
-    }
-    if (without.peakKB < 0 || with.peakKB < 0) {
-        state.SkipWithError("a child failed");
-        return;
-    }
-    state.counters["peak_MB"] = double(with.peakKB) / 1024.0;
-    state.counters["without_pictures_MB"] = double(without.peakKB) / 1024.0;
-    state.counters["shown_ms"] = with.milliseconds;
-    state.counters["shown_cpu_ms"] = with.processorMilliseconds;
+    reportShown(state, QStringLiteral("pictures"), 0, 8, "without_pictures_MB");
 }
 
 void PeakOfLongInstructions(benchmark::State &state)
 {
-    PeakMemory::Figures one;
-    PeakMemory::Figures many;
-    for (auto _ : state) {
-        one = PeakMemory::OfChild(QStringLiteral("instructions"), 1);
-        many = PeakMemory::OfChild(QStringLiteral("instructions"), 20000);
-    }
-    if (one.peakKB < 0 || many.peakKB < 0) {
-        state.SkipWithError("a child failed");
-        return;
-    }
-    state.counters["peak_MB"] = double(many.peakKB) / 1024.0;
-    state.counters["one_line_MB"] = double(one.peakKB) / 1024.0;
-    state.counters["shown_ms"] = many.milliseconds;
-    state.counters["shown_cpu_ms"] = many.processorMilliseconds;
+    reportShown(state, QStringLiteral("instructions"), 1, 20000, "one_line_MB");
 }
 
 BENCHMARK(PlainWidgetsInOneGo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
