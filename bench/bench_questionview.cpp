@@ -4,8 +4,14 @@
 // question text and one QRadioButton with a QLabel per choice, stacked by
 // their heights in a QScrollArea.
 //
+// Each benchmark warms up first (fonts, styles and pictures load on the first
+// run), so the ratio compares warm runs.
+//
+// Then one matching question of 300 and of 3,000 pairs: building it should
+// grow with the pairs, not with their square.
+//
 // Run by hand: ./bench_questionview --benchmark_repetitions=5 (the offscreen
-// platform is used when no other is set). The ratio and the time per panel
+// platform is used when no other is set). The ratios and the time per panel
 // are printed after the table.
 
 #include "common/StaticRandom.h"
@@ -169,8 +175,36 @@ void PlainWidgets(benchmark::State &state)
     });
 }
 
-BENCHMARK(QuestionPanels)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWidgets)->Unit(benchmark::kMillisecond);
+// A matching question of that many pairs, built in a panel of its own.
+void MatchingPairs(benchmark::State &state)
+{
+    const int pairs = int(state.range(0));
+    Quiz quiz;
+    studentRecordPtr student = quiz.AddStudent();
+    questionRecordPtr q = quiz.AddQuestion();
+    q->questionType = questionRecord::Matching;
+    for (int m = 0; m < pairs; ++m) {
+        q->matches << sentence(m, 2);
+        q->matches2 << sentence(m + 1, 3);
+    }
+    StaticRandom::Seed(1);
+    for (auto _ : state) {
+        auto panel = std::make_unique<QuestionContainer>();
+        panel->resize(kWidth, panel->height());
+        panel->Initialize(1, q, student);
+        state.PauseTiming();
+        panel.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pairs"] = pairs;
+}
+
+// Google Benchmark names each run with its warm-up time: "/min_warmup_time:1.000".
+constexpr double kWarmUpSeconds = 1.0;
+
+BENCHMARK(QuestionPanels)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds);
+BENCHMARK(PlainWidgets)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds);
+BENCHMARK(MatchingPairs)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds);
 
 } // namespace
 
@@ -183,12 +217,16 @@ int main(int argc, char **argv)
         return 1;
 
     // The fastest of the repetitions, the least disturbed by other work.
-    const double panels = reporter.Fastest("QuestionPanels");
-    const double plain = reporter.Fastest("PlainWidgets");
+    const double panels = reporter.Fastest("QuestionPanels/min_warmup_time:1.000");
+    const double plain = reporter.Fastest("PlainWidgets/min_warmup_time:1.000");
     if (panels > 0 && plain > 0) {
-        std::printf("Question panels / plain widgets, %d questions: %.2fx\n", kQuestions, panels / plain);
+        std::printf("Question panels / plain widgets, %d questions, warm: %.2fx\n", kQuestions, panels / plain);
         std::printf("Time per question panel: %.3f ms (plain widgets: %.3f ms)\n",
                     panels * 1000.0 / kQuestions, plain * 1000.0 / kQuestions);
     }
+    const double few = reporter.Fastest("MatchingPairs/300/min_warmup_time:1.000");
+    const double many = reporter.Fastest("MatchingPairs/3000/min_warmup_time:1.000");
+    if (few > 0 && many > 0)
+        std::printf("Matching, 3,000 pairs / 300 pairs: %.2fx (linear: 10x)\n", many / few);
     return 0;
 }

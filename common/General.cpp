@@ -254,7 +254,7 @@ QByteArray PictureToString(const QImage &picture, int quality)
     return bytes;
 }
 
-QImage StringToPicture(const QByteArray &data, const QString & /*name*/)
+QImage StringToPicture(const QByteArray &data, const QString & /*name*/, const QSize &scaledSize)
 {
     // Decoded in memory; the format is recognised from the bytes.
     QBuffer buffer;
@@ -262,7 +262,19 @@ QImage StringToPicture(const QByteArray &data, const QString & /*name*/)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    if (scaledSize.isValid())
+        reader.setScaledSize(scaledSize);
     return reader.read();
+}
+
+QSize PictureSizeOf(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.size();
 }
 
 } // namespace General

@@ -72,8 +72,14 @@ QString GetTempFile(const QString &name);
 // NilObjectException for a null picture or when it cannot be encoded.
 QByteArray PictureToString(const QImage &picture, int quality);
 // The picture the bytes hold, its format recognised from the bytes; a null
-// image when they hold none. Decoded in memory; name is not used.
-QImage StringToPicture(const QByteArray &data, const QString &name);
+// image when they hold none. Decoded in memory; name is not used. With a
+// valid scaledSize the picture comes at that size, scaled while it is read
+// where its format allows, so that what is allocated follows the size asked
+// for rather than the size the bytes claim.
+QImage StringToPicture(const QByteArray &data, const QString &name, const QSize &scaledSize = QSize());
+// The size the bytes' picture claims, read from its header without decoding
+// it; an invalid size when they hold no picture or its format cannot tell.
+QSize PictureSizeOf(const QByteArray &data);
 
 // --- System-version flags, false until SetSystemVersion runs at start-up
 bool IsMacOSX();

@@ -16,22 +16,39 @@ void EdgeLocks::Lock(QWidget *control, Edges edges)
         return;
     if (!m_laidOutFor.isValid())
         m_laidOutFor = m_container->size();
-    for (LockedControl &locked : m_locks) {
-        if (locked.control == control) {
-            locked.edges = edges;
-            return;
-        }
+    const qsizetype place = placeOf(control);
+    if (place >= 0) {
+        m_locks[place].edges = edges;
+        return;
     }
+    m_places.insert(control, m_locks.size());
     m_locks.append({control, edges});
 }
 
 EdgeLocks::Edges EdgeLocks::LockedEdges(const QWidget *control) const
 {
-    for (const LockedControl &locked : m_locks) {
-        if (locked.control == control)
-            return locked.edges;
-    }
-    return {};
+    const qsizetype place = placeOf(control);
+    return place >= 0 ? m_locks.at(place).edges : Edges();
+}
+
+qsizetype EdgeLocks::placeOf(const QWidget *control) const
+{
+    const qsizetype place = m_places.value(control, -1);
+    // A new control may have the address of one that is gone.
+    if (place < 0 || place >= m_locks.size() || m_locks.at(place).control.data() != control)
+        return -1;
+    return place;
+}
+
+void EdgeLocks::dropGone()
+{
+    const qsizetype before = m_locks.size();
+    m_locks.removeIf([](const LockedControl &locked) { return locked.control.isNull(); });
+    if (m_locks.size() == before)
+        return;
+    m_places.clear();
+    for (qsizetype place = 0; place < m_locks.size(); ++place)
+        m_places.insert(m_locks.at(place).control.data(), place);
 }
 
 QRect EdgeLocks::Followed(const QRect &rect, Edges edges, const QSize &change)
@@ -58,7 +75,7 @@ void EdgeLocks::Follow()
         return;
     const QSize change = m_container->size() - m_laidOutFor;
     m_laidOutFor = m_container->size();
-    m_locks.removeIf([](const LockedControl &locked) { return locked.control.isNull(); });
+    dropGone();
     if (change.isNull())
         return;
     for (const LockedControl &locked : std::as_const(m_locks)) {

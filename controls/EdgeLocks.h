@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -71,8 +72,17 @@ private:
         Edges edges;
     };
 
+    // The place of a control in m_locks, or -1.
+    qsizetype placeOf(const QWidget *control) const;
+    // Drops the controls that are gone and numbers the others afresh.
+    void dropGone();
+
     QWidget *m_container = nullptr;
     QList<LockedControl> m_locks;
+    // Where each control stands in m_locks, so that locking the many rows of
+    // a long question stays linear. A control that is gone may leave its
+    // address behind until the next Follow; placeOf checks the lock itself.
+    QHash<const QWidget *, qsizetype> m_places;
     // The container's size the controls are laid out for; invalid until the
     // first lock.
     QSize m_laidOutFor;

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 struct RegisteredItem
@@ -23,10 +25,20 @@ struct Binding
     std::function<bool()> handler;
 };
 
+// The handlers bound to one item name, found by their receiver, each
+// receiver's in the order they were bound: a page of many fields binds and
+// looks up in constant time, whatever the number of fields.
+struct Bindings
+{
+    QHash<const QObject *, QList<Binding>> byReceiver;
+    // Receivers held after the last sweep of those that are gone.
+    qsizetype sweptAt = 0;
+};
+
 struct Registry
 {
     QHash<QString, RegisteredItem> items;
-    QHash<QString, QList<Binding>> handlers;
+    QHash<QString, Bindings> handlers;
 };
 
 Registry &registry()
@@ -57,8 +69,11 @@ void dispatch(const QString &name)
 {
     const QString k = key(name);
     for (QWidget *w : focusChain()) {
+        const auto found = registry().handlers.constFind(k);
+        if (found == registry().handlers.cend())
+            return;
         // Copied: a handler may bind or unbind others.
-        const QList<Binding> bindings = registry().handlers.value(k);
+        const QList<Binding> bindings = found->byReceiver.value(w);
         for (const Binding &b : bindings) {
             if (b.receiver == w && b.handler && b.handler())
                 return;
@@ -114,10 +129,20 @@ void EditMenuRegistry::AddHandler(QObject *receiver, const QString &name,
 {
     if (!receiver)
         return;
-    QList<Binding> &bindings = registry().handlers[key(name)];
-    // Bindings of receivers that are gone are dropped as new ones come.
-    bindings.removeIf([](const Binding &b) { return b.receiver.isNull(); });
-    bindings.append({receiver, std::move(handler)});
+    Bindings &bindings = registry().handlers[key(name)];
+    const auto gone = [](const Binding &b) { return b.receiver.isNull(); };
+    QList<Binding> &own = bindings.byReceiver[receiver];
+    // A receiver at the address of one that is gone starts afresh.
+    own.removeIf(gone);
+    own.append({receiver, std::move(handler)});
+    // Receivers that are gone are dropped each time the receivers double, so
+    // that the sweeps cost as much as the bindings did.
+    if (bindings.byReceiver.size() > 2 * bindings.sweptAt + 16) {
+        bindings.byReceiver.removeIf([&gone](const auto &entry) {
+            return std::all_of(entry.value().cbegin(), entry.value().cend(), gone);
+        });
+        bindings.sweptAt = bindings.byReceiver.size();
+    }
 }
 
 QAction *EditSelectAll()

@@ -61,6 +61,24 @@ QImage resource::myPicture()
     return thePicture;
 }
 
+QSize resource::PictureSize() const
+{
+    if (!thePicture.isNull())
+        return thePicture.size();
+    return General::PictureSizeOf(mySoundMovieDAT);
+}
+
+QImage resource::PictureAt(const QSize &size) const
+{
+    if (!thePicture.isNull()) {
+        if (!size.isValid() || thePicture.size() == size)
+            return thePicture;
+        return thePicture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const QString fileName = originalName.isEmpty() ? name : originalName;
+    return General::StringToPicture(mySoundMovieDAT, fileName, size);
+}
+
 void resource::SetPicture(const QImage &picture, bool reencode)
 {
     thePicture = picture;

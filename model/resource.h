@@ -40,6 +40,15 @@ public:
     // The picture of a picture attachment, decoded from mySoundMovieDAT on
     // first use and kept; a null image while the bytes hold no picture.
     QImage myPicture();
+    // The size of that picture without decoding it: the kept picture's, else
+    // the size its bytes claim; an invalid size when they tell none.
+    QSize PictureSize() const;
+    // The picture at size, for showing: the kept picture scaled, else decoded
+    // from the bytes at that size and not kept, so that what a shown picture
+    // costs follows the page and not the size the bytes claim. A null image
+    // when the bytes hold no picture; an invalid size asks for the picture's
+    // own size.
+    QImage PictureAt(const QSize &size) const;
     // Keeps the picture; with reencode also replaces the stored bytes by its
     // JPEG encoding (quality 1023) and the server copy (quality 768).
     void SetPicture(const QImage &picture, bool reencode);

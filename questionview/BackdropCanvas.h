@@ -17,6 +17,9 @@ public:
     explicit BackdropCanvas(QWidget *parent = nullptr);
 
     QImage Backdrop() const { return m_backdrop; }
+    // Shows the picture. One of black ink on transparent is kept as its
+    // alpha alone (Format_Alpha8), which draws the same in a quarter of the
+    // memory; Backdrop then gives that form.
     void SetBackdrop(const QImage &picture);
 
 signals:

@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QPainter;
 class QuestionHost;
+class QStringListModel;
 class Quiz;
 
 // The panel that shows one question of the quiz in the test window's page: a
@@ -175,8 +176,9 @@ private:
     void createControls();
     // The choice rows of multiple choice or multiple select.
     void loadChoiceList(const studentRecordPtr &student, bool multipleSelect);
-    // Empties the pop-up, then an empty row and the letters of 1 to count;
-    // row 0 chosen.
+    // Gives the pop-up the rows every matching pop-up of the panel shows, an
+    // empty row and the letters of 1 to count, in one list they share; row 0
+    // chosen.
     void PopulateMatchPopup(QComboBox *popup, int count);
     // Rows of a choice's text shown as a picture or a label beside its button.
     ClickableCanvas *attachChoiceText(QAbstractButton *row, bool multipleSelect, const QImage &picture,
@@ -199,4 +201,6 @@ private:
     // their margins when the test window sets the panel's width.
     EdgeLocks m_edgeLocks{this};
     QuestionHost *m_host = nullptr;
+    // The rows of the matching pop-ups, shared by all of them.
+    QStringListModel *m_matchLetters = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "questionview/QuestionLayout.h"
 
 #include <QPainter>
+#include <QStringListModel>
 
 #include <algorithm>
 
@@ -189,10 +190,19 @@ void QuestionContainer::LoadTFAnswerField(const studentRecordPtr &student)
 
 void QuestionContainer::PopulateMatchPopup(QComboBox *popup, int count)
 {
-    popup->clear();
-    popup->addItem(QString());
-    for (int number = 1; number <= count; ++number)
-        popup->addItem(General::NumberToLetter(number));
+    // Every pop-up of the panel shows the same rows: they share one list, made
+    // once, so that n pairs cost n rows and not n times n.
+    if (!m_matchLetters || m_matchLetters->rowCount() != count + 1) {
+        QStringList letters;
+        letters.reserve(qsizetype(std::max(count, 0)) + 1);
+        letters.append(QString());
+        for (int number = 1; number <= count; ++number)
+            letters.append(General::NumberToLetter(number));
+        delete m_matchLetters;
+        m_matchLetters = new QStringListModel(letters, this);
+    }
+    if (popup->model() != m_matchLetters)
+        popup->setModel(m_matchLetters);
     popup->setCurrentIndex(0);
 }
 
@@ -208,13 +218,16 @@ void QuestionContainer::LoadMTAnswerField(const studentRecordPtr &student)
     }
     studentRecord &answers = storedAnswers(student, "LoadMTAnswerField");
     const qint32 q = mQuestion->index;
+    mMatchRandomOrder.reserve(n);
     for (qint32 i = 0; i < n; ++i)
         mMatchRandomOrder.append(i);
     // The partner list is shuffled for every matching question; the items
     // keep their order.
     StaticRandom::Shuffle(mMatchRandomOrder);
+    const QList<int> rows = QuestionLayout::PopupRows(mMatchRandomOrder);
 
     QList<int> heights;
+    heights.reserve(n);
     for (qint32 i = 0; i < n; ++i) {
         lblMatchItem *item = lblMatch.value(i);
         lblMatchListItem *entry = lblMatchList.value(i);
@@ -231,7 +244,7 @@ void QuestionContainer::LoadMTAnswerField(const studentRecordPtr &student)
         entry->setText(General::NumberToLetter(i + 1) + QStringLiteral(". ")
                        + mQuestion->matches2.value(mMatchRandomOrder.at(i)));
         PopulateMatchPopup(popup, n);
-        popup->setCurrentIndex(QuestionLayout::PopupRowOf(mMatchRandomOrder, answers.MTAnswerGiven(q, i)));
+        popup->setCurrentIndex(rows.value(answers.MTAnswerGiven(q, i), 0));
         heights.append(std::max(General::IdealHeight(item), General::IdealHeight(entry)));
     }
 

@@ -282,6 +282,7 @@ bool QuestionContainer::reviewMatching()
 {
     const TextMeasurer &measurer = TextMeasurer::Current();
     const qint32 n = mQuestion->NumMatches();
+    const QList<int> rows = QuestionLayout::PopupRows(mMatchRandomOrder);
     for (qint32 i = 0; i < n; ++i) {
         popMatchItem *popup = popMatch.value(i);
         canMatchCorrectItem *canvas = canMatchCorrect.value(i);
@@ -298,7 +299,7 @@ bool QuestionContainer::reviewMatching()
         const int H = picture.height();
         const int baseline =
             Values::ToInt32(measurer.TextAscent(font) + (H - measurer.TextHeight(font)) / 2.0);
-        const QuestionLayout::MatchReview review = QuestionLayout::ReviewMatch(mMatchRandomOrder, i, row);
+        const QuestionLayout::MatchReview review = QuestionLayout::ReviewMatch(rows, i, row);
 
         QPainter g(&picture);
         g.setFont(font);

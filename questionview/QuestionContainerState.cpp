@@ -66,17 +66,19 @@ void QuestionContainer::UpdateMatchUsed()
     if (!mQuestion)
         return;
     const qint32 n = mQuestion->NumMatches();
-    QList<int> used;
+    // Entry j is taken when a pop-up stands on row j + 1.
+    QList<bool> used(qMax(n, 0), false);
     for (qint32 i = 0; i < n; ++i) {
         const popMatchItem *popup = popMatch.value(i);
-        if (popup && popup->currentIndex() > 0)
-            used.append(popup->currentIndex() - 1);
+        const int row = popup ? popup->currentIndex() : 0;
+        if (row > 0 && row <= n)
+            used[row - 1] = true;
     }
     for (qint32 j = 0; j < n; ++j) {
         lblMatchListItem *entry = lblMatchList.value(j);
         if (!entry)
             continue;
-        const bool isUsed = used.contains(j);
+        const bool isUsed = used.at(j);
         if (entry->isEnabledTo(entry->parentWidget()) != isUsed)
             continue;
         entry->setEnabled(!isUsed);

@@ -46,9 +46,18 @@ QList<qint32> ShownChoiceNumbers(const QStringList &choices)
     return shown;
 }
 
-int PopupRowOf(const QList<qint32> &order, qint32 partner)
+QList<int> PopupRows(const QList<qint32> &order)
 {
-    return int(order.indexOf(partner)) + 1;
+    qint32 last = -1;
+    for (const qint32 partner : order)
+        last = std::max(last, partner);
+    QList<int> rows(qsizetype(last) + 1, 0);
+    for (qsizetype place = order.size() - 1; place >= 0; --place) {
+        const qint32 partner = order.at(place);
+        if (partner >= 0)
+            rows[partner] = int(place) + 1;
+    }
+    return rows;
 }
 
 qint32 PartnerOfRow(const QList<qint32> &order, int row)
@@ -119,13 +128,13 @@ TypedAnswerLayout LayOutTypedAnswer(int lines, int pictureHeight, double answerW
     return layout;
 }
 
-MatchReview ReviewMatch(const QList<qint32> &order, qint32 item, int selectedRow)
+MatchReview ReviewMatch(const QList<int> &popupRows, qint32 item, int selectedRow)
 {
     MatchReview review;
-    review.strikeChosen = selectedRow >= 1 && PartnerOfRow(order, selectedRow) != item;
-    const int j = int(order.indexOf(item));
-    if (j >= 0 && j != selectedRow - 1)
-        review.correctLetter = j + 1;
+    const int row = popupRows.value(item, 0);
+    review.strikeChosen = selectedRow >= 1 && row != selectedRow;
+    if (row >= 1 && row != selectedRow)
+        review.correctLetter = row;
     return review;
 }
 

@@ -34,8 +34,10 @@ QList<qint32> ShownChoiceNumbers(const QStringList &choices);
 
 // Where a matching pop-up stands: row r (from 1) names the partner at place
 // r - 1 of the shown order; row 0 is empty.
-// The row that shows the partner; 0 when the order does not hold it.
-int PopupRowOf(const QList<qint32> &order, qint32 partner);
+// Element p: the row that shows partner p (the first, should the order name
+// it twice); 0 for a partner the order does not hold. Made once for all the
+// items of a question, so that finding every item's row stays linear.
+QList<int> PopupRows(const QList<qint32> &order);
 // The partner a row names; -1 for row 0 or a row the order does not reach.
 qint32 PartnerOfRow(const QList<qint32> &order, int row);
 
@@ -81,13 +83,14 @@ TypedAnswerLayout LayOutTypedAnswer(int lines, int pictureHeight, double answerW
                                     int textHeight);
 
 // One matching row in review: the letter chosen (row selectedRow of the
-// pop-up, 0 for none) for item, against the shown order of partners.
+// pop-up, 0 for none) for item, against the rows that show the partners
+// (PopupRows of the shown order).
 struct MatchReview
 {
     bool strikeChosen = false; // the chosen letter names another partner
     int correctLetter = 0;     // the number of the letter to show in red; 0 none
 };
-MatchReview ReviewMatch(const QList<qint32> &order, qint32 item, int selectedRow);
+MatchReview ReviewMatch(const QList<int> &popupRows, qint32 item, int selectedRow);
 
 // A caption for a button: "&" would mark an access key, so each is doubled.
 QString ButtonCaption(const QString &text);

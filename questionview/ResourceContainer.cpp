@@ -101,21 +101,30 @@ void ResourceContainer::SetHost(QuestionHost *host)
     m_host = host;
 }
 
-void ResourceContainer::showPicture(resource &r)
+void ResourceContainer::showPicture(const resource &r)
 {
     // A picture that cannot be had or shown leaves the panel as it is: empty
     // and 100 high. Nothing is said.
     try {
         capPictureDecoding();
-        QImage picture = r.myPicture();
-        const std::optional<QSize> shown = AttachmentSizes::ShownPicture(Canvas1->width(), picture.size());
+        // Decoded at the size it is shown: what the bytes claim costs nothing
+        // until then, and the attachment keeps no picture at that size.
+        QImage picture;
+        QSize size = r.PictureSize();
+        if (!size.isValid()) {
+            // A format that cannot tell its size before it is read.
+            picture = r.PictureAt(QSize());
+            size = picture.size();
+        }
+        const std::optional<QSize> shown = AttachmentSizes::ShownPicture(Canvas1->width(), size);
         if (!shown)
             return;
-        if (*shown != picture.size()) {
+        if (picture.isNull())
+            picture = r.PictureAt(*shown);
+        else
             picture = picture.scaled(*shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            if (picture.isNull())
-                return;
-        }
+        if (picture.isNull())
+            return;
         PagePanel1->SetValue(PicturePage);
         Canvas1->SetBackdrop(picture);
         setPanelHeight(picture.height() + 10);

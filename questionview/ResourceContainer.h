@@ -62,7 +62,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showPicture(resource &r);
+    void showPicture(const resource &r);
     void showLink(const resource &r);
     void showText(const resource &r);
     void setPanelHeight(int height);

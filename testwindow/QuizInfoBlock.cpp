@@ -10,6 +10,7 @@
 #include "controls/CPStaticTextBig.h"
 #include "controls/Ticks.h"
 #include "questionview/BackdropCanvas.h"
+#include "questionview/QuestionLayout.h"
 #include "scoring/ScoringTexts.h"
 #include "testwindow/TestPageLayout.h"
 
@@ -167,7 +168,8 @@ void QuizInfoBlock::showInstructions(const QString &text)
 {
     const FormattedText instructions(text, FormattedText::PlainText);
     const int width = canInstructions->width();
-    const int h = TestPageLayout::Advance(StyledTextDrawing::FormattedTextHeight(&instructions, width), 5);
+    // Cut as a question text is: no taller than a picture can be.
+    const int h = QuestionLayout::CutHeight(qint64(StyledTextDrawing::FormattedTextHeight(&instructions, width)) + 5);
 
     QImage picture(width, h, QImage::Format_RGB16);
     if (!picture.isNull()) {

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QBuffer>
 #include <QTest>
 
 #include <cmath>
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void pictureOfNothing();
     void bytesThatHoldNoPicture_data();
     void bytesThatHoldNoPicture();
+    void pictureReadAtTheSizeAsked_data();
+    void pictureReadAtTheSizeAsked();
 
 private:
     FixedWidthMeasurer m_measurer;
@@ -533,7 +536,43 @@ void tst_General::bytesThatHoldNoPicture()
     QFETCH(QByteArray, data);
     const QStringList before = privateFolderEntries();
     QVERIFY(General::StringToPicture(data, QStringLiteral("x")).isNull());
+    QVERIFY(General::StringToPicture(data, QStringLiteral("x"), QSize(10, 10)).isNull());
+    QVERIFY(!General::PictureSizeOf(data).isValid());
     QCOMPARE(privateFolderEntries(), before);
+}
+
+static QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+void tst_General::pictureReadAtTheSizeAsked_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("JPEG") << General::PictureToString(testPicture(), 1023);
+    QTest::newRow("PNG") << encoded(testPicture(), "PNG");
+    QTest::newRow("BMP") << encoded(testPicture(), "BMP");
+}
+
+void tst_General::pictureReadAtTheSizeAsked()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(!data.isEmpty());
+    // The size the header claims, and the picture read at half of it: the
+    // red left half and the blue right half are still where they were.
+    QCOMPARE(General::PictureSizeOf(data), QSize(64, 48));
+    const QImage half = General::StringToPicture(data, QString(), QSize(32, 24));
+    QCOMPARE(half.size(), QSize(32, 24));
+    const QColor left = half.pixelColor(4, 12);
+    const QColor right = half.pixelColor(28, 12);
+    QVERIFY2(left.red() > 150 && left.blue() < 80, qPrintable(left.name()));
+    QVERIFY2(right.blue() > 150 && right.red() < 80, qPrintable(right.name()));
+    // Without a size, the picture's own.
+    QCOMPARE(General::StringToPicture(data, QString()).size(), QSize(64, 48));
 }
 
 QTEST_MAIN(tst_General)

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void hiddenControlLaysOutInsideAtOnce();
     void lockingTwiceKeepsTheLastEdges();
     void controlThatGoesIsLeftOut();
+    void locksAfterAControlWentKeepTheirOwnEdges();
     void nothingLockedFollowsNothing();
 };
 
@@ -274,6 +275,31 @@ void tst_EdgeLocks::controlThatGoesIsLeftOut()
     c.resizeTo({150, 100});
     QCOMPARE(kept->width(), 130);
     QCOMPARE(c.locks.LockedEdges(gone), kNone);
+}
+
+void tst_EdgeLocks::locksAfterAControlWentKeepTheirOwnEdges()
+{
+    // A control that goes from the front of the locks moves the others up:
+    // relocking one of them, and locking a new one, must touch only that one.
+    Container c({100, 100});
+    QWidget *gone = c.add({10, 10, 80, 20}, EdgeLocks::LeftRight);
+    QWidget *widened = c.add({10, 40, 80, 20}, EdgeLocks::LeftRight);
+    QWidget *relocked = c.add({10, 70, 80, 20}, EdgeLocks::LeftRight);
+    delete gone;
+    c.resizeTo({110, 100});
+    QCOMPARE(widened->width(), 90);
+    QCOMPARE(relocked->width(), 90);
+
+    c.locks.Lock(relocked, EdgeLocks::Right);
+    QWidget *added = c.add({10, 100, 80, 20}, EdgeLocks::Bottom);
+    QCOMPARE(c.locks.LockedEdges(widened), EdgeLocks::Edges(EdgeLocks::LeftRight));
+    QCOMPARE(c.locks.LockedEdges(relocked), EdgeLocks::Edges(EdgeLocks::Right));
+    QCOMPARE(c.locks.LockedEdges(added), EdgeLocks::Edges(EdgeLocks::Bottom));
+
+    c.resizeTo({130, 110});
+    QCOMPARE(widened->geometry(), QRect(10, 40, 110, 20));
+    QCOMPARE(relocked->geometry(), QRect(30, 70, 90, 20));
+    QCOMPARE(added->geometry(), QRect(10, 110, 80, 20));
 }
 
 void tst_EdgeLocks::nothingLockedFollowsNothing()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void pictureIsDecodedOnceAndKept();
     void undecodablePictureIsTriedAgain();
     void setPicture();
+    void pictureForShowingIsNotKept();
     void recognisedContainers_data();
     void recognisedContainers();
     void garbageGivesNoMovie();
@@ -174,6 +175,33 @@ void tst_Attachments::setPicture()
     QCOMPARE(reencoded.myPicture().cacheKey(), picture.cacheKey());
     QCOMPARE(reencoded.mySoundMovieDAT, General::PictureToString(picture, 1023));
     QCOMPARE(reencoded.cachedDatabasePictureData, General::PictureToString(picture, 768));
+}
+
+void tst_Attachments::pictureForShowingIsNotKept()
+{
+    resource attachment;
+    attachment.type = resource::Picture;
+    attachment.mySoundMovieDAT = General::PictureToString(smallPicture(), 1023);
+    // The size and a picture at another size come from the bytes each time;
+    // the attachment keeps neither.
+    QCOMPARE(attachment.PictureSize(), QSize(8, 6));
+    QCOMPARE(attachment.PictureAt(QSize(4, 3)).size(), QSize(4, 3));
+    QCOMPARE(attachment.PictureAt(QSize()).size(), QSize(8, 6));
+    QVERIFY(attachment.thePicture.isNull());
+
+    // A kept picture is what is shown, scaled.
+    QImage other(20, 10, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    attachment.SetPicture(other, false);
+    QCOMPARE(attachment.PictureSize(), QSize(20, 10));
+    const QImage shown = attachment.PictureAt(QSize(10, 5));
+    QCOMPARE(shown.size(), QSize(10, 5));
+    QCOMPARE(shown.pixelColor(5, 2), QColor(Qt::blue));
+    QCOMPARE(attachment.PictureAt(QSize(20, 10)).cacheKey(), other.cacheKey());
+
+    resource empty;
+    QVERIFY(!empty.PictureSize().isValid());
+    QVERIFY(empty.PictureAt(QSize(4, 3)).isNull());
 }
 
 void tst_Attachments::recognisedContainers_data()

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void isUnanswered_data();
     void isUnanswered();
     void matchUsedMarksTakenLetters();
+    void manyPairsShareOneListOfLetters();
     void controlArraysNumberTheirElements();
 };
 
@@ -507,6 +508,47 @@ void tst_QuestionAnswers::matchUsedMarksTakenLetters()
     chooseRow(panel->popMatch(1), 0);
     chooseRow(panel->popMatch(0), 0);
     QCOMPARE(marking(), QStringLiteral("free free used"));
+}
+
+void tst_QuestionAnswers::manyPairsShareOneListOfLetters()
+{
+    // Past the 26 single letters. Every pop-up shows the same rows, which
+    // the pop-ups of the panel share, and each stands on its own row.
+    constexpr int n = 60;
+    QStringList items;
+    QStringList partners;
+    for (int i = 0; i < n; ++i) {
+        items << QStringLiteral("item %1").arg(i);
+        partners << QStringLiteral("partner %1").arg(i);
+    }
+    PanelFixture f;
+    questionRecordPtr q = f.addMatching(items, partners);
+    f.student->SetMTAnswerGiven(q->index, 40, 55);
+    QuestionContainer *panel = f.build(q);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+    QCOMPARE(panel->popMatch.Count(), n);
+    for (const popMatchItem *popup : panel->popMatch) {
+        QCOMPARE(popup->count(), n + 1);
+        QCOMPARE(popup->model(), panel->popMatch(0)->model());
+    }
+    QCOMPARE(panel->popMatch(7)->itemText(0), QString());
+    QCOMPARE(panel->popMatch(7)->itemText(n), General::NumberToLetter(n));
+
+    const int storedRow = int(panel->mMatchRandomOrder.indexOf(55)) + 1;
+    QCOMPARE(panel->popMatch(40)->currentIndex(), storedRow);
+    QVERIFY(!panel->lblMatchList(storedRow - 1)->isEnabled());
+
+    chooseRow(panel->popMatch(59), n);
+    QCOMPARE(panel->popMatch(59)->currentText(), General::NumberToLetter(n));
+    QCOMPARE(panel->popMatch(40)->currentIndex(), storedRow);
+    QCOMPARE(panel->popMatch(58)->currentIndex(), 0);
+    QVERIFY(!panel->lblMatchList(n - 1)->isEnabled());
+
+    panel->SaveAnswer(f.student);
+    QCOMPARE(f.student->MTAnswerGiven(q->index, 40), 55);
+    QCOMPARE(f.student->MTAnswerGiven(q->index, 59), panel->mMatchRandomOrder.at(n - 1));
 }
 
 void tst_QuestionAnswers::controlArraysNumberTheirElements()

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void shownChoices();
     void popupRows_data();
     void popupRows();
+    void popupRowsOfAnOrderWithGaps();
     void stackRows_data();
     void stackRows();
     void badgeCentresTheNumber_data();
@@ -108,12 +109,20 @@ void tst_QuestionLayout::popupRows_data()
     QTest::newRow("absurd") << 1000000 << 0;
 }
 
+void tst_QuestionLayout::popupRowsOfAnOrderWithGaps()
+{
+    // Only the partners the order holds have a row; one named twice keeps
+    // its first.
+    QCOMPARE(PopupRows({}), QList<int>());
+    QCOMPARE(PopupRows({3, -1, 1, 3}), (QList<int>{0, 3, 0, 1}));
+}
+
 void tst_QuestionLayout::popupRows()
 {
     QFETCH(int, partner);
     QFETCH(int, row);
     const QList<qint32> order{2, 0, 1};
-    QCOMPARE(PopupRowOf(order, partner), row);
+    QCOMPARE(PopupRows(order).value(partner, 0), row);
     QCOMPARE(PartnerOfRow(order, row), row == 0 ? -1 : partner);
 }
 
@@ -284,6 +293,9 @@ void tst_QuestionLayout::matchReview_data()
     QTest::newRow("wrong letter") << 0 << 1 << true << 2;
     QTest::newRow("no letter") << 2 << 0 << false << 1;
     QTest::newRow("last entry right") << 1 << 3 << false << 0;
+    QTest::newRow("row past the list") << 0 << 7 << true << 2;
+    QTest::newRow("item the list lacks") << 5 << 1 << true << 0;
+    QTest::newRow("item the list lacks, no letter") << -1 << 0 << false << 0;
 }
 
 void tst_QuestionLayout::matchReview()
@@ -292,7 +304,7 @@ void tst_QuestionLayout::matchReview()
     QFETCH(int, row);
     QFETCH(bool, struck);
     QFETCH(int, letter);
-    const MatchReview review = ReviewMatch({2, 0, 1}, item, row);
+    const MatchReview review = ReviewMatch(PopupRows({2, 0, 1}), item, row);
     QCOMPARE(review.strikeChosen, struck);
     QCOMPARE(review.correctLetter, letter);
 }

@@ -96,6 +96,48 @@ struct QuizWindow
     RecordingHost host;
 };
 
+// A GIF of 35 bytes that claims a picture of that size: a two-colour table
+// and one frame as large, whose pixels end at once.
+QByteArray gifClaiming(quint16 width, quint16 height)
+{
+    QByteArray bytes("GIF89a");
+    const auto side = [&bytes](quint16 value) {
+        char d[2];
+        qToLittleEndian<quint16>(value, d);
+        bytes.append(d, 2);
+    };
+    side(width);
+    side(height);
+    bytes.append("\x80\x00\x00", 3);                 // a table of two colours
+    bytes.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    bytes.append(',');
+    side(0);
+    side(0);
+    side(width);
+    side(height);
+    bytes.append('\0');
+    bytes.append("\x02\x02\x44\x01\x00", 5);      // clear, one pixel, end
+    bytes.append(';');
+    return bytes;
+}
+
+// A small JPEG whose frame header claims that size.
+QByteArray jpegClaiming(quint16 width, quint16 height)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(qRgb(40, 160, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return QByteArray();
+    qToBigEndian<quint16>(height, bytes.data() + frame + 5);
+    qToBigEndian<quint16>(width, bytes.data() + frame + 7);
+    return bytes;
+}
+
 // A panel as its holders make it: at its design size, then given its width.
 std::unique_ptr<ResourceContainer> panelOf(int width)
 {
@@ -152,6 +194,8 @@ private Q_SLOTS:
     void pictureThatCannotBeShownLeavesThePanelEmpty_data();
     void pictureThatCannotBeShownLeavesThePanelEmpty();
     void pictureDecodingIsCapped();
+    void pictureDecodedAtTheSizeShown_data();
+    void pictureDecodedAtTheSizeShown();
 
     // Links
     void linkCaptionAndHelpTag_data();
@@ -295,6 +339,33 @@ void tst_ResourceContainer::pictureDecodingIsCapped()
     QCOMPARE(limit, ResourceContainer::PictureAllocationLimitMB);
     QCOMPARE(panel->height(), 100);
     QVERIFY(panel->Canvas1->Backdrop().isNull());
+}
+
+void tst_ResourceContainer::pictureDecodedAtTheSizeShown_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shown");
+    // A few bytes that claim a large picture cost what the page shows, and
+    // the attachment keeps nothing at the size claimed. A JPEG is read at the
+    // size shown, so one that claims more than one picture may allocate
+    // still shows.
+    QTest::newRow("GIF claiming 4000 x 3000") << gifClaiming(4000, 3000) << QSize(560, 420);
+    QTest::newRow("JPEG claiming 16000 x 16000") << jpegClaiming(16000, 16000) << QSize(560, 560);
+}
+
+void tst_ResourceContainer::pictureDecodedAtTheSizeShown()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shown);
+    QVERIFY(bytes.size() < 1000);
+
+    auto r = pictureAttachment(bytes);
+    auto panel = panelOf(568);
+    panel->Initialize(r, false);
+
+    QCOMPARE(panel->Canvas1->Backdrop().size(), shown);
+    QCOMPARE(panel->height(), shown.height() + 10);
+    QVERIFY(r->thePicture.isNull());
 }
 
 // --- Links

@@ -6,6 +6,7 @@
 #include "controls/CPStaticTextBig.h"
 #include "controls/Ticks.h"
 #include "questionview/BackdropCanvas.h"
+#include "questionview/QuestionLayout.h"
 #include "testwindow/QuizInfoBlock.h"
 
 #include <QLabel>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void rowsRemovedWhenEmpty_data();
     void rowsRemovedWhenEmpty();
     void instructionsOfSeveralLines();
+    void tallInstructionsAreCut_data();
+    void tallInstructionsAreCut();
     void textsShownAsPlainText();
     void missingQuizOrStudentRaises();
 
@@ -183,6 +186,40 @@ void tst_QuizInfoBlock::instructionsOfSeveralLines()
             inked = picture.pixelColor(x, y) != Qt::white;
     }
     QVERIFY(inked);
+}
+
+void tst_QuizInfoBlock::tallInstructionsAreCut_data()
+{
+    QTest::addColumn<int>("extraLines");
+    QTest::addColumn<bool>("cut");
+    // Lines past the last one whose row still fits under the tallest
+    // picture.
+    QTest::newRow("just fits") << 0 << false;
+    QTest::newRow("one line more") << 1 << true;
+    QTest::newRow("twenty thousand lines") << 20000 << true;
+}
+
+void tst_QuizInfoBlock::tallInstructionsAreCut()
+{
+    QFETCH(int, extraLines);
+    QFETCH(bool, cut);
+    const FormattedText oneLine(QStringLiteral("Read."), FormattedText::PlainText);
+    const int lineHeight = StyledTextDrawing::FormattedTextHeight(&oneLine, 600);
+    QVERIFY(lineHeight > 0);
+    const int fitting = (QuestionLayout::kMaxPictureHeight - 5) / lineHeight;
+    QStringList lines;
+    for (int i = 0; i < fitting + extraLines; ++i)
+        lines << QStringLiteral("Read.");
+    const QString text = lines.join(QLatin1Char('\n'));
+
+    QuizInfoBlock header;
+    header.Initialize(quizWith(true, true, text, 5), std::make_shared<studentRecord>());
+    const int h = cut ? QuestionLayout::kMaxPictureHeight : fitting * lineHeight + 5;
+    QCOMPARE(header.canInstructions->height(), h);
+    QCOMPARE(header.canInstructions->Backdrop().size(), QSize(600, h));
+    // The rows below follow the cut row.
+    QCOMPARE(header.lblTimeRemaining->y(), 102 + h - 20);
+    QCOMPARE(header.height(), 122 + h - 20);
 }
 
 void tst_QuizInfoBlock::textsShownAsPlainText()
