@@ -696,6 +696,14 @@ void tst_TestWindow::fullScreenAsTheWindowManagerAnswers()
     winTest *window = start(quiz);
     QCOMPARE(recorder.FullScreenRequests(), 1);
     QScreen *screen = QGuiApplication::primaryScreen();
+    // As a window manager may do: the window is made active only once its
+    // page is built; until then another window has the focus.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    if (QWidget *focused = window->focusWidget())
+        focused->clearFocus();
     // The page, the bar and the panels agree: the header at the page's top
     // minus the scroll value, each panel under the one above.
     const auto pageAgrees = [window] {
@@ -761,6 +769,7 @@ void tst_TestWindow::fullScreenAsTheWindowManagerAnswers()
     // The focus the window gives when it becomes active stays at the top.
     window->HandleKey(Qt::Key_Home, false);
     QCOMPARE(window->focusWidget(), static_cast<QWidget *>(window->ScrollBar1));
+    elsewhere.hide();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QCOMPARE(window->ScrollBar1->value(), 0);
