@@ -16,11 +16,11 @@
 
 #include "ApplicationTestMain.h"
 #include "../testwindow/ResultsFiles.h"
+#include "../testwindow/TestWindowFixture.h"
 
 #include "app/App.h"
 #include "app/Automation.h"
 #include "app/TestWindowPlug.h"
-#include "common/FormattedText.h"
 #include "controls/CPPushButton.h"
 #include "model/Quiz.h"
 #include "questionview/QuestionContainer.h"
@@ -367,21 +367,9 @@ private:
 void tst_EndToEndX11::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // A quiz long enough to scroll through, that hides the desktop.
-    auto quiz = std::make_shared<Quiz>();
-    quiz->name = QStringLiteral("Rivers of Europe");
-    quiz->author = QStringLiteral("Ms. Ortega");
-    quiz->moreInfo = QStringLiteral("Answer every question.");
-    for (int q = 1; q <= 30; ++q) {
-        const questionRecordPtr question = quiz->AddQuestion();
-        question->questionType = questionRecord::FillInTheBlank;
-        QStringList lines;
-        for (int line = 1; line <= 3; ++line)
-            lines << QStringLiteral("Question %1, line %2: the river that runs through city %1 is ____.").arg(q).arg(line);
-        question->question = lines.join(QLatin1Char('\n'));
-        question->StyledQuestion = std::make_shared<FormattedText>(question->question, FormattedText::PlainText);
-        question->TACorrectAnswer = QStringLiteral("River %1").arg(q);
-    }
+    // A quiz long enough to scroll through; the automation file makes it
+    // hide the desktop.
+    const QuizPtr quiz = TestWindowFixture::makeQuiz(30, 3);
     quiz->QuizFile = m_dir.filePath(QStringLiteral("rivers.qiz"));
     quiz->SaveQuiz(nullptr);
     QVERIFY(QFile::exists(quiz->QuizFile));
