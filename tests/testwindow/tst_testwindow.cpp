@@ -56,6 +56,7 @@ private Q_SLOTS:
     void focusBringsAControlIntoView();
 
     void screenHeightLayout();
+    void screenHeightPageFollowsTheWindow();
     void fullScreenLayout_data();
     void fullScreenLayout();
     void fullScreenAsTheWindowManagerAnswers_data();
@@ -609,6 +610,32 @@ void tst_TestWindow::screenHeightLayout()
     QVERIFY(window->canLeft->isHidden());
     QVERIFY(window->canBottomRight->isHidden());
     QCOMPARE(window->mLastTop, window->QuizInfoBlock1->height() + 10);
+}
+
+void tst_TestWindow::screenHeightPageFollowsTheWindow()
+{
+    winTest *window = start(makeQuiz(20, 6));
+    QVERIFY(waitBuilt(window));
+    window->HandleKey(Qt::Key_End, false);
+    const int value = window->ScrollBar1->value();
+    const int pageEnd = window->mLastTop;
+    // A window manager that gives the window less height than it asked for
+    // (a smaller screen, a panel of its own): the page fits what it got.
+    const int client = window->centralWidget()->height() - 100;
+    window->setFixedHeight(window->height() - 100);
+    QTRY_COMPARE(window->centralWidget()->height(), client);
+    QCOMPARE(window->Canvas1->height(), client);
+    QCOMPARE(window->ScrollBar1->height(), client);
+    QCOMPARE(window->ScrollBar1->pageStep(), client);
+    QCOMPARE(window->ScrollBar1->maximum(), pageEnd - client);
+    // The page stays where it was, page and bar together; the end of the
+    // page, with Done, is still reached.
+    QCOMPARE(window->ScrollBar1->value(), value);
+    QCOMPARE(window->QuizInfoBlock1->y(), -value);
+    window->HandleKey(Qt::Key_End, false);
+    QCOMPARE(window->QuizInfoBlock1->y(), -window->ScrollBar1->maximum());
+    const QRect done(window->btnDone->mapTo(window->Canvas1, QPoint()), window->btnDone->size());
+    QVERIFY(window->Canvas1->rect().contains(done));
 }
 
 void tst_TestWindow::fullScreenLayout_data()
