@@ -94,6 +94,8 @@ private:
     // Where the page and the scroll bar disagree, or the panels do not lie
     // one under the other; empty when they agree.
     static QString disagreement(winTest *window);
+    // Whether the X server shows the control as it is now.
+    static bool screenShows(QWidget *control);
     void lookAtTheFirstScreen(winTest *window);
     void scroll(winTest *window);
     void endTheQuiz(winTest *window);
@@ -157,6 +159,16 @@ QString tst_ReaderOnX11::disagreement(winTest *window)
         below = panel->y() + panel->height();
     }
     return QString();
+}
+
+bool tst_ReaderOnX11::screenShows(QWidget *control)
+{
+    const QPoint at = control->mapToGlobal(QPoint());
+    const QImage shown = control->screen()
+                             ->grabWindow(0, at.x(), at.y(), control->width(), control->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return shown == control->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void tst_ReaderOnX11::quizHidingTheDesktop()
@@ -270,6 +282,9 @@ void tst_ReaderOnX11::lookAtTheFirstScreen(winTest *window)
     QCOMPARE(first->y(), window->QuizInfoBlock1->height() + 10);
     QVERIFY(first->y() < window->Canvas1->height());
     QCOMPARE(disagreement(window), QString());
+    // The screen shows it so: the bar's thumb at the top, the page's top.
+    QTRY_VERIFY(screenShows(window->ScrollBar1));
+    QTRY_VERIFY(screenShows(window->Canvas1));
     // The page is longer than the view, so that there is something to scroll.
     QVERIFY(window->ScrollBar1->maximum() > 2 * window->ScrollBar1->pageStep());
 }
@@ -284,6 +299,8 @@ void tst_ReaderOnX11::scroll(winTest *window)
     QCOMPARE(window->ScrollBar1->value(), page);
     QCOMPARE(first->y(), firstTop - page);
     QCOMPARE(disagreement(window), QString());
+    QTRY_VERIFY(screenShows(window->ScrollBar1));
+    QTRY_VERIFY(screenShows(window->Canvas1));
 
     // A notch of the wheel down over a panel: three steps of 20 further.
     QWidget *over = window->Containers.at(1);
