@@ -128,4 +128,9 @@ void EmptyClipboard()
     KioskSystem::EmptyClipboard();
 }
 
+bool RequestFullScreen(QWidget *w)
+{
+    return KioskSystem::RequestFullScreen(w);
+}
+
 } // namespace Kiosk

@@ -21,6 +21,8 @@ class QWidget;
 //
 //     Kiosk::EmptyClipboard();
 //     Kiosk::EnterKioskMode(window);   // or nullptr: the window is lifted with its group
+//     if (!Kiosk::RequestFullScreen(window))
+//         window->setGeometry(screen);  // then follow the size the window gets
 //     ...
 //     Kiosk::ExitKioskMode();          // when the window closes; harmless when not in kiosk mode
 //     Kiosk::EmptyClipboard();
@@ -49,5 +51,10 @@ void FixCocoaWindowLevel(QWidget *w);
 
 // Empties the clipboard and the selection.
 void EmptyClipboard();
+
+// Asks the window system to show the window full screen; only a window
+// manager carries that out, and maybe later. False where nobody will: the
+// window must then take the screen itself (KioskSystem::RequestFullScreen).
+bool RequestFullScreen(QWidget *w);
 
 } // namespace Kiosk

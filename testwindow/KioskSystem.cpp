@@ -3,6 +3,7 @@
 #include "common/FunctionRegistry.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QEvent>
@@ -15,9 +16,13 @@
 #include <QWindow>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+
+#include <xcb/xcb.h>
 
 namespace KioskSystem {
 namespace {
@@ -57,6 +62,91 @@ void EmptyClipboard()
     clipboard->clear(QClipboard::Clipboard);
     if (clipboard->supportsSelection())
         clipboard->clear(QClipboard::Selection);
+}
+
+namespace {
+
+FullScreenRequest &fullScreenRequest()
+{
+    static FullScreenRequest request;
+    return request;
+}
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, true, quint16(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The values of a property of a window, as 32-bit items of the type given.
+QList<quint32> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    QList<quint32> values;
+    if (property == XCB_ATOM_NONE)
+        return values;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, property, type, 0, 4096), nullptr);
+    if (reply && reply->format == 32 && reply->type == type) {
+        const auto *items = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i)
+            values.append(items[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+} // namespace
+
+bool FullScreenCarriedOut()
+{
+    // Elsewhere (a Wayland compositor, the offscreen platform) the platform
+    // itself carries the request out.
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return true;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return false;
+    // A window manager names its check window on the root window and on the
+    // check window itself; a name left behind by one that has gone is not
+    // trusted.
+    const xcb_atom_t check = atomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+    const QList<quint32> named = property32(connection, screen->root, check, XCB_ATOM_WINDOW);
+    if (named.isEmpty() || property32(connection, named.first(), check, XCB_ATOM_WINDOW) != named.mid(0, 1))
+        return false;
+    const xcb_atom_t fullScreen = atomNamed(connection, "_NET_WM_STATE_FULLSCREEN");
+    return fullScreen != XCB_ATOM_NONE
+        && property32(connection, screen->root, atomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
+               .contains(fullScreen);
+}
+
+namespace {
+
+} // namespace
+
+bool RequestFullScreen(QWidget *window)
+{
+    if (!window)
+        return false;
+    if (const FullScreenRequest &request = fullScreenRequest())
+        return request(window);
+    window->showFullScreen();
+    return FullScreenCarriedOut();
+}
+
+FullScreenRequest SetFullScreenRequest(FullScreenRequest request)
+{
+    return std::exchange(fullScreenRequest(), std::move(request));
 }
 
 namespace {
@@ -158,7 +248,8 @@ public:
         if (level >= ShieldingWindowLevel) {
             quizWindow = w;
             keepAbove(w, true);
-            w->showFullScreen();
+            if (!RequestFullScreen(w))
+                w->setGeometry(w->screen()->geometry());
             raise(w);
             w->activateWindow();
         } else {

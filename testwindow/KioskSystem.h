@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <functional>
+
 class QScreen;
 class QWidget;
 class QWindow;
@@ -24,8 +26,8 @@ class QWindow;
 //   class (parentless and modal dialogs, message boxes, the browser) is kept
 //   above other windows and raised as it shows, so it lies above the
 //   full-screen window and the shields;
-// - the window-level call on a window: that window becomes full screen and
-//   is kept above other windows;
+// - the window-level call on a window: that window is asked to become full
+//   screen (RequestFullScreen) and is kept above other windows;
 // - the Hide menu item: Linux menus have none, so it is never found.
 //
 // Switching virtual terminals, the desktop's own shortcuts and programs that
@@ -85,6 +87,20 @@ ObjcId objc_msgSend(ObjcId receiver, ObjcSel selector, quintptr argument);
 
 // Empties the clipboard and the selection.
 void EmptyClipboard();
+
+// Asks the window system to show a window full screen. Only a window
+// manager carries that out, at once or some time later; where none runs that
+// can (a lab's kiosk session often has none), nothing happens and the window
+// must take the screen's geometry itself. False in that case.
+bool RequestFullScreen(QWidget *window);
+// Replaces what RequestFullScreen does, so that a test can play a window
+// manager that grants the request later, or the missing one that never does;
+// nullptr puts the window system back. Returns the replacement before.
+using FullScreenRequest = std::function<bool(QWidget *window)>;
+FullScreenRequest SetFullScreenRequest(FullScreenRequest request);
+// Whether a full-screen request is carried out here: on X, whether a window
+// manager runs that supports full-screen windows.
+bool FullScreenCarriedOut();
 
 // Registers the stand-ins (the program does it before main runs).
 void RegisterFunctions();

@@ -139,6 +139,11 @@ FullScreenGeometry FullScreen(int availableWidth, int screenHeight, int canvasWi
     return g;
 }
 
+int FullScreenWidth(int clientWidth, int availableWidth)
+{
+    return std::min(clientWidth, availableWidth);
+}
+
 ScreenHeightGeometry ScreenHeight(const QRect &availableGeometry)
 {
     return {availableGeometry.y() + 50, availableGeometry.height() - 65};

@@ -115,6 +115,11 @@ struct FullScreenGeometry
 FullScreenGeometry FullScreen(int availableWidth, int screenHeight, int canvasWidth, int scrollBarWidth,
                               bool wordBank, const QSize &wordBankSize, const ShadowSizes &shadow);
 
+// The width the full-screen layout centres the page on: the screen's free
+// width, or the window's while it is narrower (a window manager has not yet
+// made it full screen).
+int FullScreenWidth(int clientWidth, int availableWidth);
+
 // The normal layout: the window's top and height in the screen's free area.
 struct ScreenHeightGeometry
 {

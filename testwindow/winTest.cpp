@@ -379,6 +379,10 @@ bool winTest::Event_KeyDown(int key)
 
 bool winTest::eventFilter(QObject *watched, QEvent *event)
 {
+    // The page follows the size the window really has: a window manager
+    // may grant full screen late, or not at all.
+    if (event->type() == QEvent::Resize && watched == centralWidget())
+        layOutForClient();
     if (event->type() != QEvent::Wheel)
         return QMainWindow::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);

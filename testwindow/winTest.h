@@ -98,7 +98,10 @@ public:
     // Scrolls by wheel steps of 20 pixels; negative towards the top.
     void Scroll(int steps);
 
-    // The two screen layouts; ShowFor applies one of them once.
+    // The two screen layouts; ShowFor applies one of them once, and from then
+    // on the page follows the size the window really has: a window manager
+    // may make the window full screen only while the page is built, and
+    // where none runs the window takes the screen itself.
     void ZoomFullScreen();
     void ZoomScreenHeight();
 
@@ -270,6 +273,11 @@ private:
     // A panel's height changed: everything below it moves with it.
     void restack(QWidget *panel, int oldHeight, int newHeight);
     void applyFullScreenGeometry(const TestPageLayout::FullScreenGeometry &g);
+    // Lays the page out, in the layout ShowFor took, for the size the
+    // window's client area has now; called again whenever that size changes.
+    void layOutForClient();
+    void layOutFullScreen(const QSize &client);
+    void layOutScreenHeight(int height);
     // Runs a step of showing the quiz; what it raises ends in failToShow.
     void showingGuarded(const std::function<void()> &work);
     // The quiz cannot be shown: tells the student (unless tell is false:
@@ -325,6 +333,9 @@ private:
         QPointer<winTest> m_window;
     };
 
+    // The screen layout ShowFor took; none before it.
+    enum class ScreenLayout { None, ScreenHeight, FullScreen };
+    ScreenLayout m_layout = ScreenLayout::None;
     int m_buildResource = 0;
     int m_buildQuestion = 0;
     bool m_buildParked = false;

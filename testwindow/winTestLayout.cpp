@@ -5,6 +5,7 @@
 
 #include "common/RuntimeException.h"
 #include "controls/CPListboxSmall.h"
+#include "controls/CPPushButton.h"
 #include "testwindow/Kiosk.h"
 #include "questionview/BackdropCanvas.h"
 
@@ -37,8 +38,38 @@ void winTest::ZoomFullScreen()
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // The lock-down hides the menu bar; its shortcuts stay.
     menuBar()->hide();
-    showFullScreen();
+    m_layout = ScreenLayout::FullScreen;
+    // The page starts 40 down, whatever size the window gets.
+    mLastTop = FullScreenTop;
+    // A window manager carries the request out, maybe only while the page is
+    // being built; where none runs, the window takes the screen itself.
+    // Either way the page follows the size the window really gets.
+    if (!Kiosk::RequestFullScreen(this))
+        setGeometry(mainScreen()->geometry());
+    layOutForClient();
+}
 
+void winTest::layOutForClient()
+{
+    const QSize client = centralWidget()->size();
+    switch (m_layout) {
+    case ScreenLayout::None:
+        return;
+    case ScreenLayout::FullScreen:
+        layOutFullScreen(client);
+        break;
+    case ScreenLayout::ScreenHeight:
+        layOutScreenHeight(client.height());
+        break;
+    }
+    // A built page keeps its end; the view's height decides the range. The
+    // scroll bar clamps its value, and the page moves with it.
+    if (m_built && !HasEndedQuiz)
+        ScrollBar1->setMaximum(ScrollMaximum(mLastTop, ScrollBar1->height(), fullScreenLayout()));
+}
+
+void winTest::layOutFullScreen(const QSize &client)
+{
     QScreen *screen = mainScreen();
     ShadowSizes shadow;
     shadow.left = canLeft->size();
@@ -49,18 +80,24 @@ void winTest::ZoomFullScreen()
     shadow.topRight = canTopRight->size();
     shadow.bottomLeft = canBottomLeft->size();
     shadow.bottomRight = canBottomRight->size();
-    const FullScreenGeometry g = FullScreen(screen->availableGeometry().width(), screen->geometry().height(),
-                                            Canvas1->width(), ScrollBar1->width(), !lstWordBank->isHidden(),
-                                            lstWordBank->size(), shadow);
+    const FullScreenGeometry g = FullScreen(FullScreenWidth(client.width(), screen->availableGeometry().width()),
+                                            client.height(), Canvas1->width(), ScrollBar1->width(),
+                                            !lstWordBank->isHidden(), lstWordBank->size(), shadow);
     applyFullScreenGeometry(g);
 }
 
 void winTest::applyFullScreenGeometry(const FullScreenGeometry &g)
 {
     mPageLeft = g.pageLeft;
-    mLastTop = g.pageTop;
-    // The header and everything else on the page move with the canvas.
+    // The header and everything else on the page move with the canvas;
+    // buttons parked beside the page stay where they are.
+    const bool doneParked = windowLeft(btnDone) == ParkedLeft;
+    const bool stopParked = windowLeft(btnStop) == ParkedLeft;
     Canvas1->setGeometry(g.canvas);
+    if (doneParked)
+        btnDone->move(ParkedLeft - Canvas1->x(), btnDone->y());
+    if (stopParked)
+        btnStop->move(ParkedLeft - Canvas1->x(), btnStop->y());
     ScrollBar1->setGeometry(g.scrollBar);
     ScrollBar1->setPageStep(ScrollBar1->height());
     if (!lstWordBank->isHidden())
@@ -85,7 +122,13 @@ void winTest::ZoomScreenHeight()
     const int bar = menuBarHeight();
     setFixedSize(width(), height + bar);
     setGeometry(x(), g.top - bar, width(), height + bar);
+    m_layout = ScreenLayout::ScreenHeight;
+    // The height asked for at once; then the height the window gets.
+    layOutScreenHeight(height);
+}
 
+void winTest::layOutScreenHeight(int height)
+{
     Canvas1->resize(Canvas1->width(), height);
     ScrollBar1->resize(ScrollBar1->width(), height);
     ScrollBar1->setPageStep(ScrollBar1->height());

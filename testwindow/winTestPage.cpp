@@ -132,6 +132,12 @@ void winTest::finishBuild()
     }
     mLastTop = PageEnd(mLastTop, btnDone->height());
     ScrollBar1->setMaximum(ScrollMaximum(mLastTop, ScrollBar1->height(), fullScreenLayout()));
+    // Until the student picks a field, the scroll bar holds the window's
+    // focus. The focus a window manager gives the window when it makes it
+    // active then stays where the quiz opens, at the top of the page, instead
+    // of going to the first button in the focus order, at the page's end.
+    if (QWidget *chosen = focusWidget(); !chosen || !Canvas1->isAncestorOf(chosen))
+        ScrollBar1->setFocus(Qt::OtherFocusReason);
 
     btnDone->setEnabled(true);
     btnStop->setEnabled(true);

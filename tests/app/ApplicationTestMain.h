@@ -3,9 +3,10 @@
 // The main function of a test that runs with the real application object:
 // the file types, then App, in folders of the test's own (the runtime folder
 // of the reader's socket, the configuration folder of its preferences and
-// settings), on the offscreen platform.
+// settings), on the offscreen platform unless another is named.
 //
 //     READER_APPLICATION_TEST_MAIN(tst_Startup)
+//     return RunWithApplication<tst_OnX11>(argc, argv, "xcb");
 
 #include "app/App.h"
 #include "common/FileTypes.h"
@@ -18,7 +19,7 @@
 #include <sys/stat.h>
 
 template <class Test>
-int RunWithApplication(int argc, char **argv)
+int RunWithApplication(int argc, char **argv, const char *platform = "offscreen")
 {
     // Before anything asks for them.
     QTemporaryDir home;
@@ -29,7 +30,7 @@ int RunWithApplication(int argc, char **argv)
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", platform);
 
     InitFileTypes();
     App app(argc, argv);

@@ -9,15 +9,21 @@
 //     QCOMPARE(recorder.Calls().first(), "SetSystemUIMode(3, 60)");
 //
 // Remove() takes one function out of the registry, so that its lookup fails
-// as on a system without it. Use one recorder at a time.
+// as on a system without it. A request for full screen is answered as a
+// window manager would: at once (the default), only when the test grants it,
+// or never, as where none runs. Use one recorder at a time.
 
 #include "common/FunctionRegistry.h"
 #include "testwindow/KioskSystem.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class KioskRecorder
@@ -43,11 +49,13 @@ public:
         replace(carbon, "CGReleaseAllDisplays", &releaseAllDisplays);
         replace(QLatin1String(CocoaLibrary), "objc_lookUpClass", &lookUpClass);
         replace(QLatin1String(ApplicationServicesLibrary), "CGShieldingWindowLevel", &applicationServicesLevel);
+        m_fullScreenBefore = SetFullScreenRequest(&requestFullScreen);
     }
 
     // The functions come back in the reverse order they were replaced.
     ~KioskRecorder()
     {
+        KioskSystem::SetFullScreenRequest(std::move(m_fullScreenBefore));
         while (!m_overrides.empty())
             m_overrides.pop_back();
     }
@@ -61,6 +69,22 @@ public:
     // Whether a menu item with the command "hide" is found.
     void SetHideItemFound(bool found) { state().hideItemFound = found; }
 
+    // How a window manager answers a request for full screen.
+    enum class FullScreen { AtOnce, WhenGranted, Never };
+    void SetFullScreen(FullScreen answer) { state().fullScreen = answer; }
+    // How many requests for full screen were made.
+    int FullScreenRequests() const { return state().fullScreenRequests; }
+    // Carries out the requests held back, as a window manager that comes to
+    // them late.
+    void GrantFullScreen()
+    {
+        const QList<QPointer<QWidget>> waiting = std::exchange(state().waiting, {});
+        for (const QPointer<QWidget> &window : waiting) {
+            if (window)
+                window->showFullScreen();
+        }
+    }
+
     void Remove(const QString &library, const QString &name)
     {
         m_overrides.push_back(
@@ -72,6 +96,9 @@ private:
     {
         QStringList calls;
         bool hideItemFound = false;
+        FullScreen fullScreen = FullScreen::AtOnce;
+        int fullScreenRequests = 0;
+        QList<QPointer<QWidget>> waiting;
     };
 
     static State &state()
@@ -93,6 +120,23 @@ private:
     static KioskSystem::WindowGroupRef groupOf(quint32 windowClass)
     {
         return reinterpret_cast<KioskSystem::WindowGroupRef>(quintptr(0x100 + windowClass));
+    }
+
+    static bool requestFullScreen(QWidget *window)
+    {
+        State &s = state();
+        ++s.fullScreenRequests;
+        switch (s.fullScreen) {
+        case FullScreen::AtOnce:
+            window->showFullScreen();
+            return true;
+        case FullScreen::WhenGranted:
+            s.waiting.append(window);
+            return true;
+        case FullScreen::Never:
+            break;
+        }
+        return false;
     }
 
     static KioskSystem::OSStatus setSystemUIMode(quint32 mode, quint32 options)
@@ -166,4 +210,5 @@ private:
     }
 
     std::vector<std::unique_ptr<FunctionRegistry::ScopedOverride>> m_overrides;
+    KioskSystem::FullScreenRequest m_fullScreenBefore;
 };

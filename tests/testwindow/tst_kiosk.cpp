@@ -102,6 +102,7 @@ private Q_SLOTS:
     void messageBoxDuringKioskModeIsAbove();
     void dialogsAndTheBrowserTakeTheKeyboard();
     void fullScreenWindowWithoutAWindowGiven();
+    void liftedWindowTakesTheScreenWithoutAWindowManager();
 };
 
 void tst_Kiosk::init()
@@ -373,6 +374,29 @@ void tst_Kiosk::fullScreenWindowWithoutAWindowGiven()
     Kiosk::ExitKioskMode();
     QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
     QVERIFY(!keptAbove(window.get()));
+}
+
+void tst_Kiosk::liftedWindowTakesTheScreenWithoutAWindowManager()
+{
+    // Here the platform itself carries a request for full screen out.
+    QVERIFY(KioskSystem::FullScreenCarriedOut());
+    // As in a session without a window manager: nobody does.
+    int requests = 0;
+    struct Restore
+    {
+        KioskSystem::FullScreenRequest before;
+        ~Restore() { KioskSystem::SetFullScreenRequest(std::move(before)); }
+    } restore{KioskSystem::SetFullScreenRequest([&requests](QWidget *) {
+        ++requests;
+        return false;
+    })};
+    auto window = quizWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    Kiosk::EnterKioskMode(window.get());
+    QCOMPARE(requests, 1);
+    QVERIFY(!window->isFullScreen());
+    QTRY_COMPARE(window->geometry(), window->screen()->geometry());
+    QVERIFY(keptAbove(window.get()));
 }
 
 int main(int argc, char **argv)

@@ -56,8 +56,11 @@ private Q_SLOTS:
     void focusBringsAControlIntoView();
 
     void screenHeightLayout();
+    void screenHeightPageFollowsTheWindow();
     void fullScreenLayout_data();
     void fullScreenLayout();
+    void fullScreenAsTheWindowManagerAnswers_data();
+    void fullScreenAsTheWindowManagerAnswers();
     void wordBankStrip();
     void secondQuizStartsAfresh();
 
@@ -609,6 +612,32 @@ void tst_TestWindow::screenHeightLayout()
     QCOMPARE(window->mLastTop, window->QuizInfoBlock1->height() + 10);
 }
 
+void tst_TestWindow::screenHeightPageFollowsTheWindow()
+{
+    winTest *window = start(makeQuiz(20, 6));
+    QVERIFY(waitBuilt(window));
+    window->HandleKey(Qt::Key_End, false);
+    const int value = window->ScrollBar1->value();
+    const int pageEnd = window->mLastTop;
+    // A window manager that gives the window less height than it asked for
+    // (a smaller screen, a panel of its own): the page fits what it got.
+    const int client = window->centralWidget()->height() - 100;
+    window->setFixedHeight(window->height() - 100);
+    QTRY_COMPARE(window->centralWidget()->height(), client);
+    QCOMPARE(window->Canvas1->height(), client);
+    QCOMPARE(window->ScrollBar1->height(), client);
+    QCOMPARE(window->ScrollBar1->pageStep(), client);
+    QCOMPARE(window->ScrollBar1->maximum(), pageEnd - client);
+    // The page stays where it was, page and bar together; the end of the
+    // page, with Done, is still reached.
+    QCOMPARE(window->ScrollBar1->value(), value);
+    QCOMPARE(window->QuizInfoBlock1->y(), -value);
+    window->HandleKey(Qt::Key_End, false);
+    QCOMPARE(window->QuizInfoBlock1->y(), -window->ScrollBar1->maximum());
+    const QRect done(window->btnDone->mapTo(window->Canvas1, QPoint()), window->btnDone->size());
+    QVERIFY(window->Canvas1->rect().contains(done));
+}
+
 void tst_TestWindow::fullScreenLayout_data()
 {
     QTest::addColumn<bool>("preview");
@@ -669,6 +698,109 @@ void tst_TestWindow::fullScreenLayout()
     QCOMPARE(window->ScrollBar1->maximum(), window->mLastTop - window->ScrollBar1->height() - 40);
     // Done 20 from the page's left edge.
     QCOMPARE(windowLeftOf(window, window->btnDone), g.pageLeft + 20);
+}
+
+void tst_TestWindow::fullScreenAsTheWindowManagerAnswers_data()
+{
+    QTest::addColumn<KioskRecorder::FullScreen>("answer");
+    // The panels built when the window manager grants full screen; -1: once
+    // the page is built, scrolled to its end.
+    QTest::addColumn<int>("grantAfter");
+    QTest::newRow("granted at once") << KioskRecorder::FullScreen::AtOnce << 0;
+    QTest::newRow("granted while the page is built") << KioskRecorder::FullScreen::WhenGranted << 3;
+    QTest::newRow("granted once the page is built") << KioskRecorder::FullScreen::WhenGranted << -1;
+    QTest::newRow("no window manager") << KioskRecorder::FullScreen::Never << 0;
+}
+
+void tst_TestWindow::fullScreenAsTheWindowManagerAnswers()
+{
+    QFETCH(KioskRecorder::FullScreen, answer);
+    QFETCH(int, grantAfter);
+    KioskRecorder &recorder = m_kiosk->Recorder();
+    recorder.SetFullScreen(answer);
+    const QuizPtr quiz = makeQuiz(20, 6);
+    quiz->hideDesktop = true;
+    winTest *window = start(quiz);
+    QCOMPARE(recorder.FullScreenRequests(), 1);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    // As a window manager may do: the window is made active only once its
+    // page is built; until then another window has the focus.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    if (QWidget *focused = window->focusWidget())
+        focused->clearFocus();
+    // The page, the bar and the panels agree: the header at the page's top
+    // minus the scroll value, each panel under the one above.
+    const auto pageAgrees = [window] {
+        const int value = window->ScrollBar1->value();
+        if (window->mLastScrollValue != value || window->QuizInfoBlock1->y() != -value)
+            return false;
+        int below = window->QuizInfoBlock1->y() + window->QuizInfoBlock1->height() + 10;
+        for (QuestionContainer *panel : std::as_const(window->Containers)) {
+            if (panel->DestinationTop == -1 && panel->y() != below)
+                return false;
+            below = panel->y() + panel->height();
+        }
+        return true;
+    };
+    // The page laid out for the size the window has, whatever that is.
+    const auto laidOutForTheWindow = [window, screen] {
+        const QSize client = window->centralWidget()->size();
+        const TestPageLayout::FullScreenGeometry g = TestPageLayout::FullScreen(
+            std::min(client.width(), screen->availableGeometry().width()), client.height(), 640, 16, false,
+            QSize(150, 466), TestPageLayout::ShadowSizes());
+        return window->Canvas1->geometry() == g.canvas && window->ScrollBar1->geometry() == g.scrollBar
+            && window->ScrollBar1->pageStep() == g.scrollBar.height() && window->canBottom->geometry() == g.bottom;
+    };
+
+    if (answer == KioskRecorder::FullScreen::WhenGranted) {
+        // Until the window manager comes to it, the window keeps its size and
+        // the page fits it.
+        QVERIFY(QTest::qWaitFor([&] { return window->Containers.size() >= std::max(grantAfter, 1); }));
+        QVERIFY(window->size() != screen->geometry().size());
+        QVERIFY(laidOutForTheWindow());
+        QVERIFY(window->rect().contains(window->Canvas1->geometry()));
+        if (grantAfter < 0) {
+            QVERIFY(waitBuilt(window));
+            QVERIFY(window->ScrollBar1->maximum() > 0);
+            window->HandleKey(Qt::Key_End, false);
+        } else {
+            QVERIFY(!window->PageBuilt());
+        }
+        recorder.GrantFullScreen();
+    }
+    QVERIFY(waitBuilt(window));
+    // The window takes the screen's size, itself where nobody grants full
+    // screen, and the page follows. (This platform keeps a window's made-up
+    // frame on the screen, so the window's place is compared on X only, in
+    // the end-to-end test.)
+    QTRY_COMPARE(window->size(), screen->geometry().size());
+    QVERIFY(laidOutForTheWindow());
+    QCOMPARE(window->mLastTop - window->ScrollBar1->height() - 40, window->ScrollBar1->maximum());
+    QVERIFY(pageAgrees());
+    if (grantAfter < 0)
+        QCOMPARE(window->ScrollBar1->value(), window->ScrollBar1->maximum());
+    else
+        QCOMPARE(window->ScrollBar1->value(), 0);
+
+    // Done and Stop are within reach at the page's end.
+    window->HandleKey(Qt::Key_End, false);
+    QVERIFY(pageAgrees());
+    const QRect view(window->Canvas1->mapTo(window, QPoint()), window->Canvas1->size());
+    for (QWidget *button : {static_cast<QWidget *>(window->btnDone), static_cast<QWidget *>(window->btnStop)}) {
+        QVERIFY2(view.contains(QRect(button->mapTo(window, QPoint()), button->size())),
+                 qPrintable(button->objectName()));
+    }
+    // The focus the window gives when it becomes active stays at the top.
+    window->HandleKey(Qt::Key_Home, false);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(window->ScrollBar1));
+    elsewhere.hide();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(window->ScrollBar1->value(), 0);
+    QVERIFY(pageAgrees());
 }
 
 void tst_TestWindow::wordBankStrip()
