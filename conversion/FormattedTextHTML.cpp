@@ -9,6 +9,7 @@
 #include "common/RuntimeException.h"
 #include "common/Values.h"
 #include "conversion/HTMLParser.h"
+#include "conversion/Rtf.h"
 
 #include <vector>
 
@@ -238,7 +239,7 @@ void FormattedText::HTMLCSSParse(QStringView style, FormattedTextRun &run)
         } else if (name.compare(u"font-size", Qt::CaseInsensitive) == 0) {
             const double size = value.contains(u"px") ? Values::LeadingNumber(value.toString().remove(QStringLiteral("px")))
                                                       : Values::LeadingNumber(value);
-            run.TextSize = Values::ToInt32(size);
+            run.TextSize = Rtf::TextSize(size);
         } else if (name.compare(u"color", Qt::CaseInsensitive) == 0) {
             run.TextColor = HTMLColor(value);
         }

@@ -448,12 +448,13 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
     }
 
     // An entity cut off by the end is text; white space after the last tag is
-    // kept unless the whole input is white space.
+    // kept, and so is an input of white space alone: a text of blanks is its
+    // blanks.
     if (mode == 2) {
         buffer.Append(U'&');
         buffer += entity.ToString();
     }
-    if (mode == 1 && !pendingSpace.isEmpty() && !root->items.isEmpty())
+    if (mode == 1)
         writePendingSpace();
     flushText();
     return root;

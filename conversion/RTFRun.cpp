@@ -19,6 +19,15 @@ FormattedTextRunPtr RTFRun::ToFormattedRun(const RTFDoc &doc) const
     return run;
 }
 
+bool RTFRun::HasFormattingOf(const RTFAttributes &attrs) const
+{
+    const RTFAttributes &own = Attributes;
+    return own.Bold == attrs.Bold && own.Italic == attrs.Italic && own.Underline == attrs.Underline
+           && own.TextSize == attrs.TextSize && own.Subscript == attrs.Subscript
+           && own.Superscript == attrs.Superscript && own.FontID == attrs.FontID
+           && own.ColorID == attrs.ColorID;
+}
+
 void RTFRun::ToFormattedText(FormattedText &target, const RTFDoc &doc) const
 {
     target.StyleRuns.append(ToFormattedRun(doc));

@@ -134,6 +134,10 @@ void tst_HTMLForm::import_data()
     QTest::newRow("fraction dropped, second colon cuts, unknown ignored")
         << R"(<span style="font-size: 18.7px; font-family: A: B; width: 5px; nonsense">x</span>)"
         << QStringList{"x|A|18|000000|"};
+    QTest::newRow("sizes are kept to the range the RTF reader gives")
+        << R"(<span style="font-size: 99999999999px">a</span><span style="font-size: -5px">b</span>)"
+           R"(<span style="font-size: 1638px">c</span><span style="font-size: 1639">d</span>)"
+        << QStringList{"a||1638|000000|", "b||0|000000|", "cd||1638|000000|"};
     QTest::newRow("empty style applies nothing")
         << R"(<span style="">x</span>)" << QStringList{"x||12|000000|"};
     QTest::newRow("inner span overrides outer")

@@ -48,7 +48,7 @@ void tst_HTMLParser::tree_data()
     QTest::newRow("leading white space before text") << "  a" << R"("  a")";
     QTest::newRow("white space after the last tag") << "<b>x</b>  " << R"(b("x") "  ")";
     QTest::newRow("empty") << "" << "";
-    QTest::newRow("white space only") << " \t\r\n " << "";
+    QTest::newRow("white space only is text, its line ends dropped") << " \t\r\n " << "\" \t \"";
     QTest::newRow("< and a blank is text") << "a < b" << R"("a < b")";
     QTest::newRow("< at the end is text") << "a<" << R"("a<")";
     QTest::newRow("<> is text") << "a <> b" << R"("a <> b")";
