@@ -30,5 +30,12 @@ bool RTFRun::HasFormattingOf(const RTFAttributes &attrs) const
 
 void RTFRun::ToFormattedText(FormattedText &target, const RTFDoc &doc) const
 {
-    target.StyleRuns.append(ToFormattedRun(doc));
+    FormattedTextRunPtr run = ToFormattedRun(doc);
+    // Font numbers or colour indexes that give the same font or colour make
+    // no new run: the reader starts from no runs, so the last is its own.
+    if (!target.StyleRuns.isEmpty() && target.StyleRuns.last()->HasSameStyle(*run)) {
+        target.StyleRuns.last()->Text += run->Text;
+        return;
+    }
+    target.StyleRuns.append(std::move(run));
 }

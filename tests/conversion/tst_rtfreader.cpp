@@ -173,6 +173,9 @@ void tst_RtfReader::controlWords_data()
     QTest::newRow("words that change nothing visible keep one run")
         << QByteArray("a\\qc b\\qr c\\ql d\\pard e\\b\\b0 f\\i{\\i0 g}\\i0 h\\fs24 i\\cf0 j")
         << QStringList{run("abcdefghij")};
+    QTest::newRow("font numbers and colour indexes that look alike keep one run")
+        << QByteArray("{\\fonttbl{\\f0\\fnil A;}{\\f1\\fnil B;}}{\\colortbl;\\red0\\green0\\blue0;}\\f0 a\\f1 b\\cf1 c\\cf7 d")
+        << QStringList{run("abcd")};
     QTest::newRow("text in the formatting of the run before a group goes on in it")
         << QByteArray("a{\\b b}{c}{\\b d}e") << QStringList{run("a"), run("b", "B"), run("c"), run("d", "B"), run("e")};
     QTest::newRow("a huge size is kept to the largest")
@@ -197,7 +200,7 @@ void tst_RtfReader::tables_data()
         << QByteArray("{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}"
                       "\\cf1 r\\cf2 g\\cf0 k\\cf3 n")
         << QStringList()
-        << QStringList{run("r", "", 12, "FF0000"), run("g", "", 12, "008000"), run("k"), run("n")};
+        << QStringList{run("r", "", 12, "FF0000"), run("g", "", 12, "008000"), run("kn")};
     QTest::newRow("a colour entry lacking components")
         << QByteArray("{\\colortbl\\red128;\\blue7;}\\cf0 x\\cf1 y")
         << QStringList() << QStringList{run("x", "", 12, "800000"), run("y", "", 12, "000007")};
@@ -440,7 +443,7 @@ void tst_RtfReader::damaged_data()
         << QByteArray("a\0b\r\nc", 6) << QStringList{run("abc")};
     QTest::newRow("a number beyond 32 bits")
         << QByteArray("{\\fonttbl\\f99999999999999 A;}\\f2147483647 x\\cf-99999999999 y")
-        << QStringList{run("x"), run("y")};
+        << QStringList{run("xy")};
     QTest::newRow("the last font number of the range does not overflow")
         << QByteArray("{\\fonttbl\\f2147483647;;}x") << QStringList{run("x")};
 }
