@@ -13,36 +13,13 @@ using TreeDump::dumpChildren;
 
 namespace {
 
-// A node on one line with the level of its parent; an element without its
-// children.
-QString label(const DOMObject &node, int parentLevel)
-{
-    QString text = node.kind() == DOMObject::Kind::Tag ? static_cast<const DOMTag &>(node).tag
-                                                       : TreeDump::dump(node);
-    if (node.kind() == DOMObject::Kind::Tag) {
-        for (auto it = static_cast<const DOMTag &>(node).attributes.cbegin();
-             it != static_cast<const DOMTag &>(node).attributes.cend(); ++it)
-            text += u' ' + it.key() + u'=' + it.value();
-    }
-    return QString::number(parentLevel) + u' ' + text;
-}
-
-// Every node below the element, as a walk of the tree meets them.
-void walk(const DOMTag &element, int level, QStringList &out)
-{
-    for (const DOMObjectPtr &child : element.items) {
-        out << label(*child, level);
-        if (child->kind() == DOMObject::Kind::Tag)
-            walk(static_cast<const DOMTag &>(*child), level + 1, out);
-    }
-}
-
+// What a parse for a listener hands over, one line per node.
 class Recorder final : public HTMLParser::Listener
 {
 public:
     void Attached(const DOMObject &node, int parentLevel) override
     {
-        seen << label(node, parentLevel);
+        seen << TreeDump::line(node, parentLevel);
         if (node.kind() == DOMObject::Kind::Tag && !static_cast<const DOMTag &>(node).items.isEmpty())
             seen << QStringLiteral("an element kept its children");
     }
@@ -288,8 +265,7 @@ void tst_HTMLParser::listenerMeetsNodesInWalkOrder()
     QFETCH(QString, html);
     QFETCH(bool, inOrder);
     HTMLParser parser;
-    QStringList walked;
-    walk(*parser.Parse(html), 0, walked);
+    const QStringList walked = TreeDump::walkOrder(*parser.Parse(html));
 
     Recorder recorder;
     QCOMPARE(parser.Parse(html, recorder), inOrder);
@@ -300,9 +276,7 @@ void tst_HTMLParser::listenerMeetsNodesInWalkOrder()
         QVERIFY(recorder.seen.size() < walked.size());
     }
     // The parser reads a tree again after a listener.
-    QStringList again;
-    walk(*parser.Parse(html), 0, again);
-    QCOMPARE(again, walked);
+    QCOMPARE(TreeDump::walkOrder(*parser.Parse(html)), walked);
 }
 
 void tst_HTMLParser::fileEncodings_data()
