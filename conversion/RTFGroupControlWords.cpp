@@ -61,6 +61,7 @@ const std::unordered_map<std::string_view, Word> &words()
         {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace}, {"bullet", Word::Bullet},
         {"lquote", Word::LQuote}, {"rquote", Word::RQuote}, {"ldblquote", Word::LDblQuote},
         {"rdblquote", Word::RDblQuote}, {"tab", Word::Tab}, {"cell", Word::Cell},
+        {"nestcell", Word::Cell},
         {"line", Word::Line}, {"row", Word::Row},
     };
     return table;

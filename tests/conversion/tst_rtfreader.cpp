@@ -116,7 +116,8 @@ void tst_RtfReader::runs_data()
     QTest::newRow("par and a backslash before a line end add a line end")
         << QByteArray("a\\par b\\\nc\\\rd") << QStringList{run("a\\r\\nb\\r\\nc\\r\\nd")};
     QTest::newRow("line and row add a line end, cell a tab")
-        << QByteArray("a\\line b\\cell c\\row d") << QStringList{run("a\\r\\nb\tc\\r\\nd")};
+        << QByteArray("a\\line b\\cell c\\row d\\nestcell{\\*\\nesttableprops\\nestrow}e")
+        << QStringList{run("a\\r\\nb\tc\\r\\nd\te")};
     QTest::newRow("tab is a character and keeps the run")
         << QByteArray("a\\tab b") << QStringList{run("a\tb")};
     QTest::newRow("symbols")
