@@ -2,7 +2,9 @@
 // text takes above what the process held before it, against the size of its
 // input, for inputs of 1 MB and 4 MB: RTF of empty groups "{}", HTML of line
 // breaks "<br>", and ordinary text (plain prose, and styled text as the
-// program's own RTF and HTML writers write it).
+// program's own RTF and HTML writers write it); and, for comparison, line
+// breaks after misnested markup, which the HTML import reads through a whole
+// document tree.
 //
 // Each import runs in a forked child: the child gives the memory its parent
 // freed back to the system, resets its peak resident size (5 written to
@@ -147,7 +149,7 @@ QString styled(qsizetype bytes, int format)
     return format == FormattedText::RTFText ? text.ToRTF() : text.ToHTML();
 }
 
-enum class Input { RTFEmptyGroups, RTFProse, RTFStyled, HTMLBreaks, HTMLProse, HTMLStyled };
+enum class Input { RTFEmptyGroups, RTFProse, RTFStyled, HTMLBreaks, HTMLProse, HTMLStyled, HTMLMisnestedBreaks };
 
 std::map<std::string, double> &perInputByte()
 {
@@ -182,6 +184,11 @@ void ImportPeak(benchmark::State &state, Input input)
         text = styled(bytes, FormattedText::HTMLText);
         format = FormattedText::HTMLText;
         break;
+    case Input::HTMLMisnestedBreaks:
+        // Misnested at the start: the import reads it through a whole tree.
+        text = QStringLiteral("<b><i>x</b>y</i>z") + repeatedTo(QStringLiteral("<br>"), bytes);
+        format = FormattedText::HTMLText;
+        break;
     }
     long long peak = -1;
     for (auto _ : state)
@@ -195,7 +202,8 @@ void ImportPeak(benchmark::State &state, Input input)
     state.counters["peak_bytes"] = double(peak);
     state.counters["peak_per_input_byte"] = ratio;
     static const char *const names[] = {"RTF {}", "RTF prose", "RTF styled text",
-                                        "HTML <br>", "HTML prose", "HTML styled text"};
+                                        "HTML <br>", "HTML prose", "HTML styled text",
+                                        "HTML <br> after misnesting (tree)"};
     perInputByte()[std::string(names[int(input)]) + ", " + std::to_string(bytes >> 20) + " MB"] = ratio;
 }
 
@@ -210,6 +218,8 @@ BENCHMARK_CAPTURE(ImportPeak, html_breaks, Input::HTMLBreaks)
 BENCHMARK_CAPTURE(ImportPeak, html_prose, Input::HTMLProse)
     ->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportPeak, html_styled, Input::HTMLStyled)
+    ->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportPeak, html_misnested_breaks, Input::HTMLMisnestedBreaks)
     ->Arg(1 << 20)->Arg(4 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
