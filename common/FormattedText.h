@@ -8,6 +8,7 @@
 #include <memory>
 
 class DOMObject;
+class DOMTag;
 class QTextDocument;
 
 // The styled text of question texts, choices, text attachments and grader's
@@ -55,12 +56,21 @@ public:
 private:
     void LoadFromXML(const QString &xml);
     void LoadFromRTF(const QString &rtf);
-    // The HTML import: one run per text node, styled by the elements that
-    // enclose it, and a CR LF run per "br" element; appended to StyleRuns.
+    // The HTML import: the text of each text node, styled by the elements
+    // that enclose it, and CR LF for each "br" element, appended to
+    // StyleRuns; text in the style of the run before it goes on in that run.
+    // Read node by node as the parser goes, without a tree, unless the
+    // markup is misnested.
     void LoadFromHTML(const QString &html);
     // Handles the node and everything below it, the node in the style of
     // current, without recursion.
     void HandleDOMObject(const std::shared_ptr<DOMObject> &node, const FormattedTextRunPtr &current);
+    // The style an element gives what it holds, made from the style around
+    // it; false for a "br" element, a line end in that style.
+    static bool HTMLElementStyle(const DOMTag &element, FormattedTextRun &style);
+    // Text in a style: added to the last run when that run is one this
+    // import made (from index first on) in the same style, else a new run.
+    void AppendStyledText(const FormattedTextRun &style, const QString &text, qsizetype first);
     // The points of an HTML font size 1 to 7; 0 for any other.
     static qint32 HTMLSizeToPoints(qint32 size);
     // "#" and six or three hexadecimal digits; black for any other length.

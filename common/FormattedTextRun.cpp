@@ -73,3 +73,11 @@ bool FormattedTextRun::IsEqual(const FormattedTextRun *other) const
            && General::colorsEqual(TextColor, other->TextColor)
            && qAbs(qint64(TextSize) - qint64(other->TextSize)) <= 1;
 }
+
+bool FormattedTextRun::HasSameStyle(const FormattedTextRun &other) const
+{
+    return Bold == other.Bold && Italic == other.Italic && Underline == other.Underline
+           && StrikeThrough == other.StrikeThrough && Subscript == other.Subscript
+           && Superscript == other.Superscript && TextFont == other.TextFont
+           && TextSize == other.TextSize && General::colorsEqual(TextColor, other.TextColor);
+}

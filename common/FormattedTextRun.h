@@ -37,6 +37,9 @@ public:
     // in red, green and blue, sizes at most 1 point apart. nullptr raises
     // NilObjectException.
     bool IsEqual(const FormattedTextRun *other) const;
+    // Every field but the text exactly equal (colours in red, green and
+    // blue): text in one run looks as in the other.
+    bool HasSameStyle(const FormattedTextRun &other) const;
 
     QString Text;
     bool Bold = false;

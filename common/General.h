@@ -109,7 +109,7 @@ using FontCatalogue = std::function<QStringList()>;
 void SetFontCatalogue(FontCatalogue catalogue);
 // The size in points as RTF is read (direction 0) or written (1): unchanged.
 qint32 ConvertTextSize(qint32 size, qint32 direction);
-// --- The HTML form of texts
+// --- The HTML form of texts (defined in conversion/)
 // The text with NUL characters removed, every line end (CR, LF or CR LF)
 // made "<BR>" (asHTML) or the two characters backslash and "r" (not asHTML),
 // "&", "<" and ">" escaped, the system's table of character references

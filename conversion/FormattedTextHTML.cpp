@@ -9,6 +9,7 @@
 #include "common/RuntimeException.h"
 #include "common/Values.h"
 #include "conversion/HTMLParser.h"
+#include "conversion/Rtf.h"
 
 #include <vector>
 
@@ -116,13 +117,93 @@ QString FormattedText::ToHTML() const
 
 void FormattedText::LoadFromHTML(const QString &html)
 {
+    const qsizetype first = StyleRuns.size();
+    // The styles of the elements on the path from the root to the node just
+    // read, by level: a node takes the style of its parent.
+    class Walk final : public HTMLParser::Listener
+    {
+    public:
+        Walk(FormattedText &target, qsizetype first) : m_target(target), m_first(first)
+        {
+            m_styles.emplace_back();
+        }
+        void Attached(const DOMObject &node, int parentLevel) override
+        {
+            m_styles.resize(parentLevel + 1);
+            if (node.kind() == DOMObject::Kind::Text) {
+                m_target.AppendStyledText(m_styles.back(), static_cast<const DOMText &>(node).text, m_first);
+            } else if (node.kind() == DOMObject::Kind::Tag) {
+                FormattedTextRun style = m_styles.back();
+                if (!HTMLElementStyle(static_cast<const DOMTag &>(node), style))
+                    m_target.AppendStyledText(style, QStringLiteral("\r\n"), m_first);
+                m_styles.push_back(std::move(style));
+            }
+        }
+
+    private:
+        FormattedText &m_target;
+        const qsizetype m_first;
+        std::vector<FormattedTextRun> m_styles;
+    };
+
     HTMLParser parser;
-    const DOMTagPtr root = parser.Parse(html);
-    HandleDOMObject(root, std::make_shared<FormattedTextRun>());
+    Walk walk(*this, first);
+    if (parser.Parse(html, walk))
+        return;
+    // Misnested markup: the runs come from the tree, in the order its walk
+    // meets them.
+    StyleRuns.resize(first);
+    HandleDOMObject(parser.Parse(html), std::make_shared<FormattedTextRun>());
+}
+
+bool FormattedText::HTMLElementStyle(const DOMTag &element, FormattedTextRun &style)
+{
+    const QString &tag = element.tag;
+    if (isTag(tag, u"b")) {
+        style.Bold = true;
+    } else if (isTag(tag, u"i")) {
+        style.Italic = true;
+    } else if (isTag(tag, u"u")) {
+        style.Underline = true;
+    } else if (isTag(tag, u"sub")) {
+        style.Subscript = true;
+    } else if (isTag(tag, u"sup")) {
+        style.Superscript = true;
+    } else if (isTag(tag, u"strike")) {
+        style.StrikeThrough = true;
+    } else if (isTag(tag, u"font")) {
+        const auto face = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("face")));
+        style.TextFont = firstFamily(face != element.attributes.cend() ? face.value() : style.TextFont);
+        const auto size = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("size")));
+        if (size != element.attributes.cend())
+            style.TextSize = HTMLSizeToPoints(Values::ToInt32(Values::LeadingNumber(size.value())));
+        const auto color = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("color")));
+        if (color != element.attributes.cend())
+            style.TextColor = HTMLColor(color.value());
+    } else if (isTag(tag, u"span")) {
+        const QString css = element.GetAttribute(QStringLiteral("style"));
+        if (!css.isEmpty())
+            HTMLCSSParse(css, style);
+    } else if (isTag(tag, u"br")) {
+        return false;
+    }
+    return true;
+}
+
+void FormattedText::AppendStyledText(const FormattedTextRun &style, const QString &text, qsizetype first)
+{
+    if (StyleRuns.size() > first && StyleRuns.last()->HasSameStyle(style)) {
+        StyleRuns.last()->Text += text;
+        return;
+    }
+    auto run = std::make_shared<FormattedTextRun>(style);
+    run->Text = text;
+    StyleRuns.append(std::move(run));
 }
 
 void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, const FormattedTextRunPtr &current)
 {
+    const qsizetype first = StyleRuns.size();
     // The elements being walked, outermost first, each with its style and its
     // next child; a run object is made only for what becomes a run.
     struct Frame
@@ -132,51 +213,20 @@ void FormattedText::HandleDOMObject(const std::shared_ptr<DOMObject> &node, cons
         FormattedTextRun style;
     };
     std::vector<Frame> path;
-    auto appendRun = [&](const FormattedTextRun &style, const QString &text) {
-        auto run = std::make_shared<FormattedTextRun>(style);
-        run->Text = text;
-        StyleRuns.append(std::move(run));
-    };
     // Handles a node in the style it starts from; an element with children
     // becomes the innermost frame.
     auto handle = [&](const DOMObject &item, const FormattedTextRun &style) {
         if (item.kind() == DOMObject::Kind::Text) {
-            appendRun(style, static_cast<const DOMText &>(item).text);
+            AppendStyledText(style, static_cast<const DOMText &>(item).text, first);
             return;
         }
         if (item.kind() != DOMObject::Kind::Tag)
             return; // comments, CDATA sections and declarations give nothing
         const auto &element = static_cast<const DOMTag &>(item);
         FormattedTextRun run = style;
-        const QString &tag = element.tag;
-        if (isTag(tag, u"b")) {
-            run.Bold = true;
-        } else if (isTag(tag, u"i")) {
-            run.Italic = true;
-        } else if (isTag(tag, u"u")) {
-            run.Underline = true;
-        } else if (isTag(tag, u"sub")) {
-            run.Subscript = true;
-        } else if (isTag(tag, u"sup")) {
-            run.Superscript = true;
-        } else if (isTag(tag, u"strike")) {
-            run.StrikeThrough = true;
-        } else if (isTag(tag, u"font")) {
-            const auto face = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("face")));
-            run.TextFont = firstFamily(face != element.attributes.cend() ? face.value() : run.TextFont);
-            const auto size = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("size")));
-            if (size != element.attributes.cend())
-                run.TextSize = HTMLSizeToPoints(Values::ToInt32(Values::LeadingNumber(size.value())));
-            const auto color = element.attributes.constFind(DOMTag::AttributeKey(QStringLiteral("color")));
-            if (color != element.attributes.cend())
-                run.TextColor = HTMLColor(color.value());
-        } else if (isTag(tag, u"span")) {
-            const QString css = element.GetAttribute(QStringLiteral("style"));
-            if (!css.isEmpty())
-                HTMLCSSParse(css, run);
-        } else if (isTag(tag, u"br")) {
+        if (!HTMLElementStyle(element, run)) {
             // A line break in the style of the text around it.
-            appendRun(run, QStringLiteral("\r\n"));
+            AppendStyledText(run, QStringLiteral("\r\n"), first);
             return;
         }
         // Every child starts from the element's style.
@@ -238,7 +288,7 @@ void FormattedText::HTMLCSSParse(QStringView style, FormattedTextRun &run)
         } else if (name.compare(u"font-size", Qt::CaseInsensitive) == 0) {
             const double size = value.contains(u"px") ? Values::LeadingNumber(value.toString().remove(QStringLiteral("px")))
                                                       : Values::LeadingNumber(value);
-            run.TextSize = Values::ToInt32(size);
+            run.TextSize = Rtf::TextSize(size);
         } else if (name.compare(u"color", Qt::CaseInsensitive) == 0) {
             run.TextColor = HTMLColor(value);
         }

@@ -81,6 +81,8 @@ void HTMLParser::Reset()
     tagStack.clear();
     buffer.SetLength(0);
     level = 0;
+    path.clear();
+    outOfOrder = false;
 }
 
 DOMTagPtr HTMLParser::Parse(const QFileInfo &file)
@@ -117,21 +119,48 @@ bool HTMLParser::isVoid(QStringView name) const
                        [&](const QString &nuance) { return name.compare(nuance, Qt::CaseInsensitive) == 0; });
 }
 
+bool HTMLParser::Parse(const QString &text, Listener &nodeListener)
+{
+    Reset();
+    listener = &nodeListener;
+    ParseContents(text);
+    listener = nullptr;
+    path.clear();
+    return !outOfOrder;
+}
+
 void HTMLParser::flushText()
 {
     if (buffer.IsEmpty())
         return;
-    attach<DOMText>().text = buffer.ToString();
+    attach<DOMText>([&](DOMText &node) { node.text = buffer.ToString(); });
     buffer.SetLength(0);
 }
 
-template <typename Node>
-Node &HTMLParser::attach()
+template <typename Node, typename Fill>
+void HTMLParser::attach(Fill fill)
 {
     auto node = std::make_shared<Node>(currObject);
-    Node &ref = *node;
-    currObject->items.append(std::move(node));
-    return ref;
+    fill(*node);
+    adopt(currObject, level, node);
+}
+
+void HTMLParser::adopt(const DOMTagPtr &parent, int parentLevel, const DOMObjectPtr &node)
+{
+    if (!listener) {
+        parent->items.append(node);
+        return;
+    }
+    // A walk of the tree meets the nodes in the order they are read while
+    // each goes to an element on the path to the node before it.
+    if (outOfOrder || parentLevel >= path.size() || path.at(parentLevel) != parent) {
+        outOfOrder = true;
+        return;
+    }
+    path.resize(parentLevel + 1);
+    if (node->kind() == DOMObject::Kind::Tag)
+        path.append(std::static_pointer_cast<DOMTag>(node));
+    listener->Attached(*node, parentLevel);
 }
 
 void HTMLParser::storeAttribute(const QString &name, const QString &value)
@@ -149,15 +178,27 @@ void HTMLParser::moveToParent()
 
 void HTMLParser::OpenTag(bool selfClosing)
 {
-    auto element = std::make_shared<DOMTag>(currObject);
-    currObject->items.append(element);
+    const bool takesChildren = !isVoid(tagName) && !selfClosing;
+    // At the deepest level the element goes beside the current one.
+    DOMTagPtr parent = currObject;
+    int parentLevel = level;
+    if (takesChildren && level >= kMaxOpenElements) {
+        if (DOMTagPtr above = currObject->parent.lock()) {
+            parent = std::move(above);
+            --parentLevel;
+        }
+    }
+    auto element = std::make_shared<DOMTag>(parent);
     element->tag = tagName;
     element->attributes = std::move(attributes);
+    adopt(parent, parentLevel, element);
     pop();
-    if (!isVoid(tagName) && !selfClosing && tagStack.size() < kMaxOpenElements && level < kMaxOpenElements) {
+    if (takesChildren) {
         currObject = element;
         ++depth;
-        ++level;
+        level = parentLevel + 1;
+        if (tagStack.size() >= kMaxOpenElements)
+            tagStack.removeFirst();
         tagStack.append({mode, element, depth, level});
     }
     attributes = {};
@@ -206,6 +247,8 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
     auto root = std::make_shared<DOMTag>();
     currObject = root;
     level = 0;
+    path = {root};
+    outOfOrder = false;
     StringBuffer entity;
     // White space held back at the start of a run of text: written out when
     // anything else follows, tabs as tabs and the rest as spaces.
@@ -250,7 +293,7 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
         entity.SetLength(0);
     };
 
-    for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < count && !outOfOrder; ++i) {
         char32_t c = units[i];
         if (QChar::isHighSurrogate(c) && i + 1 < count && QChar::isLowSurrogate(units[i + 1])) {
             c = QChar::surrogateToUcs4(char16_t(c), units[i + 1]);
@@ -415,7 +458,9 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
         case 13: // comment
             if (c == u'>' && buffer.EndsWith(u"--")) {
                 const QString collected = buffer.ToString();
-                attach<DOMComment>().text = collected.mid(2, qMax<qsizetype>(collected.size() - 4, 0));
+                attach<DOMComment>([&](DOMComment &node) {
+                    node.text = collected.mid(2, qMax<qsizetype>(collected.size() - 4, 0));
+                });
                 buffer.SetLength(0);
                 pop();
             } else {
@@ -424,7 +469,7 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
             break;
         case 14: // document type declaration or processing instruction
             if (c == u'>') {
-                attach<DOMDoctype>().doctype = buffer.ToString();
+                attach<DOMDoctype>([&](DOMDoctype &node) { node.doctype = buffer.ToString(); });
                 buffer.SetLength(0);
                 pop();
             } else {
@@ -434,7 +479,7 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
         case 16: // CDATA section
             if (c == u'>' && buffer.EndsWith(u"]]")) {
                 const QString collected = buffer.ToString();
-                attach<DOMCDATA>().data = collected.left(collected.size() - 2);
+                attach<DOMCDATA>([&](DOMCDATA &node) { node.data = collected.left(collected.size() - 2); });
                 buffer.SetLength(0);
                 pop();
             } else {
@@ -448,12 +493,13 @@ DOMTagPtr HTMLParser::ParseContents(const QString &text)
     }
 
     // An entity cut off by the end is text; white space after the last tag is
-    // kept unless the whole input is white space.
+    // kept, and so is an input of white space alone: a text of blanks is its
+    // blanks.
     if (mode == 2) {
         buffer.Append(U'&');
         buffer += entity.ToString();
     }
-    if (mode == 1 && !pendingSpace.isEmpty() && !root->items.isEmpty())
+    if (mode == 1)
         writePendingSpace();
     flushText();
     return root;

@@ -18,15 +18,29 @@
 // values, comments, CDATA sections, document type declarations and processing
 // instructions. It resolves nothing external.
 //
-// Bounds, so that no input exhausts the stack or takes quadratic time: at most
-// kMaxOpenElements elements are open (on the tag stack) at once and the
-// current element lies at most that many levels below the root; a start tag
-// beyond either limit is taken as a void element, so its text still arrives
-// in the enclosing element.
+// Bounds, so that no input exhausts the stack or takes quadratic time: an
+// element lies at most kMaxOpenElements levels below the root, and at most
+// that many open elements are remembered for their closing tags. A start tag
+// in an element of the deepest level opens its element beside that element,
+// in the same parent, so what it holds still has its style; when more
+// elements are open than are remembered, the oldest is forgotten (its closing
+// tag then closes nothing).
 class HTMLParser
 {
 public:
     static constexpr int kMaxOpenElements = 256;
+
+    // What a parse in document order hands over instead of building the tree.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // The node has just been read, complete, as a child of the element
+        // at parentLevel on the path from the root (level 0) to the node
+        // before it. Elements are then kept only while they can take
+        // children: a node's own items stay empty.
+        virtual void Attached(const DOMObject &node, int parentLevel) = 0;
+    };
 
     HTMLParser();
 
@@ -42,6 +56,12 @@ public:
     // children.
     void OpenTag(bool selfClosing);
     DOMTagPtr Parse(const QString &text);
+    // Reads the text as Parse(text) does and hands the listener every node
+    // of that tree in the order a walk of the tree meets them, building no
+    // tree. False when misnested closing tags send a node to an element the
+    // walk has already left: the listener has then seen only the nodes
+    // before it, and the tree is needed.
+    bool Parse(const QString &text, Listener &listener);
     // Handles the closing tag whose name is in the buffer.
     void CloseTag();
     void Reset();
@@ -67,8 +87,11 @@ private:
     void pop() { mode = PopMode(); }
     void flushText();
     void storeAttribute(const QString &name, const QString &value);
-    template <typename Node>
-    Node &attach();
+    // A new node of the current element, filled by fill.
+    template <typename Node, typename Fill>
+    void attach(Fill fill);
+    // Adds the node to the parent's items, or hands it to the listener.
+    void adopt(const DOMTagPtr &parent, int parentLevel, const DOMObjectPtr &node);
     // Makes the parent of the current element current (the root stays).
     void moveToParent();
 
@@ -84,4 +107,10 @@ private:
 
     // The level of currObject below the root.
     int level = 0;
+
+    // A parse for a listener: the elements from the root to the last node
+    // read, by level, and whether a node has gone anywhere else.
+    Listener *listener = nullptr;
+    QList<DOMTagPtr> path;
+    bool outOfOrder = false;
 };

@@ -10,7 +10,8 @@ class RTFDoc;
 class RTFAttributes
 {
 public:
-    // Size 12, everything else 0 or false.
+    // Size 12, one fallback character after a Unicode escape, everything
+    // else 0 or false.
     RTFAttributes() = default;
 
     RTFAttributes MakeCopy() const { return *this; }
@@ -20,7 +21,7 @@ public:
     // size, subscript and superscript stay ("plain").
     void ClearCharacter(const RTFDoc &doc);
 
-    qint32 UnicodeByteLength = 0; // fallback characters after a Unicode escape
+    qint32 UnicodeByteLength = 1; // fallback characters after a Unicode escape
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;

@@ -43,7 +43,8 @@ public:
     RTFDoc(const RTFDoc &) = delete;
     RTFDoc &operator=(const RTFDoc &) = delete;
 
-    // Appends the document's runs to the target's StyleRuns, in order.
+    // Appends the document's runs to the target's StyleRuns, in order; a run
+    // that looks as the one before it adds its text to that one.
     void ToFormattedText(FormattedText &target) const;
     // The font to show font number n with: its name when installed, else its
     // alternative name when installed, else the stand-by font of its family,

@@ -5,11 +5,25 @@
 
 #include <limits>
 
-RTFGroup::RTFGroup(CharacterBuffer buffer, RTFDoc &doc, RTFAttributes attrs, int level)
+RTFGroup::RTFGroup(CharacterBuffer buffer, RTFDoc &doc, RTFAttributes attrs) : m_target(m_runs)
+{
+    if (buffer.IsEOF())
+        PrepareRun(attrs);
+    Read(buffer, doc, attrs, 0);
+}
+
+RTFGroup::RTFGroup(CharacterBuffer buffer, RTFDoc &doc, RTFAttributes attrs, int level,
+                   std::vector<std::unique_ptr<RTFRun>> &runs)
+    : m_target(runs)
+{
+    Read(buffer, doc, attrs, level);
+}
+
+void RTFGroup::Read(CharacterBuffer &buffer, RTFDoc &doc, RTFAttributes &attrs, int level)
 {
     // Groups opened inside a group of the deepest level and not yet closed.
     qsizetype flattened = 0;
-    do {
+    while (!buffer.IsEOF()) {
         const int c = buffer.GetNext();
         switch (c) {
         case 0:
@@ -37,13 +51,13 @@ RTFGroup::RTFGroup(CharacterBuffer buffer, RTFDoc &doc, RTFAttributes attrs, int
             HandleCharacter(attrs, doc, c);
             break;
         }
-    } while (!buffer.IsEOF());
+    }
 }
 
 void RTFGroup::ToFormattedText(FormattedText &target, const RTFDoc &doc) const
 {
-    for (const std::unique_ptr<RTFSection> &section : m_sections)
-        section->ToFormattedText(target, doc);
+    for (const std::unique_ptr<RTFRun> &run : m_runs)
+        run->ToFormattedText(target, doc);
 }
 
 void RTFGroup::GetControlSequence(QByteArrayView &word, QByteArrayView &param, CharacterBuffer &buffer)
@@ -88,13 +102,12 @@ void RTFGroup::HandleControlSequence(CharacterBuffer &buffer, RTFAttributes &att
 
 void RTFGroup::HandleSubSection(CharacterBuffer &buffer, const RTFAttributes &attrs, RTFDoc &doc, int level)
 {
-    auto group = std::make_unique<RTFGroup>(buffer.GetSubSection(), doc, attrs.MakeCopy(), level + 1);
-    // A group without sections is dropped and the current run goes on; what
-    // it did to the document stays.
-    if (group->m_sections.empty())
-        return;
-    m_sections.push_back(std::move(group));
-    m_currentRun = nullptr;
+    const std::size_t before = m_target.size();
+    const RTFGroup group(buffer.GetSubSection(), doc, attrs.MakeCopy(), level + 1, m_target);
+    // Text after the group continues the run before it when the group made
+    // no run of its own.
+    if (m_target.size() != before)
+        m_currentRun = nullptr;
 }
 
 void RTFGroup::HandleCharacter(RTFAttributes &attrs, RTFDoc &doc, int c)
@@ -107,10 +120,8 @@ void RTFGroup::HandleCharacter(RTFAttributes &attrs, RTFDoc &doc, int c)
                 ++attrs.LastFontDefNumber;
             return;
         }
-        EncodedText &name = HandleFontCharacter(attrs, doc);
         // Undecoded: the byte as the character of the same code.
-        if (c >= 0)
-            name.AppendUnit(char16_t(c));
+        HandleFontCharacter(attrs, doc).AppendUnit(char16_t(c));
         return;
     }
     if (attrs.IsColorTable) {
@@ -119,23 +130,25 @@ void RTFGroup::HandleCharacter(RTFAttributes &attrs, RTFDoc &doc, int c)
         return;
     }
     PrepareRun(attrs);
-    if (c >= 0)
-        m_currentRun->Text.AppendByte(doc.EncodingOfFont(attrs.FontID), char(c));
-    else
-        doc.FontEntry(attrs.FontID);
+    m_currentRun->Text.AppendByte(doc.EncodingOfFont(attrs.FontID), char(c));
 }
 
 void RTFGroup::PrepareRun(const RTFAttributes &attrs)
 {
     if (m_currentRun)
         return;
-    auto run = std::make_unique<RTFRun>(attrs.MakeCopy());
-    m_currentRun = run.get();
-    m_sections.push_back(std::move(run));
+    if (!m_target.empty() && m_target.back()->HasFormattingOf(attrs)) {
+        m_currentRun = m_target.back().get();
+        return;
+    }
+    m_target.push_back(std::make_unique<RTFRun>(attrs.MakeCopy()));
+    m_currentRun = m_target.back().get();
 }
 
 EncodedText *RTFGroup::PrepareText(const RTFAttributes &attrs)
 {
+    if (attrs.Ignore)
+        return nullptr;
     PrepareRun(attrs);
-    return attrs.Ignore ? nullptr : &m_currentRun->Text;
+    return &m_currentRun->Text;
 }

@@ -2,6 +2,7 @@
 
 #include "conversion/CharacterBuffer.h"
 #include "conversion/RTFAttributes.h"
+#include "conversion/RTFRun.h"
 #include "conversion/RTFSection.h"
 
 #include <QByteArrayView>
@@ -12,12 +13,15 @@
 class EncodedText;
 class RTFDoc;
 class RTFEncoding;
-class RTFRun;
 
 // One RTF group: the text between a "{" and its matching "}", or the whole
-// document for the root. The constructor reads the text at once into runs
-// and nested groups; control words change the attributes, the document or
-// the current run's text.
+// document for the root. The constructor reads the text at once; control
+// words change the attributes, the document or the current run's text.
+// Nested groups are read while their group is and leave nothing of their own
+// behind: all runs of the document go to the root's one list, in order. A run
+// is made only for text, and text in the formatting of the run before it goes
+// on in that run, so neither empty groups nor a group or word that changes
+// nothing cuts the text into more runs.
 class RTFGroup final : public RTFSection
 {
 public:
@@ -26,13 +30,14 @@ public:
     // group's formatting, and its braces add nothing.
     static constexpr int kMaxLevel = 256;
 
-    // Reads the group's text; attrs is its reading state. level counts the
-    // groups around it (0 for the root).
-    RTFGroup(CharacterBuffer buffer, RTFDoc &doc, RTFAttributes attrs, int level = 0);
+    // Reads the whole document as the root group; attrs is its reading
+    // state. An empty text gives one empty run.
+    RTFGroup(CharacterBuffer buffer, RTFDoc &doc, RTFAttributes attrs);
 
     void ToFormattedText(FormattedText &target, const RTFDoc &doc) const override;
 
-    const std::vector<std::unique_ptr<RTFSection>> &Sections() const { return m_sections; }
+    // The runs of the document, in order (empty for a nested group).
+    const std::vector<std::unique_ptr<RTFRun>> &Runs() const { return m_runs; }
 
     // The encoding of a code page or of a font character set; nullptr for a
     // number the tables do not hold.
@@ -47,6 +52,12 @@ public:
     static bool IsLetter(int c) { return c >= 'a' && c <= 'z'; }
 
 private:
+    // A nested group: its runs go to the root's list. level counts the
+    // groups around it.
+    RTFGroup(CharacterBuffer buffer, RTFDoc &doc, RTFAttributes attrs, int level,
+             std::vector<std::unique_ptr<RTFRun>> &runs);
+    void Read(CharacterBuffer &buffer, RTFDoc &doc, RTFAttributes &attrs, int level);
+
     // Control words and symbols (RTFGroupControlWords.cpp).
     bool ApplyDocumentControl(RTFDoc &doc, RTFAttributes &attrs, QByteArrayView word,
                               QByteArrayView param, CharacterBuffer &buffer);
@@ -59,17 +70,21 @@ private:
     // The walk (RTFGroup.cpp).
     void HandleControlSequence(CharacterBuffer &buffer, RTFAttributes &attrs, RTFDoc &doc);
     void HandleSubSection(CharacterBuffer &buffer, const RTFAttributes &attrs, RTFDoc &doc, int level);
-    // c is a byte, or -1 for the empty character of an empty group.
     void HandleCharacter(RTFAttributes &attrs, RTFDoc &doc, int c);
+    // Makes sure there is a current run for text in these attributes: the
+    // last run of the document when its formatting is the same, else a new
+    // one.
     void PrepareRun(const RTFAttributes &attrs);
     // Where text goes: the current run's text, or nullptr while the group is
-    // ignored (a run is made all the same).
+    // ignored (no run is made then).
     EncodedText *PrepareText(const RTFAttributes &attrs);
 
     // Font names (RTFGroupEncodings.cpp): the name of font entry
     // LastFontDefNumber, created when missing, receives the character.
     static EncodedText &HandleFontCharacter(const RTFAttributes &attrs, RTFDoc &doc);
 
-    std::vector<std::unique_ptr<RTFSection>> m_sections;
+    // The root's runs; a nested group has none and writes to its root's.
+    std::vector<std::unique_ptr<RTFRun>> m_runs;
+    std::vector<std::unique_ptr<RTFRun>> &m_target;
     RTFRun *m_currentRun = nullptr;
 };

@@ -20,10 +20,11 @@ enum class Word {
     Ansi, Mac, Pc, Pca, AnsiCpg, FontTbl, ColorTbl, Red, Green, Blue, F, FamilyWord, FAlt,
     FCharset, Cpg, Deff,
     // Format words
-    Info, Stylesheet, Plain, B, I, Ul, UlNone, Uc, Cf, Fs, Ql, Qj, Qc, Qr, Sub, Super, Up, Dn,
+    Info, Stylesheet, Destination, Plain, B, I, Ul, UlNone, Uc, Cf, Fs, Ql, Qj, Qc, Qr, Sub, Super, Up, Dn,
     NoSuperSub, Par, Pard,
     // Character words
-    U, EmDash, EnDash, EmSpace, EnSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, Tab,
+    U, EmDash, EnDash, EmSpace, EnSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, Tab, Cell,
+    Line, Row,
 };
 
 const std::unordered_map<std::string_view, Word> &words()
@@ -38,6 +39,18 @@ const std::unordered_map<std::string_view, Word> &words()
         {"fcharset", Word::FCharset}, {"cpg", Word::Cpg}, {"deff", Word::Deff},
 
         {"info", Word::Info}, {"stylesheet", Word::Stylesheet}, {"plain", Word::Plain},
+        // Destinations that hold no body text: pictures, headers and footers,
+        // notes, a field's instruction (its result is text), embedded objects
+        // and drawings, comments and index or contents entries.
+        {"pict", Word::Destination}, {"nonshppict", Word::Destination},
+        {"header", Word::Destination}, {"headerl", Word::Destination},
+        {"headerr", Word::Destination}, {"headerf", Word::Destination},
+        {"footer", Word::Destination}, {"footerl", Word::Destination},
+        {"footerr", Word::Destination}, {"footerf", Word::Destination},
+        {"footnote", Word::Destination}, {"fldinst", Word::Destination},
+        {"object", Word::Destination}, {"shp", Word::Destination},
+        {"annotation", Word::Destination}, {"xe", Word::Destination}, {"tc", Word::Destination},
+        {"txe", Word::Destination},
         {"b", Word::B}, {"i", Word::I}, {"ul", Word::Ul}, {"ulnone", Word::UlNone},
         {"uc", Word::Uc}, {"cf", Word::Cf}, {"fs", Word::Fs}, {"ql", Word::Ql}, {"qj", Word::Qj},
         {"qc", Word::Qc}, {"qr", Word::Qr}, {"sub", Word::Sub}, {"super", Word::Super},
@@ -47,7 +60,9 @@ const std::unordered_map<std::string_view, Word> &words()
         {"u", Word::U}, {"emdash", Word::EmDash}, {"endash", Word::EnDash},
         {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace}, {"bullet", Word::Bullet},
         {"lquote", Word::LQuote}, {"rquote", Word::RQuote}, {"ldblquote", Word::LDblQuote},
-        {"rdblquote", Word::RDblQuote}, {"tab", Word::Tab},
+        {"rdblquote", Word::RDblQuote}, {"tab", Word::Tab}, {"cell", Word::Cell},
+        {"nestcell", Word::Cell},
+        {"line", Word::Line}, {"row", Word::Row},
     };
     return table;
 }
@@ -75,15 +90,6 @@ bool onSwitch(QByteArrayView param)
     return param != "0";
 }
 
-// Sizes come from outside: kept between 0 and the largest size RTF writers
-// give (1638 points, \fs3276), so no later multiplication can overflow.
-constexpr qint32 kLargestTextSize = 1638;
-
-qint32 textSize(double points)
-{
-    return std::clamp(Values::ToInt32(points), 0, kLargestTextSize);
-}
-
 char16_t namedCharacter(Word word)
 {
     switch (word) {
@@ -103,9 +109,36 @@ char16_t namedCharacter(Word word)
     case Word::RDblQuote:
         return u'"';
     case Word::Tab:
+    case Word::Cell:
         return u'\t';
     default:
         return 0;
+    }
+}
+
+// Passes over the fallback of a Unicode escape: count characters, where a
+// "\'hh" escape, any other control word with its parameter and a control
+// symbol each count as one, and the line ends of the RTF text as none. It
+// never goes past a brace: the fallback ends with its group.
+void skipFallback(CharacterBuffer &buffer, qint32 count)
+{
+    while (count > 0 && !buffer.IsEOF()) {
+        const int c = buffer.Lookahead();
+        if (c == '{' || c == '}')
+            return;
+        buffer.GetNext();
+        if (c == '\r' || c == '\n' || c == 0)
+            continue;
+        --count;
+        if (c != '\\')
+            continue;
+        QByteArrayView word;
+        QByteArrayView param;
+        RTFGroup::GetControlSequence(word, param, buffer);
+        if (word.isEmpty() && buffer.GetNext() == '\'') {
+            buffer.GetNext();
+            buffer.GetNext();
+        }
     }
 }
 
@@ -188,6 +221,7 @@ bool RTFGroup::ApplyFormatControl(RTFAttributes &attrs, RTFDoc &doc, QByteArrayV
     switch (w) {
     case Word::Info:
     case Word::Stylesheet:
+    case Word::Destination:
         attrs.Ignore = true;
         return true;
     case Word::Plain:
@@ -215,7 +249,7 @@ bool RTFGroup::ApplyFormatControl(RTFAttributes &attrs, RTFDoc &doc, QByteArrayV
         attrs.FontID = number(param);
         return true;
     case Word::Fs:
-        attrs.TextSize = textSize(number(param) / 2.0);
+        attrs.TextSize = Rtf::TextSize(number(param) / 2.0);
         return true;
     case Word::Ql:
     case Word::Qj:
@@ -241,11 +275,11 @@ bool RTFGroup::ApplyFormatControl(RTFAttributes &attrs, RTFDoc &doc, QByteArrayV
         return true;
     case Word::Up:
         attrs.Superscript = true;
-        attrs.TextSize = textSize(attrs.TextSize * 5.0 / 3.0);
+        attrs.TextSize = Rtf::TextSize(attrs.TextSize * 5.0 / 3.0);
         return true;
     case Word::Dn:
         attrs.Subscript = true;
-        attrs.TextSize = textSize(attrs.TextSize * 5.0 / 3.0);
+        attrs.TextSize = Rtf::TextSize(attrs.TextSize * 5.0 / 3.0);
         return true;
     case Word::NoSuperSub:
         attrs.Subscript = false;
@@ -277,10 +311,12 @@ bool RTFGroup::ApplyCharacterControl(RTFAttributes &attrs, RTFDoc &doc, QByteArr
         } else if (EncodedText *text = PrepareText(attrs)) {
             text->AppendUnits(character);
         }
-        // The fallback characters, each byte counting one, never past the
-        // group's end.
-        for (qint32 i = 0; i < attrs.UnicodeByteLength && !buffer.IsEOF(); ++i)
-            buffer.GetNext();
+        skipFallback(buffer, attrs.UnicodeByteLength);
+        return true;
+    }
+    if (w == Word::Line || w == Word::Row) {
+        if (EncodedText *text = PrepareText(attrs))
+            text->AppendUnits(u"\r\n");
         return true;
     }
     const char16_t character = namedCharacter(w);
@@ -293,24 +329,26 @@ bool RTFGroup::ApplyCharacterControl(RTFAttributes &attrs, RTFDoc &doc, QByteArr
 
 bool RTFGroup::ApplyControlSymbol(RTFAttributes &attrs, int symbol, CharacterBuffer &buffer, RTFDoc &doc)
 {
-    // Every symbol, known or not, leaves the group with a current run.
-    EncodedText *text = PrepareText(attrs);
+    // A run is made only for a symbol that adds text.
+    auto append = [&](QStringView units) {
+        if (EncodedText *text = PrepareText(attrs))
+            text->AppendUnits(units);
+    };
     switch (symbol) {
     case '\\':
     case '{':
-    case '}':
-        if (text)
-            text->AppendUnit(char16_t(symbol));
+    case '}': {
+        const char16_t unit = char16_t(symbol);
+        append(QStringView(&unit, 1));
         return true;
+    }
     case '~':
-        if (text)
-            text->AppendUnit(0x00A0);
+        append(u"\u00A0");
         return true;
     case '-':
         return true;
     case '_':
-        if (text)
-            text->AppendUnit(u'-');
+        append(u"-");
         return true;
     case '*':
         attrs.Ignore = true;
@@ -331,13 +369,12 @@ bool RTFGroup::ApplyControlSymbol(RTFAttributes &attrs, int symbol, CharacterBuf
         if (attrs.IsFontTable)
             HandleFontCharacter(attrs, doc).AppendByte(doc.Encoding, char(code));
         else
-            text->AppendByte(doc.EncodingOfFont(attrs.FontID), char(code));
+            PrepareText(attrs)->AppendByte(doc.EncodingOfFont(attrs.FontID), char(code));
         return true;
     }
     case '\r':
     case '\n':
-        if (text)
-            text->AppendUnits(u"\r\n");
+        append(u"\r\n");
         return true;
     default:
         return false;

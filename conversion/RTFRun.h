@@ -14,6 +14,9 @@ public:
     explicit RTFRun(const RTFAttributes &attributes) : Attributes(attributes) {}
 
     FormattedTextRunPtr ToFormattedRun(const RTFDoc &doc) const;
+    // Whether text read in these attributes looks as this run's does: the
+    // same flags, size, font number and colour index.
+    bool HasFormattingOf(const RTFAttributes &attrs) const;
     void ToFormattedText(FormattedText &target, const RTFDoc &doc) const override;
 
     RTFAttributes Attributes;

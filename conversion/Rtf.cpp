@@ -114,6 +114,11 @@ QString UnicodeCharacter(qint32 code)
     return QString(QChar::ReplacementCharacter);
 }
 
+qint32 TextSize(double points)
+{
+    return std::clamp(Values::ToInt32(points), 0, kLargestTextSize);
+}
+
 bool RtfIsAlpha(QStringView character)
 {
     return character.size() == 1 && isAlpha(character.front());

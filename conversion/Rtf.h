@@ -52,6 +52,12 @@ qint32 LeadingNumber(View text)
         value = std::min(value * 10 + (code(i) - '0'), limit);
     return negative ? qint32(-value) : qint32(std::min(value, limit - 1));
 }
+// Text sizes as the readers of styled text give them, in points: from 0 to
+// the largest size RTF writers give (1638 points, \fs3276), so that no later
+// multiplication of a size can overflow.
+constexpr qint32 kLargestTextSize = 1638;
+// A size read from a document, its fraction dropped, kept to that range.
+qint32 TextSize(double points);
 // An ASCII letter.
 bool RtfIsAlpha(QStringView character);
 // A digit, or any text that begins with "-".

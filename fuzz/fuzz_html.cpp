@@ -3,9 +3,15 @@
 // runs must settle: written and read again twice, a third round changes
 // nothing. The first rounds may lose what the form cannot carry, in two steps
 // at most (a C1 control such as U+0085 is written as "&#133;", which reads as
-// the Windows-1252 ellipsis, which is written as "...").
+// the Windows-1252 ellipsis, which is written as "..."). And a parse node
+// by node, for the import, must meet the nodes of the parse into a tree in
+// the order a walk of the tree does, or say that it cannot.
 
 #include "common/FormattedText.h"
+#include "conversion/HTMLParser.h"
+#include "tests/conversion/TreeDump.h"
+
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +41,28 @@ FormattedText joined(const FormattedText &text)
     return out;
 }
 
+// What a parse for a listener hands over, one line per node.
+class Recorder final : public HTMLParser::Listener
+{
+public:
+    void Attached(const DOMObject &node, int parentLevel) override
+    {
+        seen << TreeDump::line(node, parentLevel);
+    }
+    QStringList seen;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString html = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    HTMLParser parser;
+    const QStringList walked = TreeDump::walkOrder(*parser.Parse(html));
+    Recorder recorder;
+    if (parser.Parse(html, recorder) && recorder.seen != walked)
+        __builtin_trap();
+
     const FormattedText read(html, FormattedText::HTMLText);
     const FormattedText once(read.ToHTML(), FormattedText::HTMLText);
     const FormattedText twice(once.ToHTML(), FormattedText::HTMLText);

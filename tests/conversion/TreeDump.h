@@ -53,4 +53,45 @@ inline QString dumpChildren(const DOMTag &element)
     return children.join(u' ');
 }
 
+// A node on one line after the level of its parent: a leaf as dump gives
+// it, an element as its tag and attributes, without its children.
+inline QString line(const DOMObject &node, int parentLevel)
+{
+    QString text = QString::number(parentLevel) + u' ';
+    if (node.kind() != DOMObject::Kind::Tag)
+        return text + dump(node);
+    const auto &element = static_cast<const DOMTag &>(node);
+    text += element.tag;
+    for (auto it = element.attributes.cbegin(); it != element.attributes.cend(); ++it)
+        text += u' ' + it.key() + u'=' + it.value();
+    return text;
+}
+
+// Every node below the element, one line each, in the order a walk of the
+// tree meets them (an element before its children).
+inline QStringList walkOrder(const DOMTag &element)
+{
+    QStringList out;
+    // The elements being walked, each with its level and next child.
+    struct Frame
+    {
+        const DOMTag *element;
+        int level;
+        qsizetype next;
+    };
+    QList<Frame> path{{&element, 0, 0}};
+    while (!path.isEmpty()) {
+        Frame &frame = path.last();
+        if (frame.next >= frame.element->items.size()) {
+            path.removeLast();
+            continue;
+        }
+        const DOMObject &child = *frame.element->items.at(frame.next++);
+        out << line(child, frame.level);
+        if (child.kind() == DOMObject::Kind::Tag)
+            path.append({&static_cast<const DOMTag &>(child), frame.level + 1, 0});
+    }
+    return out;
+}
+
 } // namespace TreeDump

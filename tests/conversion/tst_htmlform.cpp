@@ -4,6 +4,7 @@
 #include "common/FormattedText.h"
 #include "common/General.h"
 #include "common/RuntimeException.h"
+#include "conversion/HTMLParser.h"
 #include "tests/common/RunDescriptions.h"
 
 #include <QTest>
@@ -91,10 +92,13 @@ void tst_HTMLForm::import_data()
     QTest::newRow("the other flags, tags in any case")
         << "<u>a</u><sub>b</sub><SUP>c</SUP><strike>d</strike>"
         << QStringList{"a||12|000000|U", "b||12|000000|S", "c||12|000000|P", "d||12|000000|X"};
-    QTest::newRow("unknown elements add nothing")
-        << "<p>x</p><div class=a>y</div>" << QStringList{"x||12|000000|", "y||12|000000|"};
+    QTest::newRow("unknown elements add nothing and cut no run")
+        << "<p>x</p><div class=a>y</div>" << QStringList{"xy||12|000000|"};
     QTest::newRow("comments, CDATA and doctype give no runs")
-        << "<!DOCTYPE html>a<!--c-->b<![CDATA[d]]>" << QStringList{"a||12|000000|", "b||12|000000|"};
+        << "<!DOCTYPE html>a<!--c-->b<![CDATA[d]]>" << QStringList{"ab||12|000000|"};
+    QTest::newRow("neighbours in one style are one run, empty elements none")
+        << "<b>x</b><b></b><b>y</b><i></i><b><i></i>z</b><span style='color: #000'>w</span>"
+        << QStringList{"xyz||12|000000|B", "w||12|000000|"};
 
     // font elements
     QTest::newRow("nested faces")
@@ -110,17 +114,16 @@ void tst_HTMLForm::import_data()
            "<font size=5>e</font><font size=6>f</font><font size=7>g</font><font size=0>h</font>"
            "<font size=8>i</font><font size=+1>j</font><font size=\"\">k</font><font size=4.9>l</font>"
         << QStringList{"a||7|000000|", "b||9|000000|", "c||12|000000|", "d||14|000000|",
-                       "e||18|000000|", "f||24|000000|", "g||34|000000|", "h||0|000000|",
-                       "i||0|000000|", "j||7|000000|", "k||0|000000|", "l||14|000000|"};
+                       "e||18|000000|", "f||24|000000|", "g||34|000000|", "hi||0|000000|",
+                       "j||7|000000|", "k||0|000000|", "l||14|000000|"};
     QTest::newRow("colours")
         << "<font color=\"#FF8000\">a</font><font color=ff8000>b</font><font color=\"#F0c\">c</font>"
            "<font color=red>d</font><font color=\"#102030 \">e</font>"
-        << QStringList{"a||12|FF8000|", "b||12|FF8000|", "c||12|FF00CC|", "d||12|00EEDD|",
-                       "e||12|102030|"};
+        << QStringList{"ab||12|FF8000|", "c||12|FF00CC|", "d||12|00EEDD|", "e||12|102030|"};
     QTest::newRow("colours of other lengths are black")
         << "<font color=\"#F00\"><font color=\"#abcd\">a</font><font color=12345>b</font>"
            "<font color=\"#1234567\">c</font><font color=\"\">d</font><font color=\" #102030\">e</font></font>"
-        << QStringList{"a||12|000000|", "b||12|000000|", "c||12|000000|", "d||12|000000|", "e||12|000000|"};
+        << QStringList{"abcde||12|000000|"};
 
     // span styles
     QTest::newRow("family, size and colour")
@@ -134,6 +137,10 @@ void tst_HTMLForm::import_data()
     QTest::newRow("fraction dropped, second colon cuts, unknown ignored")
         << R"(<span style="font-size: 18.7px; font-family: A: B; width: 5px; nonsense">x</span>)"
         << QStringList{"x|A|18|000000|"};
+    QTest::newRow("sizes are kept to the range the RTF reader gives")
+        << R"(<span style="font-size: 99999999999px">a</span><span style="font-size: -5px">b</span>)"
+           R"(<span style="font-size: 1638px">c</span><span style="font-size: 1639">d</span>)"
+        << QStringList{"a||1638|000000|", "b||0|000000|", "cd||1638|000000|"};
     QTest::newRow("empty style applies nothing")
         << R"(<span style="">x</span>)" << QStringList{"x||12|000000|"};
     QTest::newRow("inner span overrides outer")
@@ -143,8 +150,7 @@ void tst_HTMLForm::import_data()
     // Line breaks and white space
     QTest::newRow("br gives CR LF in the style around it")
         << R"(a<br><span style='color: #FF0000'><b>b<BR/>c</b></span>)"
-        << QStringList{"a||12|000000|", "\\r\\n||12|000000|", "b||12|FF0000|B", "\\r\\n||12|FF0000|B",
-                       "c||12|FF0000|B"};
+        << QStringList{"a\\r\\n||12|000000|", "b\\r\\nc||12|FF0000|B"};
     QTest::newRow("space between two elements")
         << "<b>bold</b> <i>italic</i>"
         << QStringList{"bold||12|000000|B", " ||12|000000|", "italic||12|000000|I"};
@@ -155,6 +161,24 @@ void tst_HTMLForm::import_data()
     QTest::newRow("100,000 nested elements")
         << QStringLiteral("<b>").repeated(100000) + QStringLiteral("x") << QStringList{"x||12|000000|B"};
     QTest::newRow("closing tag at the root") << "x</b><i>y" << QStringList{"x||12|000000|", "y||12|000000|I"};
+    QTest::newRow("misnested: a node sent back into an element already left comes in tree order")
+        << "<b><i>x</b>y</i>z" << QStringList{"x||12|000000|BI", "z||12|000000|B", "y||12|000000|"};
+
+    // The bound on nesting bounds depth only
+    const QString unclosed = QStringLiteral("<p>").repeated(HTMLParser::kMaxOpenElements);
+    QTest::newRow("past the deepest level a tag still styles its text")
+        << unclosed + "<b>BOLD</b>x<i>y</i>" << QStringList{"BOLD||12|000000|B", "x||12|000000|", "y||12|000000|I"};
+    QTest::newRow("after the elements are closed")
+        << unclosed + "<p><p>" + QStringLiteral("</p>").repeated(HTMLParser::kMaxOpenElements + 2) + "<b>BOLD</b>x"
+        << QStringList{"BOLD||12|000000|B", "x||12|000000|"};
+    QTest::newRow("after elements left by closing tags that match them not")
+        << QStringLiteral("<p>a</div>").repeated(2 * HTMLParser::kMaxOpenElements) + "<b>BOLD</b>"
+        << QStringList{QStringLiteral("a").repeated(2 * HTMLParser::kMaxOpenElements) + "||12|000000|",
+                       "BOLD||12|000000|B"};
+    QTest::newRow("after elements left open by misnesting")
+        << QStringLiteral("<b><i></b>").repeated(1000) + "<u>x</u>y" << QStringList{"x||12|000000|U", "y||12|000000|"};
+    QTest::newRow("closing tags past the deepest level close their own elements")
+        << unclosed + "<b>x</b>y<i>z</i>" << QStringList{"x||12|000000|B", "y||12|000000|", "z||12|000000|I"};
 }
 
 void tst_HTMLForm::import()
@@ -296,6 +320,9 @@ void tst_HTMLForm::roundTrip_data()
         << QStringList{"a\\r\\n||12|000000|B", "\\r\\nb||24|00FF00|I"};
     QTest::newRow("font name with quotes")
         << QStringList{"x|Bob's \"Best\" Font|12|000000|", "y|A, B|14|000000|"};
+    QTest::newRow("blanks only") << QStringList{"   ||12|000000|"};
+    QTest::newRow("a tab between blanks") << QStringList{" \t ||12|000000|"};
+    QTest::newRow("styled blanks only") << QStringList{" \t ||18|FF0000|B"};
     QTest::newRow("markup as text")
         << QStringList{"AT&T <b>not bold</b> &amp; a < b > c; &#65;||12|000000|"};
 }

@@ -11,6 +11,23 @@
 
 using TreeDump::dumpChildren;
 
+namespace {
+
+// What a parse for a listener hands over, one line per node.
+class Recorder final : public HTMLParser::Listener
+{
+public:
+    void Attached(const DOMObject &node, int parentLevel) override
+    {
+        seen << TreeDump::line(node, parentLevel);
+        if (node.kind() == DOMObject::Kind::Tag && !static_cast<const DOMTag &>(node).items.isEmpty())
+            seen << QStringLiteral("an element kept its children");
+    }
+    QStringList seen;
+};
+
+} // namespace
+
 class tst_HTMLParser : public QObject
 {
     Q_OBJECT
@@ -24,6 +41,8 @@ private Q_SLOTS:
     void tagStackNamesOpenElements();
     void deepNestingIsBounded();
     void misnestingDoesNotPileUpOpenElements();
+    void listenerMeetsNodesInWalkOrder_data();
+    void listenerMeetsNodesInWalkOrder();
     void fileEncodings_data();
     void fileEncodings();
     void missingFileRaises();
@@ -48,7 +67,7 @@ void tst_HTMLParser::tree_data()
     QTest::newRow("leading white space before text") << "  a" << R"("  a")";
     QTest::newRow("white space after the last tag") << "<b>x</b>  " << R"(b("x") "  ")";
     QTest::newRow("empty") << "" << "";
-    QTest::newRow("white space only") << " \t\r\n " << "";
+    QTest::newRow("white space only is text, its line ends dropped") << " \t\r\n " << "\" \t \"";
     QTest::newRow("< and a blank is text") << "a < b" << R"("a < b")";
     QTest::newRow("< at the end is text") << "a<" << R"("a<")";
     QTest::newRow("<> is text") << "a <> b" << R"("a <> b")";
@@ -185,18 +204,18 @@ void tst_HTMLParser::deepNestingIsBounded()
     HTMLParser parser;
     const DOMTagPtr root = parser.Parse(html);
 
-    // The first kMaxOpenElements p elements nest; the deeper ones are void
-    // and stand beside the text in the innermost one.
+    // The first kMaxOpenElements p elements nest; each deeper one opens
+    // beside the innermost, so the last holds the text at the deepest level.
     DOMTagPtr at = root;
     int levels = 0;
-    while (!at->items.isEmpty() && at->items.first()->kind() == DOMObject::Kind::Tag
-           && !static_cast<const DOMTag &>(*at->items.first()).items.isEmpty()) {
-        at = std::static_pointer_cast<DOMTag>(at->items.first());
+    while (!at->items.isEmpty() && at->items.last()->kind() == DOMObject::Kind::Tag) {
+        at = std::static_pointer_cast<DOMTag>(at->items.last());
         ++levels;
     }
     QCOMPARE(levels, HTMLParser::kMaxOpenElements);
-    QCOMPARE(at->items.size(), count - HTMLParser::kMaxOpenElements + 1);
+    QCOMPARE(at->items.size(), 1);
     QCOMPARE(at->items.last()->kind(), DOMObject::Kind::Text);
+    QCOMPARE(at->parent.lock()->items.size(), count - HTMLParser::kMaxOpenElements + 1);
     QCOMPARE(root->ToString(), QStringLiteral("deep"));
     QCOMPARE(parser.GetTagStack().count(u',') + 1, HTMLParser::kMaxOpenElements);
 }
@@ -218,6 +237,46 @@ void tst_HTMLParser::misnestingDoesNotPileUpOpenElements()
         ++levels;
     QVERIFY2(levels <= HTMLParser::kMaxOpenElements + 1, qPrintable(QString::number(levels)));
     QCOMPARE(deep->ToString(), QStringLiteral("y"));
+}
+
+void tst_HTMLParser::listenerMeetsNodesInWalkOrder_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("inOrder");
+
+    QTest::newRow("text, elements, attributes, comments and declarations")
+        << R"(<!DOCTYPE html>a<b>x<i class=c>y</i><br>z</b><!--n--><p>q<img src=s><![CDATA[d]]></p>t)" << true;
+    QTest::newRow("unclosed elements") << "<p>one<p>two<b>three" << true;
+    QTest::newRow("closing tags that match nothing") << "<b>x</u>y</br>z</b>w" << true;
+    QTest::newRow("an outer element closed first, nothing read after the inner one")
+        << "<b><i>x</b>y</i>" << true;
+    QTest::newRow("past the deepest level")
+        << QStringLiteral("<p>").repeated(300) + QStringLiteral("x<b>y</b>z") + QStringLiteral("</p>").repeated(300)
+               + QStringLiteral("<i>w</i>")
+        << true;
+    QTest::newRow("a node sent back into an element already left")
+        << "<b><i>x</b>y</i>z" << false;
+    QTest::newRow("the same, deep in a document")
+        << QStringLiteral("<p>a</p>").repeated(50) + QStringLiteral("<u><s>x</u>y</s>z<p>b</p>") << false;
+}
+
+void tst_HTMLParser::listenerMeetsNodesInWalkOrder()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, inOrder);
+    HTMLParser parser;
+    const QStringList walked = TreeDump::walkOrder(*parser.Parse(html));
+
+    Recorder recorder;
+    QCOMPARE(parser.Parse(html, recorder), inOrder);
+    if (inOrder) {
+        QCOMPARE(recorder.seen, walked);
+    } else {
+        // The parse stopped at the node that went back.
+        QVERIFY(recorder.seen.size() < walked.size());
+    }
+    // The parser reads a tree again after a listener.
+    QCOMPARE(TreeDump::walkOrder(*parser.Parse(html)), walked);
 }
 
 void tst_HTMLParser::fileEncodings_data()

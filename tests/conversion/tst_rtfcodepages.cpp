@@ -199,7 +199,7 @@ void tst_RtfCodePages::documents_data()
         << QByteArray("{\\fonttbl{\\f0\\ftech\\fcharset2 Symbol;}}\\f0 a\\'b4b") << QStringList()
         << QStringLiteral("a\u00b4b");
     QTest::newRow("escapes and Unicode between encodings")
-        << QByteArray("{\\fonttbl{\\f0\\fcharset204 C;}{\\f1\\fcharset161 G;}}\\f0\\'e0\\u1046 \\'e0{\\f1\\'e1}")
+        << QByteArray("{\\fonttbl{\\f0\\fcharset204 C;}{\\f1\\fcharset161 G;}}\\f0\\'e0\\uc0\\u1046 \\'e0{\\f1\\'e1}")
         << QStringList() << QStringLiteral("\u0430\u0416\u0430\u03b1");
 }
 

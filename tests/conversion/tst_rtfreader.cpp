@@ -63,6 +63,8 @@ private Q_SLOTS:
     void fontChoice_data();
     void fontChoice();
     void unknownFontNumberCreatesNoEntry();
+    void wordProcessorDocuments_data();
+    void wordProcessorDocuments();
 
     // Damaged documents
     void damaged_data();
@@ -91,8 +93,10 @@ void tst_RtfReader::runs_data()
         << QByteArray("x{\\b c}de") << QStringList{run("x"), run("c", "B"), run("de")};
     QTest::newRow("a group holding only a format word splits nothing")
         << QByteArray("x{\\b}y") << QStringList{run("xy")};
-    QTest::newRow("an empty group is an empty run")
-        << QByteArray("a{}b") << QStringList{run("a"), run(""), run("b")};
+    QTest::newRow("an empty group makes no run and cuts none")
+        << QByteArray("a{}b{{}{\\b}}c") << QStringList{run("abc")};
+    QTest::newRow("a document without text but an empty group has no runs")
+        << QByteArray("{\\rtf1{}}") << QStringList();
     QTest::newRow("a whole document")
         << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Nowhere;}}\r\n"
                       "{\\colortbl;\\red255\\green0\\blue0;}\r\n"
@@ -109,10 +113,11 @@ void tst_RtfReader::runs_data()
         << QByteArray("hy\\-phen") << QStringList{run("hyphen")};
     QTest::newRow("a capital letter after a backslash is a symbol")
         << QByteArray("\\Bx") << QStringList{run("x")};
-    QTest::newRow("par adds a line end and ends the run; a backslash before a line end continues it")
-        << QByteArray("a\\par b\\\nc\\\rd") << QStringList{run("a\\r\\n"), run("b\\r\\nc\\r\\nd")};
-    QTest::newRow("line adds nothing")
-        << QByteArray("a\\line b") << QStringList{run("ab")};
+    QTest::newRow("par and a backslash before a line end add a line end")
+        << QByteArray("a\\par b\\\nc\\\rd") << QStringList{run("a\\r\\nb\\r\\nc\\r\\nd")};
+    QTest::newRow("line and row add a line end, cell a tab")
+        << QByteArray("a\\line b\\cell c\\row d\\nestcell{\\*\\nesttableprops\\nestrow}e")
+        << QStringList{run("a\\r\\nb\tc\\r\\nd\te")};
     QTest::newRow("tab is a character and keeps the run")
         << QByteArray("a\\tab b") << QStringList{run("a\tb")};
     QTest::newRow("symbols")
@@ -120,14 +125,14 @@ void tst_RtfReader::runs_data()
     QTest::newRow("named characters")
         << QByteArray("\\emdash\\endash\\emspace\\enspace\\bullet\\lquote\\rquote\\ldblquote\\rdblquote")
         << QStringList{run(QStringLiteral("\u2014\u2013\u00a0\u00a0\u2022''\"\""))};
-    QTest::newRow("an ignored destination leaves an empty run")
-        << QByteArray("{\\*\\generator Riched20 10.0;}x") << QStringList{run(""), run("x")};
+    QTest::newRow("an ignored destination makes no run")
+        << QByteArray("{\\*\\generator Riched20 10.0;}x") << QStringList{run("x")};
     QTest::newRow("info and its nested groups add nothing")
         << QByteArray("{\\info{\\title T}{\\author A}}x") << QStringList{run("x")};
     QTest::newRow("stylesheet adds nothing")
         << QByteArray("{\\stylesheet{\\s0 Normal;}}x") << QStringList{run("x")};
     QTest::newRow("an ignored group adds no escaped text")
-        << QByteArray("{\\*\\x a\\'41\\u66 \\par\\{\\~\\tab}c") << QStringList{run(""), run(""), run("c")};
+        << QByteArray("{\\*\\x a\\'41\\u66 \\par\\{\\~\\tab}c") << QStringList{run("c")};
     QTest::newRow("unknown words change nothing and keep the run")
         << QByteArray("a\\strike b\\zzz c") << QStringList{run("abc")};
     QTest::newRow("a document word keeps the run, its font shows later")
@@ -158,17 +163,22 @@ void tst_RtfReader::controlWords_data()
     QTest::newRow("super clears subscript, sub clears superscript")
         << QByteArray("\\sub a\\super b\\sub c\\nosupersub d")
         << QStringList{run("a", "S"), run("b", "P"), run("c", "S"), run("d")};
-    QTest::newRow("switching one off leaves the other")
-        << QByteArray("\\sub a\\super0 b") << QStringList{run("a", "S"), run("b", "S")};
+    QTest::newRow("switching one off leaves the other, and the run goes on")
+        << QByteArray("\\sub a\\super0 b") << QStringList{run("ab", "S")};
     QTest::newRow("plain resets bold, font and colour, keeps size and superscript")
         << QByteArray("{\\colortbl;\\red255\\green0\\blue0;}\\b\\i\\ul\\cf1\\fs40\\super\\plain x")
         << QStringList{run("x", "P", 20)};
     QTest::newRow("plain goes back to the default font")
         << QByteArray("{\\fonttbl{\\f2\\froman Tms;}}\\deff2\\f5\\plain x")
         << QStringList{run("x", "", 12, "000000", "Times New Roman")};
-    QTest::newRow("alignment words end the run and change nothing visible")
-        << QByteArray("a\\qc b\\qr c\\ql d\\pard e")
-        << QStringList{run("a"), run("b"), run("c"), run("d"), run("e")};
+    QTest::newRow("words that change nothing visible keep one run")
+        << QByteArray("a\\qc b\\qr c\\ql d\\pard e\\b\\b0 f\\i{\\i0 g}\\i0 h\\fs24 i\\cf0 j")
+        << QStringList{run("abcdefghij")};
+    QTest::newRow("font numbers and colour indexes that look alike keep one run")
+        << QByteArray("{\\fonttbl{\\f0\\fnil A;}{\\f1\\fnil B;}}{\\colortbl;\\red0\\green0\\blue0;}\\f0 a\\f1 b\\cf1 c\\cf7 d")
+        << QStringList{run("abcd")};
+    QTest::newRow("text in the formatting of the run before a group goes on in it")
+        << QByteArray("a{\\b b}{c}{\\b d}e") << QStringList{run("a"), run("b", "B"), run("c"), run("d", "B"), run("e")};
     QTest::newRow("a huge size is kept to the largest")
         << QByteArray("\\fs99999999999 a\\fs-24 b\\fs3000\\up\\up c")
         << QStringList{run("a", "", 1638), run("b", "", 0), run("c", "P", 1638)};
@@ -191,7 +201,7 @@ void tst_RtfReader::tables_data()
         << QByteArray("{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}"
                       "\\cf1 r\\cf2 g\\cf0 k\\cf3 n")
         << QStringList()
-        << QStringList{run("r", "", 12, "FF0000"), run("g", "", 12, "008000"), run("k"), run("n")};
+        << QStringList{run("r", "", 12, "FF0000"), run("g", "", 12, "008000"), run("kn")};
     QTest::newRow("a colour entry lacking components")
         << QByteArray("{\\colortbl\\red128;\\blue7;}\\cf0 x\\cf1 y")
         << QStringList() << QStringList{run("x", "", 12, "800000"), run("y", "", 12, "000007")};
@@ -212,11 +222,11 @@ void tst_RtfReader::tables_data()
     QTest::newRow("falt is read in a group that * ignores")
         << QByteArray("{\\fonttbl{\\f0\\fnil Zzz{\\*\\falt Alt Font};}}\\f0 x")
         << QStringList{QStringLiteral("Alt Font")}
-        << QStringList{run("", "", 12, "000000", "Alt Font"), run("x", "", 12, "000000", "Alt Font")};
+        << QStringList{run("x", "", 12, "000000", "Alt Font")};
     QTest::newRow("characters of an ignored group never reach the name")
         << QByteArray("{\\fonttbl{\\f0\\fnil Real{\\*\\panose 02020603};}}\\f0 x")
         << QStringList{QStringLiteral("Real")}
-        << QStringList{run("", "", 12, "000000", "Real"), run("x", "", 12, "000000", "Real")};
+        << QStringList{run("x", "", 12, "000000", "Real")};
     QTest::newRow("two spaces after the last font word leave one in the name")
         << QByteArray("{\\fonttbl{\\f0\\fnil  Lead;}}\\f0 x")
         << QStringList{QStringLiteral(" Lead")}
@@ -244,7 +254,16 @@ void tst_RtfReader::unicodeEscapes_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("uc1 skips the fallback") << QByteArray("\\uc1\\u1046?x") << QStringLiteral("\u0416x");
-    QTest::newRow("without uc the fallback stays") << QByteArray("\\u1046?") << QStringLiteral("\u0416?");
+    QTest::newRow("without uc one fallback character is skipped")
+        << QByteArray("\\u1046?x") << QStringLiteral("\u0416x");
+    QTest::newRow("a hexadecimal escape is one fallback character")
+        << QByteArray("\\uc1\\u8220\\'93x\\u8221\\'94") << QStringLiteral("\u201Cx\u201D");
+    QTest::newRow("a control word with its parameter is one fallback character")
+        << QByteArray("\\uc2\\u1046\\'d6\\par x\\uc1\\u1046\\fs20 y") << QStringLiteral("\u0416x\u0416y");
+    QTest::newRow("line ends of the RTF text are no fallback characters")
+        << QByteArray("\\u1046\r\n?x") << QStringLiteral("\u0416x");
+    QTest::newRow("uc lasts to the end of its group")
+        << QByteArray("{\\uc0\\u1046?}\\u1046?") << QStringLiteral("\u0416?\u0416");
     QTest::newRow("uc0 keeps the fallback") << QByteArray("\\uc0\\u1046?") << QStringLiteral("\u0416?");
     QTest::newRow("a negative unit is taken plus 65536")
         << QByteArray("\\uc1\\u-4064?") << QStringLiteral("\uf020");
@@ -252,19 +271,21 @@ void tst_RtfReader::unicodeEscapes_data()
     QTest::newRow("surrogates given as negative units join")
         << QByteArray("\\uc1\\u-10179?\\u-8704?!") << QStringLiteral("\U0001F600!");
     QTest::newRow("surrogates given as positive units join")
-        << QByteArray("\\u55357\\u56832 ") << QStringLiteral("\U0001F600");
+        << QByteArray("\\uc0\\u55357\\u56832 ") << QStringLiteral("\U0001F600");
     QTest::newRow("a code point above U+FFFF is still read")
-        << QByteArray("\\u128512 x") << QStringLiteral("\U0001F600x");
-    QTest::newRow("a lone high surrogate") << QByteArray("\\u-10179 x") << QStringLiteral("\ufffdx");
+        << QByteArray("\\uc0\\u128512 x") << QStringLiteral("\U0001F600x");
+    QTest::newRow("a lone high surrogate") << QByteArray("\\uc0\\u-10179 x") << QStringLiteral("\ufffdx");
     QTest::newRow("a lone low surrogate") << QByteArray("x\\u-8704 ") << QStringLiteral("x\ufffd");
     QTest::newRow("halves in the wrong order")
-        << QByteArray("\\u-8704\\u-10179 ") << QStringLiteral("\ufffd\ufffd");
+        << QByteArray("\\uc0\\u-8704\\u-10179 ") << QStringLiteral("\ufffd\ufffd");
     QTest::newRow("halves split by a run boundary")
-        << QByteArray("\\u-10179\\b\\u-8704 ") << QStringLiteral("\ufffd\ufffd");
-    QTest::newRow("beyond Unicode") << QByteArray("\\u1114112 \\u-32769 \\u99999999999 ")
+        << QByteArray("\\uc0\\u-10179\\b\\u-8704 ") << QStringLiteral("\ufffd\ufffd");
+    QTest::newRow("beyond Unicode") << QByteArray("\\uc0\\u1114112 \\u-32769 \\u99999999999 ")
                                     << QStringLiteral("\ufffd\ufffd\ufffd");
-    QTest::newRow("the skip counts every byte and stops at the group's end")
-        << QByteArray("{\\uc3\\u1046\\'41}z") << QStringLiteral("\u04161z");
+    QTest::newRow("the skip stops at the group's end")
+        << QByteArray("{\\uc3\\u1046\\'41}z") << QStringLiteral("\u0416z");
+    QTest::newRow("the skip stops at a nested group")
+        << QByteArray("\\uc3\\u1046?{b}c") << QStringLiteral("\u0416bc");
     QTest::newRow("a huge skip stops at the group's end")
         << QByteArray("{\\uc2147483647\\u1046 abc}z") << QStringLiteral("\u0416z");
     QTest::newRow("a negative skip skips nothing")
@@ -339,6 +360,68 @@ void tst_RtfReader::unknownFontNumberCreatesNoEntry()
     QVERIFY(!doc.ColorTable.HasKey(3));
 }
 
+// Documents as word processors write them: the body text comes out whole,
+// and nothing else does.
+void tst_RtfReader::wordProcessorDocuments_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("runs");
+
+    QTest::newRow("WordPad")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+                      "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                      "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 Caf\\'e9 \\b bold\\b0  \\u8364?5\\line end\\par\r\n}\r\n")
+        << QStringList{run(QStringLiteral("Caf\u00e9 "), "", 11), run("bold", "B", 11),
+                       run(QStringLiteral(" \u20AC5\\r\\nend\\r\\n"), "", 11)};
+    QTest::newRow("Word: quotes, a table, a field, a picture, header, footer and footnote")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}"
+                      "{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\ql \\snext0 Normal;}}"
+                      "{\\info{\\title Quiz}{\\author Teacher}}"
+                      "{\\header \\pard\\plain Page header\\par}{\\footerl \\pard Left footer\\par}"
+                      "\\pard\\plain\\fs24 \\uc1\\u8220\\'93Quoted\\uc1\\u8221\\'94 text"
+                      "{\\cs15\\super\\chftn{\\footnote \\pard\\plain {\\super\\chftn } A note.}}\\par\r\n"
+                      "\\trowd\\cellx1000\\cellx2000\\pard\\intbl A1\\cell B1\\cell\\row\r\n"
+                      "\\pard {\\field{\\*\\fldinst {HYPERLINK \"http://example.org\"}}{\\fldrslt {link}}}"
+                      "{\\field{\\fldinst PAGE}{\\fldrslt 1}} "
+                      "{\\pict\\wmetafile8\\picw100\\pich100 0100090000036e00}"
+                      "{\\object\\objemb{\\*\\objclass Equation.3}{\\*\\objdata 0105}{\\result x}}"
+                      "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt box}}}"
+                      "{\\nonshppict{\\pict\\wmetafile8 0100}}end\\par}")
+        << QStringList{run(QStringLiteral("\u201CQuoted\u201D text\\r\\nA1\tB1\t\\r\\nlink1 end\\r\\n"), "", 12, "000000",
+                           "Times New Roman")};
+    QTest::newRow("TextEdit")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\r\n"
+                      "\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\r\n"
+                      "{\\colortbl;\\red255\\green255\\blue255;}\r\n{\\*\\expandedcolortbl;;}\r\n"
+                      "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400\\viewkind0\r\n"
+                      "\\pard\\tx566\\pardirnatural\\partightenfactor0\r\n\r\n"
+                      "\\f0\\fs24 \\cf0 First \\'93line\\'94\\\r\nSecond \\uc0\\u8800  line}")
+        << QStringList{run(QStringLiteral("First \u201Cline\u201D\\r\\nSecond \u2260 line"), "", 12, "000000",
+                           "Arial")};
+    QTest::newRow("LibreOffice")
+        << QByteArray("{\\rtf1\\ansi\\deff3\\adeflang1025\r\n"
+                      "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}{\\f3\\fswiss\\fprq2\\fcharset0 "
+                      "Liberation Sans{\\*\\falt Arial};}}\r\n"
+                      "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"
+                      "{\\*\\generator LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2}"
+                      "{\\info{\\creatim\\yr2024\\mo6\\dy1\\hr10\\min0}{\\revtim\\yr0\\mo0\\dy0\\hr0\\min0}}"
+                      "\\deftab709\r\n\\viewscale100\r\n"
+                      "{\\*\\pgdsctbl\r\n{\\pgdsc0\\pgdscuse451\\pgwsxn11906\\pghsxn16838\\pgdscnxt0 Default Page Style;}}\r\n"
+                      "\\pard\\plain \\s0\\widctlpar\\hyphpar0\\ltrpar\\cf0\\kerning1\\dbch\\af5\\langfe2052\\dbch\\af6"
+                      "\\afs24\\alang1081\\loch\\f3\\hich\\af3\\fs24\\lang2057{\\cf2\\rtlch \\ltrch\\loch\r\n"
+                      "Red }{\\rtlch \\ltrch\\loch\r\n\\u945\\'3f\\u946\\'3f text}\r\n\\par }")
+        << QStringList{run("Red ", "", 12, "FF0000", "Arial"),
+                       run(QStringLiteral("\u03B1\u03B2 text\\r\\n"), "", 12, "000000", "Arial")};
+}
+
+void tst_RtfReader::wordProcessorDocuments()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, runs);
+    const RtfTest::FontCatalogueScope catalogue({QStringLiteral("Arial")});
+    QCOMPARE(describe(read(rtf)), runs);
+}
+
 // --- Damaged documents
 
 void tst_RtfReader::damaged_data()
@@ -354,14 +437,14 @@ void tst_RtfReader::damaged_data()
     QTest::newRow("an unclosed group takes the rest")
         << QByteArray("a{\\b b{\\i c") << QStringList{run("a"), run("b", "B"), run("c", "BI")};
     QTest::newRow("closing braces in excess")
-        << QByteArray("{a}}}b") << QStringList{run("a"), run("}}b")};
+        << QByteArray("{a}}}b") << QStringList{run("a}}b")};
     QTest::newRow("a hexadecimal escape at the end of a group reads no further")
-        << QByteArray("{\\ansicpg1251 x\\'e}\\'e0") << QStringList{run(QStringLiteral("x\u000e")), run(QStringLiteral("\u0430"))};
+        << QByteArray("{\\ansicpg1251 x\\'e}\\'e0") << QStringList{run(QStringLiteral("x\u000e\u0430"))};
     QTest::newRow("NUL bytes and bare line ends are dropped")
         << QByteArray("a\0b\r\nc", 6) << QStringList{run("abc")};
     QTest::newRow("a number beyond 32 bits")
         << QByteArray("{\\fonttbl\\f99999999999999 A;}\\f2147483647 x\\cf-99999999999 y")
-        << QStringList{run("x"), run("y")};
+        << QStringList{run("xy")};
     QTest::newRow("the last font number of the range does not overflow")
         << QByteArray("{\\fonttbl\\f2147483647;;}x") << QStringList{run("x")};
 }
