@@ -12,7 +12,6 @@
 #include "files/SafeSave.h"
 #include "files/SmartBS.h"
 
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -45,24 +44,32 @@ qint64 lastNumber(qsizetype size)
     return std::max<qint64>(0, qint64(size) - 1);
 }
 
-void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook *progress)
+void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook *progress,
+          const SafeSave::Target *locked = nullptr)
 {
     const QString prefix = kind.method + QStringLiteral(": ");
     if (target.isEmpty())
         throw NilObjectException(prefix + kind.targetName + QStringLiteral(" is nil."));
 
     // The temporary file goes beside the real file (a link as target is
-    // followed), in a folder that must exist.
-    QString real;
-    try {
-        real = SafeSave::RealTarget(target);
-    } catch (const InvalidParameterException &) {
-        throw NilObjectException(prefix + QStringLiteral("f is nil."));
+    // followed as far as it may be), in a folder that must exist. Under the
+    // results file's lock the file is the one resolved for the lock.
+    SafeSave::Target real;
+    if (locked) {
+        real = *locked;
+    } else {
+        try {
+            real = SafeSave::Resolve(target);
+        } catch (const InvalidParameterException &) {
+            throw NilObjectException(prefix + QStringLiteral("f is nil."));
+        }
     }
-    if (!QFileInfo(QFileInfo(real).path()).isDir())
-        throw NilObjectException(prefix + QStringLiteral("f is nil."));
 
     SafeSave replacement(real);
+    // No other save of this file runs under its lock: what earlier saves of
+    // it left behind (killed half-way, say) can go before this one writes.
+    if (locked)
+        replacement.RemoveLeftovers();
     std::unique_ptr<QIODevice> device;
     try {
         device = replacement.Open();
@@ -104,7 +111,7 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
     // The codes travel with the new content into place.
     FileTypeCodes::SetTypeAndCreator(replacement.TempFile(), kind.typeCode, kCreatorCode);
 
-    const bool newTarget = !FilePlatform::NameTaken(replacement.Target());
+    const bool newTarget = !FilePlatform::NameTaken(replacement.TargetPath());
     try {
         replacement.Commit();
     } catch (const MacOSException &e) {
@@ -127,10 +134,13 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
 
 void Quiz::SaveResults(ProgressHook *progress)
 {
+    const SafeSave::Target *locked = nullptr;
+    if (!QuizResultsFile.isEmpty() && ResultsFileLocked() && mResultsFileLock->ResultsFile() == QuizResultsFile)
+        locked = &mResultsFileLock->Target();
     save(*this, QuizResultsFile,
          {QStringLiteral("Quiz.SaveResults"), QStringLiteral("QuizResultsFile"),
           FileHeaders::Bytes(FileHeaders::Results), QByteArrayLiteral("RSLT"), true},
-         progress);
+         progress, locked);
 }
 
 void Quiz::SaveQuiz(ProgressHook *progress)
@@ -145,8 +155,9 @@ bool Quiz::LockResultsFile(int timeoutMs)
 {
     if (QuizResultsFile.isEmpty())
         throw NilObjectException(QStringLiteral("Quiz.LockResultsFile: QuizResultsFile is nil."));
-    const QString lockFile = ResultsFileLock::LockFileFor(QuizResultsFile);
-    if (mResultsFileLock && mResultsFileLock->LockFile() != lockFile)
+    // A lock not held yet is tried afresh, the name resolved again; the save
+    // under a held lock goes into the file the lock resolved.
+    if (mResultsFileLock && (!mResultsFileLock->IsLocked() || mResultsFileLock->ResultsFile() != QuizResultsFile))
         UnlockResultsFile();
     if (!mResultsFileLock)
         mResultsFileLock = std::make_shared<ResultsFileLock>(QuizResultsFile);

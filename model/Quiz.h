@@ -120,7 +120,10 @@ public:
     // merge, to the end of the save. LockResultsFile waits up to timeoutMs
     // milliseconds (0: one try; negative: as long as it takes) and answers
     // whether the quiz holds the lock; it raises NilObjectException without
-    // a results file. The quiz releases the lock when it goes.
+    // a results file. The results file is resolved once, when the lock is
+    // taken; SaveResults under the lock saves into that same file (and fails
+    // when another file has taken its place) and first removes what earlier
+    // saves of it left behind. The quiz releases the lock when it goes.
     bool LockResultsFile(int timeoutMs);
     void UnlockResultsFile();
     bool ResultsFileLocked() const;
