@@ -351,11 +351,11 @@ int Unlink(const QString &path)
     return ::unlink(encoded(path).constData());
 }
 
-int UnlinkIn(int folder, const QString &name)
+int UnlinkIn(int folder, const QString &path)
 {
-    if (fails(Call::Unlink, name))
+    if (fails(Call::Unlink, path))
         return -1;
-    return ::unlinkat(folder, encoded(name).constData(), 0);
+    return ::unlinkat(folder, encoded(NameOf(path)).constData(), 0);
 }
 
 int Lstat(const QString &path, struct stat *st)

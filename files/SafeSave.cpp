@@ -173,7 +173,7 @@ struct SafeSave::Private
         // Through the folder itself: should another folder have taken its
         // name, the temporary file is still found.
         if (stage == Stage::Writing && !temp.isEmpty())
-            FilePlatform::UnlinkIn(folder, FilePlatform::NameOf(temp));
+            FilePlatform::UnlinkIn(folder, temp);
         stage = Stage::Done;
     }
 

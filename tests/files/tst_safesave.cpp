@@ -329,6 +329,13 @@ void tst_SafeSave::linkAsTargetSavesIntoRealFile()
     QVERIFY(QFileInfo(chain).isSymLink());
     QCOMPARE(QDir(path(QStringLiteral("shared"))).entryList(QDir::Files), QStringList{QStringLiteral("class.rlt")});
 
+    // Dots in a link and in the path given are the folders they name.
+    const QString dots = path(QStringLiteral("dots.rlt"));
+    QVERIFY(QFile::link(QStringLiteral("shared/../shared/./class.rlt"), dots));
+    save(path(QStringLiteral("shared/.././dots.rlt")), "by dots");
+    QCOMPARE(readFile(real), QByteArray("by dots"));
+    QCOMPARE(SafeSave::RealTarget(dots), real);
+
     // A link to a file yet to be made: no file is made through it.
     const QString dangling = path(QStringLiteral("dangling.rlt"));
     QVERIFY(QFile::link(QStringLiteral("shared/new.rlt"), dangling));
