@@ -351,6 +351,13 @@ int Unlink(const QString &path)
     return ::unlink(encoded(path).constData());
 }
 
+int UnlinkIn(int folder, const QString &path)
+{
+    if (fails(Call::Unlink, path))
+        return -1;
+    return ::unlinkat(folder, encoded(NameOf(path)).constData(), 0);
+}
+
 int Lstat(const QString &path, struct stat *st)
 {
     if (fails(Call::Stat, path))

@@ -77,6 +77,10 @@ int Link(const QString &from, const QString &to);
 // that is link's error.
 int MoveToFreeName(const QString &from, const QString &to, Call *failed = nullptr);
 int Unlink(const QString &path);
+// Unlinks the last component of path in the folder open as folder (a
+// descriptor; O_PATH will do): in the folder as it was opened, whatever
+// carries its name now.
+int UnlinkIn(int folder, const QString &path);
 int Lstat(const QString &path, struct stat *st);
 int Chmod(const QString &path, mode_t mode);
 int Fchmod(int fd, mode_t mode);

@@ -84,25 +84,36 @@ SaveKind resultsKind()
             FileHeaders::Bytes(FileHeaders::Results), QByteArrayLiteral("RSLT"), true};
 }
 
-void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook *progress)
+void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook *progress,
+          const SafeSave::Target *locked = nullptr)
 {
     const QString prefix = kind.method + QStringLiteral(": ");
     if (target.isEmpty())
         throw NilObjectException(prefix + kind.targetName + QStringLiteral(" is nil."));
 
     // The temporary file goes beside the real file (a link as target is
-    // followed), in a folder that must exist.
-    QString real;
-    try {
-        real = SafeSave::RealTarget(target);
-    } catch (const InvalidParameterException &) {
-        throw NilObjectException(prefix + QStringLiteral("f is nil. ") + folderProblem(FilePlatform::FolderOf(target)));
+    // followed as far as it may be), in a folder that must exist. Under the
+    // results file's lock the file is the one resolved for the lock.
+    SafeSave::Target real;
+    if (locked) {
+        real = *locked;
+    } else {
+        try {
+            real = SafeSave::Resolve(target);
+        } catch (const InvalidParameterException &) {
+            throw NilObjectException(prefix + QStringLiteral("f is nil. ")
+                                     + folderProblem(FilePlatform::FolderOf(target)));
+        }
     }
-    const QString folder = FilePlatform::FolderOf(real);
+    const QString folder = FilePlatform::FolderOf(real.path);
     if (!QFileInfo(folder).isDir())
         throw NilObjectException(prefix + QStringLiteral("f is nil. ") + folderProblem(folder));
 
     SafeSave replacement(real);
+    // No other save of this file runs under its lock: what earlier saves of
+    // it left behind (killed half-way, say) can go before this one writes.
+    if (locked)
+        replacement.RemoveLeftovers();
     std::unique_ptr<QIODevice> device;
     try {
         device = replacement.Open();
@@ -137,7 +148,7 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
     // The codes travel with the new content into place.
     FileTypeCodes::SetTypeAndCreator(replacement.TempFile(), kind.typeCode, kCreatorCode);
 
-    const bool newTarget = !FilePlatform::NameTaken(replacement.Target());
+    const bool newTarget = !FilePlatform::NameTaken(replacement.TargetPath());
     try {
         replacement.Commit();
     } catch (const MacOSException &e) {
@@ -160,7 +171,10 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
 
 void Quiz::SaveResults(ProgressHook *progress)
 {
-    save(*this, QuizResultsFile, resultsKind(), progress);
+    const SafeSave::Target *locked = nullptr;
+    if (!QuizResultsFile.isEmpty() && ResultsFileLocked() && mResultsFileLock->ResultsFile() == QuizResultsFile)
+        locked = &mResultsFileLock->Target();
+    save(*this, QuizResultsFile, resultsKind(), progress, locked);
 }
 
 QByteArray Quiz::ResultsFileContent()
@@ -185,8 +199,9 @@ bool Quiz::LockResultsFile(int timeoutMs)
 {
     if (QuizResultsFile.isEmpty())
         throw NilObjectException(QStringLiteral("Quiz.LockResultsFile: QuizResultsFile is nil."));
-    const QString lockFile = ResultsFileLock::LockFileFor(QuizResultsFile);
-    if (mResultsFileLock && mResultsFileLock->LockFile() != lockFile)
+    // A lock not held yet is tried afresh, the name resolved again; the save
+    // under a held lock goes into the file the lock resolved.
+    if (mResultsFileLock && (!mResultsFileLock->IsLocked() || mResultsFileLock->ResultsFile() != QuizResultsFile))
         UnlockResultsFile();
     if (!mResultsFileLock)
         mResultsFileLock = std::make_shared<ResultsFileLock>(QuizResultsFile);
@@ -201,6 +216,11 @@ void Quiz::UnlockResultsFile()
 bool Quiz::ResultsFileLocked() const
 {
     return mResultsFileLock && mResultsFileLock->IsLocked();
+}
+
+QString Quiz::LockedResultsPath() const
+{
+    return ResultsFileLocked() ? mResultsFileLock->Target().path : QString();
 }
 
 QString Quiz::ResultsFileLockError() const

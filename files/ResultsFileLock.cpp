@@ -18,7 +18,10 @@ constexpr int kMaxRetryMs = 40;
 } // namespace
 
 ResultsFileLock::ResultsFileLock(const QString &resultsFile)
-    : m_path(LockFileFor(resultsFile)), m_lock(m_path)
+    : m_resultsFile(resultsFile),
+      m_resolution(resolve(resultsFile)),
+      m_path(lockFileOf(resultsFile, m_resolution)),
+      m_lock(m_path)
 {
     m_lock.setStaleLockTime(std::chrono::minutes(kStaleMinutes));
 }
@@ -28,15 +31,26 @@ ResultsFileLock::~ResultsFileLock()
     Unlock();
 }
 
+ResultsFileLock::Resolution ResultsFileLock::resolve(const QString &resultsFile)
+{
+    Resolution resolution;
+    try {
+        resolution.target = SafeSave::Resolve(resultsFile);
+    } catch (const RuntimeException &e) {
+        resolution.error = e.Message();
+    }
+    return resolution;
+}
+
+QString ResultsFileLock::lockFileOf(const QString &resultsFile, const Resolution &resolution)
+{
+    // Where the name resolves to nothing, the lock fails where the file would.
+    return (resolution.target.path.isEmpty() ? resultsFile : resolution.target.path) + QStringLiteral(".lock");
+}
+
 QString ResultsFileLock::LockFileFor(const QString &resultsFile)
 {
-    QString real = resultsFile;
-    try {
-        real = SafeSave::RealTarget(resultsFile);
-    } catch (const RuntimeException &) {
-        // No folder to resolve: the lock fails where the file would.
-    }
-    return real + QStringLiteral(".lock");
+    return lockFileOf(resultsFile, resolve(resultsFile));
 }
 
 const QString &ResultsFileLock::LockFile() const
@@ -44,17 +58,30 @@ const QString &ResultsFileLock::LockFile() const
     return m_path;
 }
 
+const QString &ResultsFileLock::ResultsFile() const
+{
+    return m_resultsFile;
+}
+
+const SafeSave::Target &ResultsFileLock::Target() const
+{
+    return m_resolution.target;
+}
+
 bool ResultsFileLock::Lock(int timeoutMs)
 {
     if (m_lock.isLocked())
         return true;
+    if (m_resolution.target.path.isEmpty())
+        return false;
+    m_lockError.clear();
     // Short, slightly random waits between tries: another reader holds the
     // lock only for one merge and save.
     const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                                 : QDeadlineTimer(std::chrono::milliseconds(timeoutMs)));
     for (;;) {
         if (m_lock.tryLock(0))
-            return true;
+            return takeFile();
         if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
         qint64 pause = QRandomGenerator::global()->bounded(kMinRetryMs, kMaxRetryMs);
@@ -62,6 +89,23 @@ bool ResultsFileLock::Lock(int timeoutMs)
             pause = std::min(pause, std::max<qint64>(deadline.remainingTime(), 1));
         QThread::msleep(quint64(pause));
     }
+}
+
+bool ResultsFileLock::takeFile()
+{
+    // Another reader may have saved while this one waited: what carries the
+    // name is looked at again, under the lock. A link re-pointed meanwhile
+    // leads elsewhere than the lock, which then is not taken.
+    const Resolution now = resolve(m_resultsFile);
+    if (now.target.path != m_resolution.target.path) {
+        m_lock.unlock();
+        m_lockError = now.error.isEmpty() ? QStringLiteral("the results file now leads to %1").arg(now.target.path)
+                                          : now.error;
+        return false;
+    }
+    m_lockError.clear();
+    m_resolution.target = now.target;
+    return true;
 }
 
 void ResultsFileLock::Unlock()
@@ -82,6 +126,10 @@ bool ResultsFileLock::Busy() const
 
 QString ResultsFileLock::ErrorText() const
 {
+    if (m_resolution.target.path.isEmpty())
+        return QStringLiteral("The results file cannot be locked: %1").arg(m_resolution.error);
+    if (!m_lockError.isEmpty())
+        return QStringLiteral("The results file cannot be locked: %1").arg(m_lockError);
     switch (m_lock.error()) {
     case QLockFile::NoError:
         return QString();

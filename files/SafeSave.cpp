@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr qint64 kBufferSize = 64 * 1024;
 constexpr int kMaxLinks = 40;
+constexpr int kTempDigits = 12;
 constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
 [[noreturn]] void raise(const QString &function, int error)
@@ -30,6 +34,33 @@ constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 [[noreturn]] void invalidTarget(const QString &text)
 {
     throw InvalidParameterException(QStringLiteral("SafeSave"), QStringLiteral("Open"), text);
+}
+
+// Whether an absolute path (or a link's text) ends in a name, not in a
+// folder: not in "/", ".", "..".
+bool namesFile(const QString &path)
+{
+    const QString name = FilePlatform::NameOf(path);
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// A descriptor closed when it goes.
+struct Descriptor
+{
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd;
+};
+
+bool sameFile(const struct stat &st, dev_t device, ino_t inode)
+{
+    return st.st_dev == device && st.st_ino == inode;
 }
 
 // What the save and its device share: the temporary file's descriptor
@@ -114,9 +145,12 @@ struct SafeSave::Private
     enum class Stage { Idle, Writing, Replacing, Done };
 
     QString requested;
-    QString target;
+    SafeSave::Target target;
+    bool resolved = false;
+    struct timespec started = {};
     QString temp;
     int fd = -1;
+    int folder = -1; // the target's folder, from Open() on
     Stage stage = Stage::Idle;
     Method method = Method::None;
     std::shared_ptr<TempFileState> file;
@@ -136,69 +170,218 @@ struct SafeSave::Private
             FilePlatform::Close(fd);
             fd = -1;
         }
+        // Through the folder itself: should another folder have taken its
+        // name, the temporary file is still found.
         if (stage == Stage::Writing && !temp.isEmpty())
-            FilePlatform::Unlink(temp);
+            FilePlatform::UnlinkIn(folder, temp);
         stage = Stage::Done;
+    }
+
+    // Whether the resolved target is still what carries its name, in the
+    // same folder; st receives what carries it. A name that was free may
+    // have been taken meanwhile: the move that never replaces a file tells.
+    // Anything else drops the unfinished temporary file and raises.
+    bool unchanged(const QString &method, struct stat *st)
+    {
+        const QString &path = target.path;
+        struct stat now;
+        if (FilePlatform::Lstat(FilePlatform::FolderOf(path), &now) != 0
+            || !sameFile(now, target.folderDevice, target.folderInode))
+            replacedMeanwhile(method);
+        const bool exists = FilePlatform::Lstat(path, st) == 0;
+        if (!exists && errno != ENOENT)
+            abandon(QStringLiteral("lstat"), errno);
+        if (target.exists && (!exists || !sameFile(*st, target.device, target.inode)))
+            replacedMeanwhile(method);
+        if (target.exists && !S_ISREG(st->st_mode)) {
+            discard();
+            throw InvalidParameterException(QStringLiteral("SafeSave"), method,
+                                            QStringLiteral("the target must be a plain file"));
+        }
+        return exists;
+    }
+
+    void resolve()
+    {
+        if (!resolved) {
+            target = SafeSave::Resolve(requested);
+            resolved = true;
+        }
+    }
+
+    [[noreturn]] void replacedMeanwhile(const QString &method)
+    {
+        discard();
+        throw InvalidParameterException(QStringLiteral("SafeSave"), method,
+                                        QStringLiteral("%1 is no longer the file this save began with (it, or "
+                                                       "its folder, was replaced or removed meanwhile); it is "
+                                                       "left as it is")
+                                            .arg(target.path));
     }
 };
 
 SafeSave::SafeSave(const QString &target) : d(std::make_unique<Private>())
 {
     d->requested = target;
+    ::clock_gettime(CLOCK_REALTIME, &d->started);
+}
+
+SafeSave::SafeSave(const Target &target) : d(std::make_unique<Private>())
+{
+    d->requested = target.path;
+    d->target = target;
+    d->resolved = true;
+    ::clock_gettime(CLOCK_REALTIME, &d->started);
 }
 
 SafeSave::~SafeSave()
 {
     if (d->stage != Private::Stage::Done)
         d->discard();
+    if (d->folder >= 0)
+        ::close(d->folder);
+}
+
+SafeSave::Target SafeSave::Resolve(const QString &path)
+{
+    if (path.isEmpty())
+        invalidTarget(QStringLiteral("the target cannot be nil"));
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+    if (!namesFile(absolute))
+        invalidTarget(QStringLiteral("the target must name a file"));
+
+    // Component by component, each looked at through a descriptor that
+    // does not follow it, so that what is checked is what is followed.
+    Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderStat;
+    if (folder.fd < 0 || ::fstat(folder.fd, &folderStat) != 0)
+        invalidTarget(QStringLiteral("the target's folder must exist"));
+    QStringList realFolder;
+    QStringList pending = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    int links = 0;
+    QString lastLink; // the link the last name came from
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeFirst();
+        const bool last = pending.isEmpty();
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            Descriptor parent(::openat(folder.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (parent.fd < 0 || ::fstat(parent.fd, &folderStat) != 0)
+                invalidTarget(QStringLiteral("the target's folder must exist"));
+            std::swap(folder.fd, parent.fd);
+            if (!realFolder.isEmpty())
+                realFolder.removeLast();
+            continue;
+        }
+
+        const QString itemPath = QLatin1Char('/') + (realFolder + QStringList{name}).join(QLatin1Char('/'));
+        Descriptor item(::openat(folder.fd, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st;
+        if (item.fd < 0 || ::fstat(item.fd, &st) != 0) {
+            const int error = errno;
+            if (!last)
+                invalidTarget(QStringLiteral("the target's folder must exist"));
+            if (error != ENOENT)
+                raise(QStringLiteral("open"), error);
+            if (!lastLink.isEmpty())
+                throw MacOSException(QStringLiteral("open"), ENOENT,
+                                     QStringLiteral("SafeSave.Open: the link %1 names %2, which does not exist, "
+                                                    "and no file is made through a link.")
+                                         .arg(lastLink, itemPath));
+            Target target;
+            target.path = itemPath;
+            target.folderDevice = folderStat.st_dev;
+            target.folderInode = folderStat.st_ino;
+            return target;
+        }
+
+        if (S_ISLNK(st.st_mode)) {
+            if (st.st_uid != ::geteuid() && st.st_uid != 0 && st.st_uid != folderStat.st_uid)
+                throw MacOSException(QStringLiteral("open"), EACCES,
+                                     QStringLiteral("SafeSave.Open: the link %1 is not followed: it belongs "
+                                                    "neither to the user nor to the owner of its folder.")
+                                         .arg(itemPath));
+            if (++links > kMaxLinks)
+                raise(QStringLiteral("readlink"), ELOOP);
+            char buffer[PATH_MAX];
+            const ssize_t length = ::readlinkat(item.fd, "", buffer, sizeof buffer);
+            if (length < 0)
+                raise(QStringLiteral("readlink"), errno);
+            if (length == ssize_t(sizeof buffer))
+                raise(QStringLiteral("readlink"), ENAMETOOLONG);
+            const QString link = QFile::decodeName(QByteArray(buffer, length));
+            if (last && !namesFile(link))
+                invalidTarget(QStringLiteral("the target must name a file"));
+            if (link.startsWith(QLatin1Char('/'))) {
+                Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (root.fd < 0 || ::fstat(root.fd, &folderStat) != 0)
+                    invalidTarget(QStringLiteral("the target's folder must exist"));
+                std::swap(folder.fd, root.fd);
+                realFolder.clear();
+            }
+            pending = link.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+            if (last)
+                lastLink = itemPath;
+            continue;
+        }
+
+        if (last) {
+            Target target;
+            target.path = itemPath;
+            target.exists = true;
+            target.device = st.st_dev;
+            target.inode = st.st_ino;
+            target.folderDevice = folderStat.st_dev;
+            target.folderInode = folderStat.st_ino;
+            return target;
+        }
+        if (!S_ISDIR(st.st_mode))
+            invalidTarget(QStringLiteral("the target's folder must exist"));
+        std::swap(folder.fd, item.fd);
+        folderStat = st;
+        realFolder.append(name);
+    }
+    invalidTarget(QStringLiteral("the target must name a file"));
 }
 
 QString SafeSave::RealTarget(const QString &path)
 {
-    if (path.isEmpty())
-        invalidTarget(QStringLiteral("the target cannot be nil"));
-    QString current = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
-    for (int links = 0;; ++links) {
-        const QByteArray name = QFile::encodeName(current);
-        struct stat st;
-        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        if (links == kMaxLinks)
-            raise(QStringLiteral("readlink"), ELOOP);
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(name.constData(), buffer, sizeof buffer);
-        if (length < 0)
-            raise(QStringLiteral("readlink"), errno);
-        if (length == ssize_t(sizeof buffer))
-            raise(QStringLiteral("readlink"), ENAMETOOLONG);
-        const QString link = QFile::decodeName(QByteArray(buffer, length));
-        current = link.startsWith(QLatin1Char('/')) ? link : FilePlatform::FolderOf(current) + QLatin1Char('/') + link;
+    return Resolve(path).path;
+}
+
+QString SafeSave::TempNamePrefix(const QString &targetName, bool *exact)
+{
+    // "Temp" and twelve digits after it; the whole within a name's limit.
+    constexpr int kLongestName = NAME_MAX;
+    constexpr int kSuffix = 4 + 12;
+    QString base = targetName;
+    bool whole = true;
+    while (QFile::encodeName(base).size() + 1 + kSuffix > kLongestName) {
+        base.chop(base.size() > 1 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+        whole = false;
     }
-    const QString name = FilePlatform::NameOf(current);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        invalidTarget(QStringLiteral("the target must name a file"));
-    char *folder = ::realpath(QFile::encodeName(FilePlatform::FolderOf(current)).constData(), nullptr);
-    if (!folder)
-        invalidTarget(QStringLiteral("the target's folder must exist"));
-    QString real = QFile::decodeName(folder);
-    std::free(folder);
-    return real.endsWith(QLatin1Char('/')) ? real + name : real + QLatin1Char('/') + name;
+    if (exact)
+        *exact = whole;
+    return base + QStringLiteral(".Temp");
 }
 
 std::unique_ptr<QIODevice> SafeSave::Open()
 {
     if (d->stage != Private::Stage::Idle)
         throw RuntimeException(QStringLiteral("SafeSave.Open: the save has been opened already."));
-    d->target = RealTarget(d->requested);
+    d->resolve();
+    const QString folder = FilePlatform::FolderOf(d->target.path);
+    d->folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    if (FilePlatform::Lstat(d->target, &st) == 0 && !S_ISREG(st.st_mode))
-        invalidTarget(QStringLiteral("the target must be a plain file"));
+    if (d->folder < 0 || ::fstat(d->folder, &st) != 0 || !sameFile(st, d->target.folderDevice, d->target.folderInode))
+        d->replacedMeanwhile(QStringLiteral("Open"));
+    d->unchanged(QStringLiteral("Open"), &st);
 
-    const QString folder = FilePlatform::FolderOf(d->target);
+    const QString prefix = TempNamePrefix(FilePlatform::NameOf(d->target.path));
     for (int attempt = 0; attempt < FileManager::kTempNameTries; ++attempt) {
-        const QString temp = FileManager::GetTempFile(folder);
-        if (temp.isEmpty())
-            invalidTarget(QStringLiteral("the target's folder must exist"));
+        const QString temp = FilePlatform::ChildPath(
+            folder, prefix + QStringLiteral("%1").arg(FilePlatform::TempNumber(), kTempDigits, 10, QLatin1Char('0')));
         // The owner's alone while it is written: a results file holds the
         // quiz's and the students' passwords.
         const int fd = FilePlatform::Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
@@ -214,6 +397,50 @@ std::unique_ptr<QIODevice> SafeSave::Open()
             raise(QStringLiteral("open"), errno);
     }
     throw RuntimeException(QStringLiteral("Unable to create temp file (parent folder %1)").arg(folder));
+}
+
+int SafeSave::RemoveLeftovers()
+{
+    d->resolve();
+    bool exact = false;
+    const QString prefix = TempNamePrefix(FilePlatform::NameOf(d->target.path), &exact);
+    if (!exact)
+        return 0; // a cut pattern may be another target's too
+    const QString folder = FilePlatform::FolderOf(d->target.path);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat folderStat;
+    if (::fstat(fd, &folderStat) != 0 || !sameFile(folderStat, d->target.folderDevice, d->target.folderInode)) {
+        ::close(fd);
+        return 0;
+    }
+    DIR *listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return 0;
+    }
+    const auto before = [this](const struct timespec &t) {
+        return t.tv_sec < d->started.tv_sec || (t.tv_sec == d->started.tv_sec && t.tv_nsec < d->started.tv_nsec);
+    };
+    const QString ownTemp = FilePlatform::NameOf(d->temp);
+    int removed = 0;
+    while (const struct dirent *entry = ::readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + kTempDigits || name == ownTemp)
+            continue;
+        const QStringView digits = QStringView(name).mid(prefix.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        struct stat st;
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid() || !before(st.st_mtim) || !before(st.st_ctim))
+            continue;
+        if (FilePlatform::Unlink(FilePlatform::ChildPath(folder, name)) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 int SafeSave::Handle() const
@@ -235,17 +462,13 @@ void SafeSave::Commit()
         d->abandon(QStringLiteral("write"), d->file->error);
 
     struct stat st;
-    const bool exists = FilePlatform::Lstat(d->target, &st) == 0;
-    if (!exists && errno != ENOENT)
-        d->abandon(QStringLiteral("lstat"), errno);
+    // A name that was free is taken by a move that never replaces a file,
+    // even when another program made one meanwhile.
+    const bool exists = d->unchanged(QStringLiteral("Commit"), &st) && d->target.exists;
     // The content is complete: the file gets its final mode now, the
     // target's, or that of any new file (0666 less the umask).
     mode_t mode = 0666 & ~FilePlatform::CurrentUmask();
     if (exists) {
-        if (!S_ISREG(st.st_mode)) {
-            d->discard();
-            invalidTarget(QStringLiteral("the target must be a plain file"));
-        }
         // The owner first (as far as permitted): a change of owner clears
         // the set-id bits that chmod sets.
         if (FilePlatform::Fchown(d->fd, st.st_uid, st.st_gid) != 0)
@@ -261,27 +484,33 @@ void SafeSave::Commit()
     d->fd = -1;
     if (FilePlatform::Close(fd) != 0)
         d->abandon(QStringLiteral("close"), errno);
+    Method method = Method::NewFile;
+    if (exists) {
+        method = FileManager::VolumeSupportsFSExchangeObjects(d->temp)  ? Method::ExchangeObjects
+                 : FileManager::VolumeSupportsFSpExchangeFiles(d->temp) ? Method::ExchangeFiles
+                                                                        : Method::Rename;
+    }
+    // Last, right before the exchange: the file and folder must still be the
+    // ones resolved, or the new content goes nowhere.
+    d->unchanged(QStringLiteral("Commit"), &st);
 
     // From here on the temporary file is complete: a failure leaves it.
     d->stage = Private::Stage::Replacing;
     if (exists) {
-        if (FileManager::VolumeSupportsFSExchangeObjects(d->temp)) {
-            FileManager::ExchangeObjects(d->temp, d->target);
-            d->method = Method::ExchangeObjects;
-        } else if (FileManager::VolumeSupportsFSpExchangeFiles(d->temp)) {
-            FileManager::ExchangeFiles(d->temp, d->target);
-            d->method = Method::ExchangeFiles;
-        } else {
-            if (FilePlatform::Rename(d->temp, d->target) != 0)
-                raise(QStringLiteral("rename"), errno);
-            d->method = Method::Rename;
+        if (method == Method::ExchangeObjects) {
+            FileManager::ExchangeObjects(d->temp, d->target.path);
+        } else if (method == Method::ExchangeFiles) {
+            FileManager::ExchangeFiles(d->temp, d->target.path);
+        } else if (FilePlatform::Rename(d->temp, d->target.path) != 0) {
+            raise(QStringLiteral("rename"), errno);
         }
+        d->method = method;
         if (d->method != Method::Rename)
             FilePlatform::Unlink(d->temp); // the old content; a file left over does no harm
     } else {
         // A file that appears meanwhile is kept, and the save fails.
         FilePlatform::Call failed = FilePlatform::Call::RenameNoReplace;
-        if (FilePlatform::MoveToFreeName(d->temp, d->target, &failed) != 0) {
+        if (FilePlatform::MoveToFreeName(d->temp, d->target.path, &failed) != 0) {
             const int error = errno;
             raise(FilePlatform::CallName(failed), error);
         }
@@ -292,7 +521,7 @@ void SafeSave::Commit()
     // The new name must reach the disk too. A file system that cannot flush
     // a folder (or a folder the user may not read) is no failure. From here
     // on the target holds the new content: a failure says so.
-    const int folder = FilePlatform::OpenFolder(FilePlatform::FolderOf(d->target));
+    const int folder = FilePlatform::OpenFolder(FilePlatform::FolderOf(d->target.path));
     if (folder < 0) {
         if (errno != EACCES && errno != EPERM)
             throw FolderSyncException(QStringLiteral("open"), errno);
@@ -305,9 +534,9 @@ void SafeSave::Commit()
         throw FolderSyncException(QStringLiteral("fsync"), error);
 }
 
-const QString &SafeSave::Target() const
+const QString &SafeSave::TargetPath() const
 {
-    return d->target;
+    return d->target.path;
 }
 
 const QString &SafeSave::TempFile() const

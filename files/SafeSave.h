@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/types.h>
+
 class QIODevice;
 
 // Replaces one file with new content so that the file on disk is, at every
@@ -16,13 +18,16 @@ class QIODevice;
 //     FileTypeCodes::SetTypeAndCreator(save.TempFile(), "RSLT", "gOwl");
 //     save.Commit();                                 // raises on any failure
 //
-// Open() resolves a symbolic link as target to the real file and creates the
-// temporary file "Temp" + twelve digits in that file's folder, exclusively
-// (O_CREAT|O_EXCL|O_NOFOLLOW; a new random name on a collision), with mode
-// 0600: while it is written nobody else can read it. Commit() writes out
-// what is buffered, gives the file its final mode (the target's, with its
-// group and, where permitted, its owner; 0666 less the umask for a new
-// target), flushes it to disk and closes it; then
+// The target is resolved once, by Resolve(), or handed over resolved (a
+// caller that locked the file resolved it for the lock: the lock and the
+// save then act on the same file). Open() creates the temporary file
+// "<target's name>.Temp" + twelve digits in the real file's folder,
+// exclusively (O_CREAT|O_EXCL|O_NOFOLLOW; a new random name on a collision),
+// with mode 0600: while it is written nobody else can read it. Commit()
+// writes out what is buffered, gives the file its final mode (the target's,
+// with its group and, where permitted, its owner; 0666 less the umask for a
+// new target), flushes it to disk and closes it; then, when the target and
+// its folder are still the ones resolved (device and inode),
 //  - over an existing target: the one-step exchange where the volume has it
 //    (the temporary file then holds the old content and is deleted), else one
 //    atomic rename() of the temporary file over the target;
@@ -36,11 +41,14 @@ class QIODevice;
 // system's error text; a missing exchange call raises
 // FunctionNotFoundException. A failure before the exchange removes the
 // temporary file; a failed exchange or move leaves it, complete, beside the
-// untouched target. A failure to flush the folder after the exchange raises
-// FolderSyncException (a MacOSException): the target holds the new content
-// then, and the save must not be taken for failed. Type and creator codes are for the caller to set on the
-// temporary file (TempFile() or Handle()) before Commit(), which flushes
-// them to disk with the content.
+// untouched target. A target or folder that is no longer the one resolved
+// raises InvalidParameterException ("... is no longer the file this save
+// began with ..."): the temporary file is removed and the file that now
+// carries the name is left as it is. A failure to flush the folder after the
+// exchange raises FolderSyncException (a MacOSException): the target holds
+// the new content then, and the save must not be taken for failed. Type and
+// creator codes are for the caller to set on the temporary file (TempFile()
+// or Handle()) before Commit(), which flushes them to disk with the content.
 //
 // One object serves one save; it is used on one thread.
 class SafeSave
@@ -55,7 +63,22 @@ public:
         NewFile,         // rename that replaces nothing, for a new target
     };
 
+    // A target as resolved once: the real file, and what carried its name
+    // then. Device and inode tell later whether it is still the same file.
+    struct Target
+    {
+        QString path;           // absolute, without a symbolic link in it
+        bool exists = false;    // something carried the name
+        dev_t device = 0;       // of what carried it
+        ino_t inode = 0;
+        dev_t folderDevice = 0; // of the folder
+        ino_t folderInode = 0;
+    };
+
+    // The target is resolved at Open().
     explicit SafeSave(const QString &target);
+    // The target was resolved already, for instance for its lock.
+    explicit SafeSave(const Target &target);
     // Without a Commit(), an unfinished temporary file is closed and removed.
     ~SafeSave();
     SafeSave(const SafeSave &) = delete;
@@ -75,17 +98,36 @@ public:
     int WriteError() const;
     void Commit();
 
+    // Removes what killed or failed earlier saves of this target left: the
+    // regular files of the user named with this target's temporary-name
+    // pattern, changed last before this save began. Nothing else is touched,
+    // and no link is followed. For a caller that holds the target's lock, so
+    // that no other save of it is under way. Returns how many went.
+    int RemoveLeftovers();
+
     // The real target (links resolved); known after Open().
-    const QString &Target() const;
+    const QString &TargetPath() const;
     // The temporary file; known after Open().
     const QString &TempFile() const;
     Method CommittedWith() const;
 
-    // The real file a path names: a symbolic link as the last component is
-    // followed (also a dangling one), and the folder is resolved completely.
-    // Raises InvalidParameterException for an empty path or one without an
-    // existing folder, MacOSException ("readlink") for a loop of links.
+    // Resolves path to the real file, one component at a time, the way the
+    // kernel's protected_symlinks rule does for shared folders but in every
+    // folder: a symbolic link is followed only when it belongs to the user,
+    // to root or to the owner of the folder that holds it, so that a link
+    // another user planted in a shared folder never leads a save elsewhere.
+    // A link that names no file is never followed to make one. Raises
+    // InvalidParameterException for an empty path, one that names no file
+    // or one without an existing folder; MacOSException "open" with EACCES
+    // for a link that is not followed and with ENOENT for one that names no
+    // file, "readlink" with ELOOP for a loop of links.
+    static Target Resolve(const QString &path);
+    // Resolve(path).path.
     static QString RealTarget(const QString &path);
+    // The temporary name's pattern for a target: "<name>.Temp" and twelve
+    // digits. A name too long for it is cut, and the pattern is then shared
+    // (exact false).
+    static QString TempNamePrefix(const QString &targetName, bool *exact = nullptr);
 
     // Open(), writer, Commit().
     static void Replace(const QString &target, const std::function<void(QIODevice &)> &writer);

@@ -122,10 +122,17 @@ public:
     // merge, to the end of the save. LockResultsFile waits up to timeoutMs
     // milliseconds (0: one try; negative: as long as it takes) and answers
     // whether the quiz holds the lock; it raises NilObjectException without
-    // a results file. The quiz releases the lock when it goes.
+    // a results file. The results file is resolved once, when the lock is
+    // taken; SaveResults under the lock saves into that same file (and fails
+    // when another file has taken its place) and first removes what earlier
+    // saves of it left behind. The quiz releases the lock when it goes.
     bool LockResultsFile(int timeoutMs);
     void UnlockResultsFile();
     bool ResultsFileLocked() const;
+    // The file the held lock resolved (links followed as far as they may
+    // be): what the save under the lock reads and writes; empty without the
+    // lock.
+    QString LockedResultsPath() const;
     // Why the last LockResultsFile failed, or an empty text.
     QString ResultsFileLockError() const;
     // Whether the last LockResultsFile failed because another holds the lock

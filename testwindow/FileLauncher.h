@@ -7,8 +7,12 @@
 #include <functional>
 
 // Launches the file that the automation settings name for the end of a
-// quiz. Only an absolute path to an existing regular file is launched: a file
-// with the execute permission runs as a program, without a shell and without
+// quiz. Only an absolute path to an existing regular file is launched, and
+// only when no other user could have put it there: the real file (links
+// followed) must belong to the user or root and be writable by its owner
+// alone, and neither its folders nor the folder of the name given may be
+// another user's or writable by others unless sticky. A file with the
+// execute permission runs as a program, without a shell and without
 // arguments; any other file opens with the desktop's handler for its type.
 namespace FileLauncher {
 

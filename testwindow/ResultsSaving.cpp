@@ -89,16 +89,16 @@ void dropStudents(Quiz &quiz, qsizetype first)
     quiz.RemoveStudents(merged, nullptr, false);
 }
 
-// Merges the results file into the quiz; false when it cannot be read, holds
-// another quiz or is damaged. Students of a merge that stopped half-way are
-// taken out again.
-bool merge(Quiz &quiz)
+// Merges the results file at path into the quiz; false when it cannot be
+// read, holds another quiz or is damaged. Students of a merge that stopped
+// half-way are taken out again.
+bool merge(Quiz &quiz, const QString &path)
 {
     const qsizetype before = quiz.Students.size();
     bool merged = false;
     try {
         ReaderAppendDialog dialog;
-        merged = quiz.AppendFile(quiz.QuizResultsFile, nullptr, &dialog);
+        merged = quiz.AppendFile(path, nullptr, &dialog);
     } catch (const std::exception &) {
         // Unreadable (the student has been told) or damaged.
     }
@@ -290,15 +290,20 @@ Result MergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student)
     }
 
     const QString resultsFile = quiz->QuizResultsFile;
+    // What is merged is the file under the lock, the one the save replaces,
+    // not whatever a link at the results file's name points to meanwhile.
+    QString locked = quiz->LockedResultsPath();
+    if (locked.isEmpty())
+        locked = resultsFile;
     QString kept;
-    if (QFileInfo::exists(resultsFile)) {
+    if (QFileInfo::exists(locked)) {
         const qsizetype before = quiz->Students.size();
-        if (!merge(*quiz))
+        if (!merge(*quiz, locked))
             return recover(quiz, student, nullptr);
         // A file that merged but did not read whole and clean is replaced
         // only once its original is kept.
         QByteArray original;
-        const bool read = readWhole(resultsFile, &original);
+        const bool read = readWhole(locked, &original);
         if (!read || !ResultsFileAudit::Audit(original).Clean()) {
             try {
                 if (!read)

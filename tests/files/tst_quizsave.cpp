@@ -1,6 +1,8 @@
+#include "OtherUser.h"
 #include "QuizFixture.h"
 
 #include "common/FunctionRegistry.h"
+#include "common/InvalidParameterException.h"
 #include "common/MacOSException.h"
 #include "common/ProgressHook.h"
 #include "common/RuntimeException.h"
@@ -69,6 +71,10 @@ private Q_SLOTS:
     void progressFollowsTheSave_data();
     void progressFollowsTheSave();
     void resultsFileLockOfQuiz();
+    void lockAndSaveActOnOneFile_data();
+    void lockAndSaveActOnOneFile();
+    void plantedLinkIsNeitherLockedNorSaved();
+    void saveUnderLockRemovesLeftovers();
 };
 
 void tst_QuizSave::init()
@@ -527,6 +533,136 @@ void tst_QuizSave::resultsFileLockOfQuiz()
     Quiz after;
     after.QuizResultsFile = path(QStringLiteral("third.rlt"));
     QVERIFY(after.LockResultsFile(0));
+}
+
+void tst_QuizSave::lockAndSaveActOnOneFile_data()
+{
+    QTest::addColumn<bool>("otherUsersFolder"); // the folder and its link belong to another user, who changes them
+    QTest::addColumn<QString>("change");        // between the lock and the save
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("link re-pointed") << false << "link" << true;
+    QTest::newRow("link re-pointed by the folder's owner") << true << "link" << true;
+    QTest::newRow("file replaced") << false << "file" << false;
+    QTest::newRow("file replaced by the folder's owner") << true << "file" << false;
+}
+
+void tst_QuizSave::lockAndSaveActOnOneFile()
+{
+    QFETCH(bool, otherUsersFolder);
+    QFETCH(QString, change);
+    QFETCH(bool, saved);
+    OtherUser::Ids other;
+    if (otherUsersFolder && !OtherUser::Available(&other))
+        QSKIP("only root can let another user own the folder and the link");
+
+    // The class's results through a link in a shared folder; a file of the
+    // user's own elsewhere.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString shared = path(QStringLiteral("shared"));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString real = path(QStringLiteral("shared/class-real.rlt"));
+    const QByteArray old = saveOldResults(real, 0644);
+    const QString own = path(QStringLiteral("own.rlt"));
+    const QByteArray ownBytes = saveOldResults(own, 0600);
+    const QString link = path(QStringLiteral("shared/class.rlt"));
+    QVERIFY(QFile::link(real, link));
+    if (otherUsersFolder) {
+        QVERIFY(OtherUser::Give(shared, other));
+        QVERIFY(OtherUser::Give(link, other));
+    }
+
+    const QuizPtr quiz = newResults(link);
+    QVERIFY(quiz->LockResultsFile(0));
+    QVERIFY(QFileInfo::exists(real + QStringLiteral(".lock")));
+
+    QByteArray replacement;
+    if (change == QLatin1String("link")) {
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(own, link));
+        if (otherUsersFolder)
+            QVERIFY(OtherUser::Give(link, other));
+    } else {
+        const QString theirs = path(QStringLiteral("shared/theirs"));
+        replacement = saveOldResults(theirs, 0644);
+        QVERIFY(QFile::remove(real));
+        QVERIFY(QFile::rename(theirs, real));
+    }
+
+    if (saved) {
+        quiz->SaveResults(nullptr);
+        QVERIFY(readAll(real) != old);
+        Quiz back;
+        back.QuizResultsFile = real;
+        back.OpenResults(nullptr);
+        QCOMPARE(studentNames(back), studentNames(*quiz));
+    } else {
+        try {
+            quiz->SaveResults(nullptr);
+            QFAIL("no exception");
+        } catch (const InvalidParameterException &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("is no longer the file")), qPrintable(e.Message()));
+        }
+        QCOMPARE(readAll(real), replacement);
+    }
+    QCOMPARE(readAll(own), ownBytes);
+    QStringList left = QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QVERIFY2(left.filter(QStringLiteral(".Temp")).isEmpty(), qPrintable(left.join(u' ')));
+    QVERIFY(entries().filter(QStringLiteral(".Temp")).isEmpty());
+}
+
+void tst_QuizSave::plantedLinkIsNeitherLockedNorSaved()
+{
+    OtherUser::Ids other;
+    if (!OtherUser::Available(&other))
+        QSKIP("only root can plant a link as another user");
+    // Another user's link in the shared folder, to a file yet to be made in
+    // a folder of the user's own.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("private")));
+    QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("shared"))).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("private"))).constData(), 0700), 0);
+    const QString link = path(QStringLiteral("shared/class.rlt"));
+    QVERIFY(QFile::link(path(QStringLiteral("private/class.rlt")), link));
+    QVERIFY(OtherUser::Give(link, other));
+
+    const QuizPtr quiz = newResults(link);
+    QVERIFY(!quiz->LockResultsFile(0));
+    QVERIFY2(quiz->ResultsFileLockError().contains(QStringLiteral("is not followed")),
+             qPrintable(quiz->ResultsFileLockError()));
+    try {
+        quiz->SaveResults(nullptr);
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.ErrorCode(), EACCES);
+    }
+    const auto everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    QCOMPARE(QDir(path(QStringLiteral("private"))).entryList(everything), QStringList());
+    QCOMPARE(QDir(path(QStringLiteral("shared"))).entryList(everything), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_QuizSave::saveUnderLockRemovesLeftovers()
+{
+    const QString results = path(QStringLiteral("class.rlt"));
+    saveOldResults(results, 0644);
+    const QString leftover = path(QStringLiteral("class.rlt.Temp000000000001"));
+    const QString othersLeftover = path(QStringLiteral("other.rlt.Temp000000000002"));
+    for (const QString &file : {leftover, othersLeftover})
+        QVERIFY(QFile::copy(results, file));
+
+    // Without the lock another save of the file may be under way.
+    const QuizPtr quiz = newResults(results);
+    quiz->SaveResults(nullptr);
+    QVERIFY(QFileInfo::exists(leftover));
+
+    QVERIFY(quiz->LockResultsFile(0));
+    quiz->SaveResults(nullptr);
+    QCOMPARE(entries(), (QStringList{QStringLiteral("class.rlt"), QStringLiteral("class.rlt.lock"),
+                                     QStringLiteral("other.rlt.Temp000000000002")}));
+    Quiz back;
+    back.QuizResultsFile = results;
+    back.OpenResults(nullptr);
+    QCOMPARE(studentNames(back), studentNames(*quiz));
 }
 
 QTEST_GUILESS_MAIN(tst_QuizSave)

@@ -28,6 +28,7 @@ class tst_QuizSaveCrash : public QObject
 private Q_SLOTS:
     void killedSaveLeavesOldOrNewResults_data();
     void killedSaveLeavesOldOrNewResults();
+    void leftoverOfKilledSaveGoesWithNextSave();
 };
 
 namespace {
@@ -137,6 +138,66 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     qInfo("%lld kills over the save's calls (%s): %s; %d temporary files left by killed saves",
           qlonglong(moments.size()), qPrintable(killer.CallList()), qPrintable(tally.Describe()), tempsLeft);
     QVERIFY2(tally.Missing().isEmpty(), qPrintable(tally.Missing() + QStringLiteral(" (") + tally.Describe() + u')'));
+}
+
+void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("class.rlt"));
+    const QuizPtr oldQuiz = classResults(40);
+    oldQuiz->QuizResultsFile = results;
+    oldQuiz->SaveResults(nullptr);
+    const QByteArray old = readAll(results);
+    const auto leftovers = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("class.rlt.Temp*")}, QDir::Files | QDir::Hidden);
+    };
+
+    // A reader saving under the results file's lock, as at the end of a quiz.
+    const QuizPtr newQuiz = classResults(41);
+    newQuiz->QuizResultsFile = results;
+    ChildProcess::SaveKiller killer([&] {
+        if (!newQuiz->LockResultsFile(1000))
+            throw RuntimeException(newQuiz->ResultsFileLockError());
+        newQuiz->SaveResults(nullptr);
+    });
+    const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, true, old); };
+    QVERIFY(reset());
+    QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
+
+    // Killed while the temporary file is written, once it is complete, and
+    // just before it would have been put in place: it stays behind, the
+    // lock file too.
+    const int opened = int(killer.CallList().split(u' ').indexOf(QStringLiteral("open")));
+    QVERIFY(opened >= 0);
+    QList<int> moments;
+    for (const int moment : killer.Moments()) {
+        const int stage = killer.StageOf(moment);
+        const bool tempMade = moment > opened;
+        if (tempMade && (stage == ChildProcess::Writing || stage == ChildProcess::Written
+                         || stage == ChildProcess::BeforeExchange))
+            moments << moment;
+    }
+    QVERIFY(moments.size() >= 3);
+    for (const int moment : std::as_const(moments)) {
+        QVERIFY(reset());
+        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
+        QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
+        const QString where = QStringLiteral("killed %1: ").arg(killer.Describe(moment));
+        QVERIFY2(leftovers().size() == 1, qPrintable(where + leftovers().join(u' ')));
+        QCOMPARE(readAll(results), old);
+
+        // The next save of the file, here, takes the lock over and removes
+        // what the killed one left.
+        const QuizPtr next = classResults(41);
+        next->QuizResultsFile = results;
+        QVERIFY2(next->LockResultsFile(1000), qPrintable(where + next->ResultsFileLockError()));
+        next->SaveResults(nullptr);
+        next->UnlockResultsFile();
+        QVERIFY2(leftovers().isEmpty(), qPrintable(where + leftovers().join(u' ')));
+        QString error;
+        QCOMPARE(readBack(results, &error), studentNames(*next));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QuizSaveCrash)

@@ -10,6 +10,7 @@
 #include "files/HIOParam.h"
 #include "files/MacFileManager.h"
 #include "files/SafeSave.h"
+#include "OtherUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <ctime>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,6 +96,14 @@ QByteArray userXattr(const QString &path, const char *name)
     return size < 0 ? QByteArray("<none>") : QByteArray(buffer, size);
 }
 
+// Everything in folder, sorted: files, folders, links, hidden or not.
+QStringList everything(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool exchangeWorksIn(const QString &folder)
 {
     const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
@@ -149,6 +161,11 @@ private Q_SLOTS:
     void existingTargetIsReplacedAndKeepsMode();
     void linkAsTargetSavesIntoRealFile();
     void folderAndMissingFolderAreRefused();
+    void linksFollowedOnlyWhereNoOtherUserPlantedThem_data();
+    void linksFollowedOnlyWhereNoOtherUserPlantedThem();
+    void targetNoLongerTheOneResolvedIsLeftAlone_data();
+    void targetNoLongerTheOneResolvedIsLeftAlone();
+    void leftoversOfEarlierSavesRemoved();
     void fileAppearingMeanwhileIsNeverOverwritten_data();
     void fileAppearingMeanwhileIsNeverOverwritten();
     void newTargetWithoutNoReplaceFlag();
@@ -216,7 +233,8 @@ void tst_SafeSave::newTargetGetsOneFileWithModeOfUmask()
     const QByteArray bytes = content('n', 250000);
     SafeSave s(target);
     const std::unique_ptr<QIODevice> out = s.Open();
-    QVERIFY(QFileInfo(s.TempFile()).fileName().contains(QRegularExpression(QStringLiteral("^Temp\\d{12}$"))));
+    const QRegularExpression tempName(QStringLiteral("^class\\.rlt\\.Temp\\d{12}$"));
+    QVERIFY2(QFileInfo(s.TempFile()).fileName().contains(tempName), qPrintable(s.TempFile()));
     QCOMPARE(QFileInfo(s.TempFile()).path(), QFileInfo(target).path());
     out->write(bytes);
     s.Commit();
@@ -311,11 +329,24 @@ void tst_SafeSave::linkAsTargetSavesIntoRealFile()
     QVERIFY(QFileInfo(chain).isSymLink());
     QCOMPARE(QDir(path(QStringLiteral("shared"))).entryList(QDir::Files), QStringList{QStringLiteral("class.rlt")});
 
-    // A link to a file yet to be made: the file is made where it points.
+    // Dots in a link and in the path given are the folders they name.
+    const QString dots = path(QStringLiteral("dots.rlt"));
+    QVERIFY(QFile::link(QStringLiteral("shared/../shared/./class.rlt"), dots));
+    save(path(QStringLiteral("shared/.././dots.rlt")), "by dots");
+    QCOMPARE(readFile(real), QByteArray("by dots"));
+    QCOMPARE(SafeSave::RealTarget(dots), real);
+
+    // A link to a file yet to be made: no file is made through it.
     const QString dangling = path(QStringLiteral("dangling.rlt"));
     QVERIFY(QFile::link(QStringLiteral("shared/new.rlt"), dangling));
-    save(dangling, "first");
-    QCOMPARE(readFile(path(QStringLiteral("shared/new.rlt"))), QByteArray("first"));
+    try {
+        save(dangling, "first");
+        QFAIL("no exception");
+    } catch (const MacOSException &e) {
+        QCOMPARE(e.ErrorCode(), ENOENT);
+        QVERIFY2(e.Message().contains(QStringLiteral("no file is made through a link")), qPrintable(e.Message()));
+    }
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("shared/new.rlt"))));
     QVERIFY(QFileInfo(dangling).isSymLink());
 
     // A loop of links is refused.
@@ -343,6 +374,223 @@ void tst_SafeSave::folderAndMissingFolderAreRefused()
     }
     QCOMPARE(entries(), QStringList());
     QCOMPARE(QDir(path(QStringLiteral("folder"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_SafeSave::linksFollowedOnlyWhereNoOtherUserPlantedThem_data()
+{
+    QTest::addColumn<bool>("otherUsersLink");
+    QTest::addColumn<bool>("otherUsersFolder"); // the shared folder that holds the link
+    QTest::addColumn<bool>("toFolder");         // the link names the folder on the way, not the file
+    QTest::addColumn<bool>("fileExists");       // the file it leads to
+    QTest::addColumn<int>("error");             // 0: followed
+
+    QTest::newRow("the user's link") << false << false << false << true << 0;
+    QTest::newRow("the user's link to a folder") << false << false << true << true << 0;
+    QTest::newRow("the user's link naming no file") << false << false << false << false << ENOENT;
+    QTest::newRow("another user's link") << true << false << false << true << EACCES;
+    QTest::newRow("another user's link naming no file") << true << false << false << false << EACCES;
+    QTest::newRow("another user's link to a folder") << true << false << true << true << EACCES;
+    QTest::newRow("another user's link to a folder, file yet to be made") << true << false << true << false << EACCES;
+    QTest::newRow("the link of the folder's owner") << true << true << false << true << 0;
+}
+
+void tst_SafeSave::linksFollowedOnlyWhereNoOtherUserPlantedThem()
+{
+    QFETCH(bool, otherUsersLink);
+    QFETCH(bool, otherUsersFolder);
+    QFETCH(bool, toFolder);
+    QFETCH(bool, fileExists);
+    QFETCH(int, error);
+    OtherUser::Ids other;
+    if ((otherUsersLink || otherUsersFolder) && !OtherUser::Available(&other))
+        QSKIP("only root can plant a link as another user");
+
+    // A folder of the user's own, and a folder the whole class shares.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("private")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("private"))).constData(), 0700), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("shared"))).constData(), 01777), 0);
+    if (otherUsersFolder)
+        QVERIFY(OtherUser::Give(path(QStringLiteral("shared")), other));
+    const QString secret = path(QStringLiteral("private/class.rlt"));
+    if (fileExists)
+        writeFile(secret, "the user's own", 0600);
+
+    const QString link = path(toFolder ? QStringLiteral("shared/private") : QStringLiteral("shared/class.rlt"));
+    QVERIFY(QFile::link(toFolder ? path(QStringLiteral("private")) : secret, link));
+    if (otherUsersLink)
+        QVERIFY(OtherUser::Give(link, other));
+    const QString target = toFolder ? link + QStringLiteral("/class.rlt") : link;
+
+    if (error == 0) {
+        save(target, "results");
+        QCOMPARE(readFile(secret), QByteArray("results"));
+        QCOMPARE(SafeSave::RealTarget(target), secret);
+    } else {
+        try {
+            save(target, "results");
+            QFAIL("no exception");
+        } catch (const MacOSException &e) {
+            QCOMPARE(e.ErrorCode(), error);
+            QVERIFY2(e.Message().contains(link), qPrintable(e.Message()));
+        }
+        QCOMPARE(readFile(secret), fileExists ? QByteArray("the user's own") : QByteArray("<missing>"));
+    }
+    QCOMPARE(everything(path(QStringLiteral("private"))),
+             (fileExists || error == 0) ? QStringList{QStringLiteral("class.rlt")} : QStringList());
+    QCOMPARE(everything(path(QStringLiteral("shared"))), QStringList{QFileInfo(link).fileName()});
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void tst_SafeSave::targetNoLongerTheOneResolvedIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<bool>("atClose"); // made as the temporary file is closed, after the save's first look
+
+    QTest::newRow("another file took the name") << "replaced" << ExchangeSupport::None << false;
+    QTest::newRow("another file took the name, exchange") << "replaced" << ExchangeSupport::Objects << false;
+    QTest::newRow("the file was removed") << "removed" << ExchangeSupport::None << false;
+    QTest::newRow("a link took the name") << "link" << ExchangeSupport::Objects << false;
+    QTest::newRow("another folder took the folder's name") << "folder" << ExchangeSupport::None << false;
+    QTest::newRow("another file took the name last moment") << "replaced" << ExchangeSupport::Objects << true;
+    QTest::newRow("another folder took the folder's name last moment") << "folder" << ExchangeSupport::None
+                                                                       << true;
+}
+
+void tst_SafeSave::targetNoLongerTheOneResolvedIsLeftAlone()
+{
+    QFETCH(QString, change);
+    QFETCH(ExchangeSupport, support);
+    QFETCH(bool, atClose);
+    if (support != ExchangeSupport::None && !exchangeWorksIn(m_dir->path()))
+        QSKIP("this file system has no one-step exchange");
+    const FilePlatform::ScopedExchangeSupport forced(support);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString target = path(QStringLiteral("shared/class.rlt"));
+    writeFile(target, "old");
+    writeFile(path(QStringLiteral("elsewhere")), "elsewhere");
+    const QByteArray theirs = change == QLatin1String("removed") ? QByteArray("<missing>")
+                              : change == QLatin1String("link") ? QByteArray("elsewhere")
+                                                                : QByteArray("theirs");
+    // Raw calls only: they may run inside the save's own call watch. What
+    // takes the name is made first and renamed over it, as another program
+    // would, so that it is another file (a new file made after the old one
+    // went may get the old one's inode number back).
+    const auto makeChange = [&] {
+        const QByteArray t = QFile::encodeName(target);
+        const QByteArray folder = QFile::encodeName(path(QStringLiteral("shared")));
+        const QByteArray made = QFile::encodeName(path(QStringLiteral("shared/made")));
+        if (change == QLatin1String("removed"))
+            return ::unlink(t.constData()) == 0;
+        if (change == QLatin1String("folder")) {
+            const QByteArray other = QFile::encodeName(path(QStringLiteral("other")));
+            if (::mkdir(other.constData(), 0755) != 0
+                || ::rename(folder.constData(), QFile::encodeName(path(QStringLiteral("moved"))).constData()) != 0
+                || ::rename(other.constData(), folder.constData()) != 0)
+                return false;
+        }
+        if (change == QLatin1String("link")) {
+            if (::symlink(QFile::encodeName(path(QStringLiteral("elsewhere"))).constData(), made.constData()) != 0)
+                return false;
+        } else {
+            const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const bool written = fd >= 0 && ::write(fd, "theirs", 6) == 6;
+            if (fd < 0 || ::close(fd) != 0 || !written)
+                return false;
+        }
+        return ::rename(made.constData(), t.constData()) == 0;
+    };
+
+    SafeSave s(target);
+    const std::unique_ptr<QIODevice> out = s.Open();
+    QCOMPARE(out->write("new"), qint64(3));
+    bool changed = false;
+    try {
+        std::optional<FilePlatform::ScopedCallWatch> watch;
+        if (atClose) {
+            watch.emplace([&](Call call) {
+                if (call == Call::Close && !changed)
+                    changed = makeChange();
+            });
+        } else {
+            changed = makeChange();
+        }
+        s.Commit();
+        QFAIL("no exception");
+    } catch (const InvalidParameterException &e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("SafeSave.Commit: %1 is no longer the file").arg(target)),
+                 qPrintable(e.Message()));
+    }
+    QVERIFY(changed);
+    QCOMPARE(s.CommittedWith(), SafeSave::Method::None);
+    QCOMPARE(readFile(target), theirs);
+    QCOMPARE(readFile(path(QStringLiteral("elsewhere"))), QByteArray("elsewhere"));
+    if (change == QLatin1String("folder"))
+        QCOMPARE(readFile(path(QStringLiteral("moved/class.rlt"))), QByteArray("old"));
+    // The temporary file is gone, wherever its folder went.
+    for (const QString &folder : {QStringLiteral("shared"), QStringLiteral("moved")}) {
+        const QStringList left = QDir(path(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QVERIFY2(left.filter(QStringLiteral(".Temp")).isEmpty(), qPrintable(left.join(u' ')));
+    }
+}
+
+void tst_SafeSave::leftoversOfEarlierSavesRemoved()
+{
+    const QString target = path(QStringLiteral("class.rlt"));
+    writeFile(target, "old");
+    const QStringList leftovers = {QStringLiteral("class.rlt.Temp000000000001"),
+                                   QStringLiteral("class.rlt.Temp123456789012")};
+    for (const QString &name : leftovers)
+        writeFile(path(name), content('l', 100000), 0644);
+    QStringList kept = {QStringLiteral("Temp000000000003"),            // no target's
+                        QStringLiteral("other.rlt.Temp000000000004"),  // another target's
+                        QStringLiteral("class.rlt.Temp00000000004"),   // not twelve digits
+                        QStringLiteral("class.rlt.Temp0000000000004"),
+                        QStringLiteral("class.rlt.Temp00000000000x"),
+                        QStringLiteral("xclass.rlt.Temp000000000004"),
+                        QStringLiteral("class.rlt.Temp000000000005"),  // a link
+                        QStringLiteral("class.rlt.Temp000000000006"),  // younger than the save
+                        QStringLiteral("class.rlt.Temp000000000007"),  // a folder
+                        QStringLiteral("victim")};
+    for (const QString &name : kept) {
+        if (name.endsWith(QLatin1String("05")))
+            QVERIFY(QFile::link(path(QStringLiteral("victim")), path(name)));
+        else if (name.endsWith(QLatin1String("07")))
+            QVERIFY(QDir(m_dir->path()).mkdir(name));
+        else
+            writeFile(path(name), "kept");
+    }
+    setTimes(path(QStringLiteral("class.rlt.Temp000000000006")), time(nullptr), time(nullptr) + 3600);
+    OtherUser::Ids other;
+    if (OtherUser::Available(&other)) {
+        kept << QStringLiteral("class.rlt.Temp000000000008"); // another user's
+        writeFile(path(kept.last()), "kept");
+        QVERIFY(OtherUser::Give(path(kept.last()), other));
+    }
+    // A name so long that its pattern is cut could be another target's too.
+    const QString longName = QString(240, QLatin1Char('n')) + QStringLiteral(".rlt");
+    bool exact = true;
+    const QString longPrefix = SafeSave::TempNamePrefix(longName, &exact);
+    QVERIFY(!exact);
+    QVERIFY(QFile::encodeName(longPrefix).size() + 12 <= NAME_MAX);
+    kept << longPrefix + QStringLiteral("000000000009");
+    writeFile(path(kept.last()), "kept");
+
+    SafeSave s(target);
+    QCOMPARE(s.RemoveLeftovers(), 2);
+    SafeSave cut(path(longName));
+    QCOMPARE(cut.RemoveLeftovers(), 0);
+    kept << QStringLiteral("class.rlt");
+    std::sort(kept.begin(), kept.end());
+    QCOMPARE(everything(m_dir->path()), kept);
+    QCOMPARE(readFile(path(QStringLiteral("victim"))), QByteArray("kept"));
+
+    // The save goes on as any other.
+    s.Open()->write("new");
+    s.Commit();
+    QCOMPARE(readFile(target), QByteArray("new"));
 }
 
 void tst_SafeSave::fileAppearingMeanwhileIsNeverOverwritten_data()
@@ -389,20 +637,20 @@ void tst_SafeSave::newTargetWithoutNoReplaceFlag()
 
 void tst_SafeSave::tempNameCollisionTakesNewName()
 {
-    writeFile(path(QStringLiteral("Temp000000000001")), "someone else's");
+    writeFile(path(QStringLiteral("class.rlt.Temp000000000001")), "someone else's");
     const FilePlatform::ScopedTempNumbers numbers({1, 1, 2});
     const QString target = path(QStringLiteral("class.rlt"));
     SafeSave s(target);
     s.Open()->write("new");
-    QCOMPARE(s.TempFile(), path(QStringLiteral("Temp000000000002")));
+    QCOMPARE(s.TempFile(), path(QStringLiteral("class.rlt.Temp000000000002")));
     s.Commit();
     QCOMPARE(readFile(target), QByteArray("new"));
-    QCOMPARE(readFile(path(QStringLiteral("Temp000000000001"))), QByteArray("someone else's"));
+    QCOMPARE(readFile(path(QStringLiteral("class.rlt.Temp000000000001"))), QByteArray("someone else's"));
 }
 
 void tst_SafeSave::tenCollidingTempNamesFail()
 {
-    writeFile(path(QStringLiteral("Temp000000000007")), "someone else's");
+    writeFile(path(QStringLiteral("class.rlt.Temp000000000007")), "someone else's");
     const FilePlatform::ScopedTempNumbers numbers(QList<quint64>(FileManager::kTempNameTries, 7));
     const QString target = path(QStringLiteral("class.rlt"));
     writeFile(target, "old");
@@ -413,7 +661,7 @@ void tst_SafeSave::tenCollidingTempNamesFail()
         QCOMPARE(e.Message(), QStringLiteral("Unable to create temp file (parent folder %1)").arg(m_dir->path()));
     }
     QCOMPARE(readFile(target), QByteArray("old"));
-    QCOMPARE(readFile(path(QStringLiteral("Temp000000000007"))), QByteArray("someone else's"));
+    QCOMPARE(readFile(path(QStringLiteral("class.rlt.Temp000000000007"))), QByteArray("someone else's"));
     QCOMPARE(entries().size(), 2);
 }
 

@@ -23,6 +23,7 @@ private Q_SLOTS:
 
     void lockIsExclusiveUntilReleased();
     void lockLiesBesideRealFile();
+    void linkRepointedWhileWaitingIsNotLocked();
     void lockOfEndedProcessIsTakenOver();
     void foreignLockIsStaleAfterTenMinutes_data();
     void foreignLockIsStaleAfterTenMinutes();
@@ -87,11 +88,52 @@ void tst_SafeSaveLock::lockLiesBesideRealFile()
     const QString real = m_dir->filePath(QStringLiteral("shared/class.rlt"));
     const QString link = m_dir->filePath(QStringLiteral("class.rlt"));
     QVERIFY(QFile::link(QStringLiteral("shared/class.rlt"), link));
+
+    // A link to a file yet to be made leads nowhere: no file is made through
+    // a link, and no lock is taken for one.
+    ResultsFileLock dangling(link);
+    QVERIFY(!dangling.Lock(0));
+    QVERIFY2(dangling.ErrorText().contains(QStringLiteral("no file is made through a link")),
+             qPrintable(dangling.ErrorText()));
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("shared"))).isEmpty());
+
+    QFile file(real);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     ResultsFileLock throughLink(link);
     ResultsFileLock direct(real);
     QCOMPARE(throughLink.LockFile(), real + QStringLiteral(".lock"));
+    QCOMPARE(throughLink.Target().path, real);
     QVERIFY(throughLink.Lock(0));
     QVERIFY(!direct.Lock(0));
+}
+
+void tst_SafeSaveLock::linkRepointedWhileWaitingIsNotLocked()
+{
+    const QString first = m_dir->filePath(QStringLiteral("first.rlt"));
+    const QString second = m_dir->filePath(QStringLiteral("second.rlt"));
+    for (const QString &path : {first, second}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString link = m_dir->filePath(QStringLiteral("class.rlt"));
+    QVERIFY(QFile::link(first, link));
+
+    ResultsFileLock holder(link);
+    QVERIFY(holder.Lock(0));
+    ResultsFileLock waiting(link);
+    QVERIFY(!waiting.Lock(0));
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(second, link));
+    holder.Unlock();
+
+    // The lock lies beside the first file, the name now leads to the second.
+    QVERIFY(!waiting.Lock(0));
+    QVERIFY2(waiting.ErrorText().contains(second), qPrintable(waiting.ErrorText()));
+    QVERIFY(!QFileInfo::exists(first + QStringLiteral(".lock")));
+    ResultsFileLock afresh(link);
+    QVERIFY(afresh.Lock(0));
+    QCOMPARE(afresh.Target().path, second);
 }
 
 void tst_SafeSaveLock::lockOfEndedProcessIsTakenOver()

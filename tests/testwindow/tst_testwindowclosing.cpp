@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace TestWindowFixture;
 
 class tst_TestWindowClosing : public QObject
@@ -350,55 +354,121 @@ void tst_TestWindowClosing::launchRules_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("launched"); // "program", "document" or empty
+    QTest::addColumn<QString>("why");      // what standard error says when nothing is launched
 
-    QTest::newRow("a program") << QStringLiteral("program") << QStringLiteral("program");
-    QTest::newRow("a document") << QStringLiteral("document") << QStringLiteral("document");
-    QTest::newRow("a link to a program") << QStringLiteral("link") << QStringLiteral("program");
-    QTest::newRow("a relative path") << QStringLiteral("relative") << QString();
-    QTest::newRow("a file that is not there") << QStringLiteral("missing") << QString();
-    QTest::newRow("a folder") << QStringLiteral("folder") << QString();
-    QTest::newRow("a program that does not start") << QStringLiteral("fails") << QString();
-    QTest::newRow("a path with shell words") << QStringLiteral("shell") << QString();
+    const QString otherUsers = QStringLiteral("may be changed by other users");
+    QTest::newRow("a program") << QStringLiteral("program") << QStringLiteral("program") << QString();
+    QTest::newRow("a document") << QStringLiteral("document") << QStringLiteral("document") << QString();
+    QTest::newRow("a link to a program") << QStringLiteral("link") << QStringLiteral("program") << QString();
+    QTest::newRow("a program in a shared folder with the sticky bit")
+        << QStringLiteral("sticky folder") << QStringLiteral("program") << QString();
+    QTest::newRow("a relative path") << QStringLiteral("relative") << QString() << QStringLiteral("absolute");
+    QTest::newRow("a file that is not there") << QStringLiteral("missing") << QString()
+                                              << QStringLiteral("does not exist");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QString() << QStringLiteral("not a regular file");
+    QTest::newRow("a program that does not start") << QStringLiteral("fails") << QString()
+                                                   << QStringLiteral("could not be started");
+    QTest::newRow("a path with shell words") << QStringLiteral("shell") << QString()
+                                             << QStringLiteral("does not exist");
+    QTest::newRow("a program its group may change") << QStringLiteral("group-writable") << QString() << otherUsers;
+    QTest::newRow("a program everybody may change") << QStringLiteral("world-writable") << QString() << otherUsers;
+    QTest::newRow("a document everybody may change") << QStringLiteral("world-writable document") << QString()
+                                                     << otherUsers;
+    QTest::newRow("a program in a folder everybody may change")
+        << QStringLiteral("open folder") << QString() << QStringLiteral("its folder .* ") + otherUsers;
+    QTest::newRow("a program below a folder everybody may change")
+        << QStringLiteral("open folder above") << QString() << QStringLiteral("its folder .* ") + otherUsers;
+    QTest::newRow("a link in a folder everybody may change")
+        << QStringLiteral("link in open folder") << QString() << QStringLiteral("its folder .* ") + otherUsers;
+    QTest::newRow("a link to a program in a folder everybody may change")
+        << QStringLiteral("link to open folder") << QString() << QStringLiteral("its folder .* ") + otherUsers;
+    QTest::newRow("another user's program") << QStringLiteral("other user's") << QString()
+                                            << QStringLiteral("belongs to another user");
+    QTest::newRow("a program in another user's folder")
+        << QStringLiteral("other user's folder") << QString() << QStringLiteral("its folder .* ") + otherUsers;
 }
 
 void tst_TestWindowClosing::launchRules()
 {
     QFETCH(QString, kind);
     QFETCH(QString, launched);
+    QFETCH(QString, why);
+
+    const struct passwd *nobody = nullptr;
+    if (kind.startsWith(QLatin1String("other user's"))) {
+        nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+        if (!nobody || nobody->pw_uid == 0)
+            QSKIP("only root can give a file to another user");
+    }
 
     QTemporaryDir folder;
-    const auto makeFile = [&](const QString &name, bool executable) {
+    const auto makeFolder = [&](const QString &name, mode_t mode) {
+        const QString path = folder.filePath(name);
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0 ? path : QString();
+    };
+    const auto makeFile = [&](const QString &name, mode_t mode) {
         const QString path = folder.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return QString();
         file.write("#!/bin/sh\n");
         file.close();
-        if (executable)
-            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-        return path;
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0 ? path : QString();
     };
     QString path;
     QString target;
     if (kind == QLatin1String("program") || kind == QLatin1String("fails")) {
-        path = target = makeFile(QStringLiteral("after-quiz.sh"), true);
+        path = target = makeFile(QStringLiteral("after-quiz.sh"), 0755);
     } else if (kind == QLatin1String("document")) {
-        path = target = makeFile(QStringLiteral("thank you.html"), false);
+        path = target = makeFile(QStringLiteral("thank you.html"), 0644);
     } else if (kind == QLatin1String("link")) {
-        target = makeFile(QStringLiteral("real-program"), true);
+        target = makeFile(QStringLiteral("real-program"), 0755);
         path = folder.filePath(QStringLiteral("shortcut"));
         QVERIFY(QFile::link(target, path));
+    } else if (kind == QLatin1String("sticky folder")) {
+        QVERIFY(!makeFolder(QStringLiteral("class"), 01777).isEmpty());
+        path = target = makeFile(QStringLiteral("class/after-quiz.sh"), 0755);
     } else if (kind == QLatin1String("relative")) {
-        makeFile(QStringLiteral("after-quiz.sh"), true);
+        makeFile(QStringLiteral("after-quiz.sh"), 0755);
         path = QStringLiteral("after-quiz.sh");
     } else if (kind == QLatin1String("missing")) {
         path = folder.filePath(QStringLiteral("gone.sh"));
     } else if (kind == QLatin1String("folder")) {
         path = folder.path();
     } else if (kind == QLatin1String("shell")) {
-        const QString program = makeFile(QStringLiteral("after-quiz.sh"), true);
+        const QString program = makeFile(QStringLiteral("after-quiz.sh"), 0755);
         path = program + QStringLiteral("; touch ") + folder.filePath(QStringLiteral("owned"));
+    } else if (kind == QLatin1String("group-writable")) {
+        path = makeFile(QStringLiteral("after-quiz.sh"), 0775);
+    } else if (kind == QLatin1String("world-writable")) {
+        path = makeFile(QStringLiteral("after-quiz.sh"), 0757);
+    } else if (kind == QLatin1String("world-writable document")) {
+        path = makeFile(QStringLiteral("thank you.html"), 0646);
+    } else if (kind == QLatin1String("open folder")) {
+        QVERIFY(!makeFolder(QStringLiteral("class"), 0777).isEmpty());
+        path = makeFile(QStringLiteral("class/after-quiz.sh"), 0755);
+    } else if (kind == QLatin1String("open folder above")) {
+        QVERIFY(!makeFolder(QStringLiteral("class/scripts"), 0755).isEmpty());
+        QVERIFY(!makeFolder(QStringLiteral("class"), 0777).isEmpty());
+        path = makeFile(QStringLiteral("class/scripts/after-quiz.sh"), 0755);
+    } else if (kind == QLatin1String("link in open folder")) {
+        const QString program = makeFile(QStringLiteral("after-quiz.sh"), 0755);
+        path = makeFolder(QStringLiteral("class"), 0777) + QStringLiteral("/shortcut");
+        QVERIFY(QFile::link(program, path));
+    } else if (kind == QLatin1String("link to open folder")) {
+        QVERIFY(!makeFolder(QStringLiteral("class"), 0777).isEmpty());
+        const QString program = makeFile(QStringLiteral("class/after-quiz.sh"), 0755);
+        path = folder.filePath(QStringLiteral("shortcut"));
+        QVERIFY(QFile::link(program, path));
+    } else if (kind == QLatin1String("other user's")) {
+        path = makeFile(QStringLiteral("after-quiz.sh"), 0755);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else if (kind == QLatin1String("other user's folder")) {
+        const QString theirs = makeFolder(QStringLiteral("class"), 0755);
+        path = makeFile(QStringLiteral("class/after-quiz.sh"), 0755);
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     }
+    QVERIFY(!path.isEmpty());
 
     QStringList calls;
     FileLauncher::ScopedLaunchers launchers(
@@ -416,7 +486,7 @@ void tst_TestWindowClosing::launchRules()
     winTest *window = start(quiz, addStudent(quiz));
     QVERIFY(waitBuilt(window));
     if (launched.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not launched")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not launched.*") + why));
     window->CloseQuiz();
     QVERIFY(closed());
 
@@ -425,9 +495,8 @@ void tst_TestWindowClosing::launchRules()
     } else if (launched.isEmpty()) {
         QVERIFY(calls.isEmpty());
     } else {
-        // An absolute path to a regular file, started or opened as it is.
-        const QString expected = kind == QLatin1String("link") ? path : target;
-        QCOMPARE(calls, QStringList{launched + QLatin1Char(' ') + QFileInfo(expected).absoluteFilePath()});
+        // The real file, started or opened as it is.
+        QCOMPARE(calls, QStringList{launched + QLatin1Char(' ') + QFileInfo(target).canonicalFilePath()});
     }
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("owned"))));
     // Whatever the launch did, the closing went on, without a dialog.
