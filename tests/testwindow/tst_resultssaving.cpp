@@ -227,6 +227,7 @@ private Q_SLOTS:
 
     void plantedRecoveredNamesAreNeverFollowed_data();
     void plantedRecoveredNamesAreNeverFollowed();
+    void linkRepointedUnderTheLockIsNotMerged();
 
 private:
     QString results() const { return m_dir->filePath(QStringLiteral("Results.rlt")); }
@@ -699,4 +700,34 @@ void tst_ResultsSaving::plantedRecoveredNamesAreNeverFollowed()
 }
 
 QTEST_MAIN(tst_ResultsSaving)
+// --- The file under the lock
+
+void tst_ResultsSaving::linkRepointedUnderTheLockIsNotMerged()
+{
+    // The results file is a link of the user's own to the class's file.
+    const QString classFile = m_dir->filePath(QStringLiteral("Class.rlt"));
+    const QString otherFile = m_dir->filePath(QStringLiteral("Other.rlt"));
+    saveResults(classFile, {QStringLiteral("Cy")});
+    const QByteArray other = saveResults(otherFile, {QStringLiteral("Zed")});
+    QVERIFY(QFile::link(classFile, results()));
+    const QuizPtr quiz = makeQuiz(results());
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+
+    // The lock is taken on the class's file; then the link is re-pointed.
+    QVERIFY(quiz->LockResultsFile(0));
+    QCOMPARE(quiz->LockedResultsPath(), QFileInfo(classFile).canonicalFilePath());
+    QVERIFY(QFile::remove(results()));
+    QVERIFY(QFile::link(otherFile, results()));
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, student);
+
+    // What was merged is the file under the lock, the one that was replaced.
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QCOMPARE(studentsOf(classFile), QStringList({expected(kNewcomer), expected(QStringLiteral("Cy"))}));
+    QCOMPARE(readAll(otherFile), other);
+    QVERIFY2(told.shown.isEmpty(), qPrintable(told.shown.join(u'/')));
+}
+
 #include "tst_resultssaving.moc"
