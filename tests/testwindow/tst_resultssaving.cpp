@@ -6,6 +6,7 @@
 
 #include "../files/ChildProcess.h"
 #include "../files/MemoryStream.h"
+#include "../files/OtherUser.h"
 #include "ResultsFiles.h"
 
 #include "common/GeneralWidgets.h"
@@ -383,12 +384,12 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
     const QString own = ResultsSaving::OwnRecoveredFolder();
     QVERIFY(QDir().mkpath(own));
     QVERIFY(::chmod(QFile::encodeName(m_home->path()).constData(), 0755) == 0);
-    const bool root = ::geteuid() == 0;
-    constexpr uid_t kNobody = 65534;
+    OtherUser::Ids student;
+    const bool root = OtherUser::Available(&student);
     if (root) {
         // Root may write anywhere: the student is another user.
         for (QString path = own; path.startsWith(m_home->path()); path = QFileInfo(path).path())
-            QVERIFY(::chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0);
+            QVERIFY(OtherUser::Give(path, student));
     }
 
     const auto endTheQuiz = [&]() -> int {
@@ -410,7 +411,7 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
     int outcome = -1;
     if (root) {
         const pid_t child = ChildProcess::Start([&] {
-            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            if (::setgid(student.gid) != 0 || ::setuid(student.uid) != 0)
                 return 2;
             return endTheQuiz();
         });

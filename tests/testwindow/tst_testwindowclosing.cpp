@@ -1,3 +1,4 @@
+#include "../files/OtherUser.h"
 #include "TestWindowFixture.h"
 
 #include "controls/CPEditFieldBig.h"
@@ -394,12 +395,9 @@ void tst_TestWindowClosing::launchRules()
     QFETCH(QString, launched);
     QFETCH(QString, why);
 
-    const struct passwd *nobody = nullptr;
-    if (kind.startsWith(QLatin1String("other user's"))) {
-        nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
-        if (!nobody || nobody->pw_uid == 0)
-            QSKIP("only root can give a file to another user");
-    }
+    OtherUser::Ids nobody;
+    if (kind.startsWith(QLatin1String("other user's")) && !OtherUser::Available(&nobody))
+        QSKIP("only root can give a file to another user");
 
     QTemporaryDir folder;
     const auto makeFolder = [&](const QString &name, mode_t mode) {
@@ -462,11 +460,11 @@ void tst_TestWindowClosing::launchRules()
         QVERIFY(QFile::link(program, path));
     } else if (kind == QLatin1String("other user's")) {
         path = makeFile(QStringLiteral("after-quiz.sh"), 0755);
-        QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QVERIFY(OtherUser::Give(path, nobody));
     } else if (kind == QLatin1String("other user's folder")) {
         const QString theirs = makeFolder(QStringLiteral("class"), 0755);
         path = makeFile(QStringLiteral("class/after-quiz.sh"), 0755);
-        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QVERIFY(OtherUser::Give(theirs, nobody));
     }
     QVERIFY(!path.isEmpty());
 
