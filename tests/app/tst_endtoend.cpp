@@ -103,6 +103,7 @@ private Q_SLOTS:
     void theSessionEndsWhileAQuestionIsOpen();
     void theProgramSavesTheQuizWhenTheSessionEnds_data();
     void theProgramSavesTheQuizWhenTheSessionEnds();
+    void theProgramSavesWhenTheTimeRunsOut();
     void theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds();
 
 private:
@@ -379,6 +380,48 @@ void tst_EndToEnd::theProgramSavesTheQuizWhenTheSessionEnds()
     QVERIFY(!QFileInfo::exists(ResultsFileLock::LockFileFor(results)));
     // Written as at every quit: the name of the student who started last.
     QCOMPARE(readAll(folder.filePath(QStringLiteral("config/gladeOwl Reader Prefs"))), QByteArray("Hal Example\n"));
+}
+
+void tst_EndToEnd::theProgramSavesWhenTheTimeRunsOut()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("every-question-type.qiz")),
+                        folder.filePath(QStringLiteral("every-question-type.qiz"))));
+    // A quiz of one minute that nobody answers; after it, the reader would
+    // show the start window again.
+    const QString ini = automationFileIn(folder.path(), QStringLiteral("Ida Example"),
+                                         "TimeLimit = 1\nAutoTerminate = N\n");
+    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
+
+    QProcess reader;
+    startReader(reader, folder.path(), {ini});
+    QVERIFY(reader.waitForStarted());
+    QByteArray output;
+    QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: the quiz is running"), output.constData());
+    QVERIFY(!QFileInfo::exists(results));
+
+    // The time runs out: the attempt is saved while "Time Limit Expired"
+    // still waits for a click that never comes.
+    const QDeadlineTimer deadline(120000);
+    while (!QFileInfo::exists(results) && reader.state() == QProcess::Running && !deadline.hasExpired())
+        reader.waitForFinished(200);
+    QCOMPARE(reader.state(), QProcess::Running);
+    // The results file first, then the text results line.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return savedStudents(results) == QStringList{QStringLiteral("Ida Example")}
+                && readAll(folder.filePath(QStringLiteral("line.txt"))).contains("\tIda Example\t");
+        },
+        10000));
+    QVERIFY(!reader.waitForFinished(500)); // still waiting for the student
+
+    // The session then ends: the attempt is not saved a second time.
+    QCOMPARE(::kill(pid_t(reader.processId()), SIGTERM), 0);
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(savedStudents(results), QStringList{QStringLiteral("Ida Example")});
 }
 
 void tst_EndToEnd::theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds()
