@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -484,12 +485,23 @@ void tst_ResultsSaving::everySingleByteChangeKeepsEveryStudent()
     QCOMPARE(ranges.size(), 3);
 
     // Each byte: its lowest bit, another low bit, its highest bit, all its
-    // bits, and the byte of a student's start packet code.
+    // bits, and the byte of a student's start packet code. The first bytes
+    // of each student's start packet (its code and length) take every value.
+    const auto startsAStudent = [&ranges](qsizetype at) {
+        return std::any_of(ranges.cbegin(), ranges.cend(),
+                           [at](const auto &range) { return at >= range.first && at < range.first + 8; });
+    };
     int replaced = 0;
     int refused = 0;
     for (qsizetype at = 0; at < original.size(); ++at) {
         const char was = original.at(at);
-        for (const char now : {char(was ^ 0x01), char(was ^ 0x02), char(was ^ 0x80), char(~was), char(200)}) {
+        QList<char> values{char(was ^ 0x01), char(was ^ 0x02), char(was ^ 0x80), char(~was), char(200)};
+        if (startsAStudent(at)) {
+            values.clear();
+            for (int value = 0; value < 256; ++value)
+                values << char(value);
+        }
+        for (const char now : std::as_const(values)) {
             if (now == was)
                 continue;
             QByteArray changed = original;
