@@ -6,6 +6,7 @@
 #include "tests/conversion/TreeDump.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,62 @@ public:
     QStringList seen;
 };
 
+// Builds the tree again from what a parse for a placer hands over, and notes
+// what the parse should not do: place a node into an element said to take
+// no children, or keep anything but such elements in an element's items.
+class Rebuilder final : public HTMLParser::Placer
+{
+public:
+    void Placed(const DOMObject &node, const DOMTag &parent, bool takesChildren) override
+    {
+        if (!rootSeen)
+            rootSeen = &parent; // the first node read goes into the root
+        const DOMTagPtr into = &parent == rootSeen ? root : copies.value(&parent);
+        if (!into) {
+            faults << QStringLiteral("placed into ") + parent.tag + QStringLiteral(", which takes no children");
+            return;
+        }
+        for (const DOMObjectPtr &kept : parent.items) {
+            if (kept->kind() != DOMObject::Kind::Tag)
+                faults << QStringLiteral("a leaf kept in ") + parent.tag;
+        }
+        DOMObjectPtr copy;
+        if (node.kind() == DOMObject::Kind::Tag) {
+            const auto &element = static_cast<const DOMTag &>(node);
+            auto tag = std::make_shared<DOMTag>(into);
+            tag->tag = element.tag;
+            tag->attributes = element.attributes;
+            if (takesChildren)
+                copies.insert(&element, tag);
+            copy = tag;
+        } else if (node.kind() == DOMObject::Kind::Text) {
+            auto text = std::make_shared<DOMText>(into);
+            text->text = static_cast<const DOMText &>(node).text;
+            copy = text;
+        } else if (node.kind() == DOMObject::Kind::Comment) {
+            auto comment = std::make_shared<DOMComment>(into);
+            comment->text = static_cast<const DOMComment &>(node).text;
+            copy = comment;
+        } else if (node.kind() == DOMObject::Kind::CDATA) {
+            auto cdata = std::make_shared<DOMCDATA>(into);
+            cdata->data = static_cast<const DOMCDATA &>(node).data;
+            copy = cdata;
+        } else {
+            auto doctype = std::make_shared<DOMDoctype>(into);
+            doctype->doctype = static_cast<const DOMDoctype &>(node).doctype;
+            copy = doctype;
+        }
+        into->items.append(copy);
+    }
+
+    DOMTagPtr root = std::make_shared<DOMTag>();
+    QStringList faults;
+
+private:
+    const DOMTag *rootSeen = nullptr;
+    QHash<const DOMTag *, DOMTagPtr> copies;
+};
+
 } // namespace
 
 class tst_HTMLParser : public QObject
@@ -43,6 +100,8 @@ private Q_SLOTS:
     void misnestingDoesNotPileUpOpenElements();
     void listenerMeetsNodesInWalkOrder_data();
     void listenerMeetsNodesInWalkOrder();
+    void placerMeetsEveryNodeOfTheTree_data();
+    void placerMeetsEveryNodeOfTheTree();
     void fileEncodings_data();
     void fileEncodings();
     void missingFileRaises();
@@ -277,6 +336,41 @@ void tst_HTMLParser::listenerMeetsNodesInWalkOrder()
     }
     // The parser reads a tree again after a listener.
     QCOMPARE(TreeDump::walkOrder(*parser.Parse(html)), walked);
+}
+
+void tst_HTMLParser::placerMeetsEveryNodeOfTheTree_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("in order, every kind of node")
+        << R"(<!DOCTYPE html>a<b>x<i class=c>y</i><br>z</b><!--n--><p>q<img src=s><![CDATA[d]]><u/>w</p>t)";
+    QTest::newRow("a node sent back into an element already left") << "<b><i>x</b>y</i>z";
+    QTest::newRow("several levels back, with leaves")
+        << "<p title=t><b><i><u>a</p><br>b</u><!--c-->c</i><img src=s>d</b>e";
+    QTest::newRow("repeated misnesting") << QStringLiteral("<b><i>x</b>y</i>z<br>").repeated(20);
+    QTest::newRow("past the deepest level")
+        << QStringLiteral("<p>").repeated(HTMLParser::kMaxOpenElements) + QStringLiteral("<b><i>x</b>y</i>z<u>w")
+               + QStringLiteral("</p>").repeated(HTMLParser::kMaxOpenElements + 2) + QStringLiteral("v</u>s");
+    QTest::newRow("more open elements than remembered")
+        << QStringLiteral("<b><i>").repeated(HTMLParser::kMaxOpenElements) + QStringLiteral("x")
+               + QStringLiteral("</b>y</i>").repeated(HTMLParser::kMaxOpenElements) + QStringLiteral("z");
+}
+
+// A parse for a placer hands over the nodes of the tree, each with the
+// element it belongs to, misnested or not; the tree built from them is the
+// parsed tree.
+void tst_HTMLParser::placerMeetsEveryNodeOfTheTree()
+{
+    QFETCH(QString, html);
+    HTMLParser parser;
+    const QString tree = dumpChildren(*parser.Parse(html));
+
+    Rebuilder rebuilder;
+    parser.Parse(html, rebuilder);
+    QCOMPARE(rebuilder.faults, QStringList());
+    QCOMPARE(dumpChildren(*rebuilder.root), tree);
+    // The parser reads a tree again after a placer.
+    QCOMPARE(dumpChildren(*parser.Parse(html)), tree);
 }
 
 void tst_HTMLParser::fileEncodings_data()
