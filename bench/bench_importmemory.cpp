@@ -2,9 +2,8 @@
 // text takes above what the process held before it, against the size of its
 // input, for inputs of 1 MB and 4 MB: RTF of empty groups "{}", HTML of line
 // breaks "<br>", and ordinary text (plain prose, and styled text as the
-// program's own RTF and HTML writers write it); and, for comparison, line
-// breaks after misnested markup, which the HTML import reads through a whole
-// document tree.
+// program's own RTF and HTML writers write it); and line breaks after
+// misnested markup, which the HTML import cannot hand on in the order read.
 //
 // Each import runs in a forked child: the child gives the memory its parent
 // freed back to the system, resets its peak resident size (5 written to
@@ -203,7 +202,7 @@ void ImportPeak(benchmark::State &state, Input input)
     state.counters["peak_per_input_byte"] = ratio;
     static const char *const names[] = {"RTF {}", "RTF prose", "RTF styled text",
                                         "HTML <br>", "HTML prose", "HTML styled text",
-                                        "HTML <br> after misnesting (tree)"};
+                                        "HTML <br> after misnesting"};
     perInputByte()[std::string(names[int(input)]) + ", " + std::to_string(bytes >> 20) + " MB"] = ratio;
 }
 

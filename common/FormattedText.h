@@ -59,8 +59,8 @@ private:
     // The HTML import: the text of each text node, styled by the elements
     // that enclose it, and CR LF for each "br" element, appended to
     // StyleRuns; text in the style of the run before it goes on in that run.
-    // Read node by node as the parser goes, without a tree, unless the
-    // markup is misnested.
+    // Read node by node as the parser goes, without a tree; misnested
+    // markup keeps only the elements that can hold nodes and what gives runs.
     void LoadFromHTML(const QString &html);
     // Handles the node and everything below it, the node in the style of
     // current, without recursion.

@@ -11,6 +11,8 @@
 #include "conversion/HTMLParser.h"
 #include "conversion/Rtf.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace {
@@ -150,10 +152,106 @@ void FormattedText::LoadFromHTML(const QString &html)
     Walk walk(*this, first);
     if (parser.Parse(html, walk))
         return;
-    // Misnested markup: the runs come from the tree, in the order its walk
-    // meets them.
+    // Misnested markup: a node may go into an element whose later siblings
+    // have been read already, so the runs come in the order a walk of the
+    // finished tree meets them. That order is kept in a tree of indices
+    // holding only what gives runs: the elements that can hold nodes, each
+    // with the style it gives them, and the texts and line breaks in them.
+    class Placing final : public HTMLParser::Placer
+    {
+    public:
+        Placing()
+        {
+            m_nodes.push_back({Node::Element, 0});
+            m_styles.emplace_back();
+        }
+        void Placed(const DOMObject &node, const DOMTag &parent, bool takesChildren) override
+        {
+            // Only the root is never placed itself.
+            const qint32 parentIndex = m_elements.value(&parent, 0);
+            if (node.kind() == DOMObject::Kind::Text) {
+                add(parentIndex, {Node::Text, qint32(m_texts.size())});
+                m_texts.push_back(static_cast<const DOMText &>(node).text);
+            } else if (node.kind() == DOMObject::Kind::Tag) {
+                const auto &element = static_cast<const DOMTag &>(node);
+                FormattedTextRun style = m_styles[size_t(m_nodes[size_t(parentIndex)].index)];
+                if (!HTMLElementStyle(element, style)) {
+                    add(parentIndex, {Node::LineEnd, 0});
+                } else if (takesChildren) {
+                    m_elements.insert(&element, add(parentIndex, {Node::Element, qint32(m_styles.size())}));
+                    m_styles.push_back(std::move(style));
+                }
+            }
+        }
+        // Appends the runs to the target, from index first on.
+        void Walk(FormattedText &target, qsizetype first) const
+        {
+            // The elements being walked, outermost first, and the next child
+            // of each.
+            std::vector<qint32> open{0};
+            std::vector<qint32> next{m_nodes.front().firstChild};
+            while (!open.empty()) {
+                const qint32 at = next.back();
+                if (at < 0) {
+                    open.pop_back();
+                    next.pop_back();
+                    continue;
+                }
+                const Node &child = m_nodes[size_t(at)];
+                next.back() = child.nextSibling;
+                const FormattedTextRun &style = m_styles[size_t(m_nodes[size_t(open.back())].index)];
+                switch (child.kind) {
+                case Node::Text:
+                    target.AppendStyledText(style, m_texts[size_t(child.index)], first);
+                    break;
+                case Node::LineEnd:
+                    target.AppendStyledText(style, QStringLiteral("\r\n"), first);
+                    break;
+                case Node::Element:
+                    if (child.firstChild >= 0) {
+                        open.push_back(at);
+                        next.push_back(child.firstChild);
+                    }
+                    break;
+                }
+            }
+        }
+
+    private:
+        struct Node
+        {
+            enum Kind : quint8 { Element, Text, LineEnd };
+            Kind kind;
+            // Element: its style in m_styles; Text: its text in m_texts.
+            qint32 index;
+            qint32 firstChild = -1;
+            qint32 lastChild = -1;
+            qint32 nextSibling = -1;
+        };
+        // Adds the node as the last child of the parent; returns its index.
+        qint32 add(qint32 parentIndex, Node node)
+        {
+            const auto index = qint32(m_nodes.size());
+            m_nodes.push_back(node);
+            Node &parent = m_nodes[size_t(parentIndex)];
+            if (parent.lastChild < 0)
+                parent.firstChild = index;
+            else
+                m_nodes[size_t(parent.lastChild)].nextSibling = index;
+            parent.lastChild = index;
+            return index;
+        }
+
+        std::vector<Node> m_nodes;
+        std::vector<FormattedTextRun> m_styles;
+        std::vector<QString> m_texts;
+        QHash<const DOMTag *, qint32> m_elements;
+    };
+
     StyleRuns.resize(first);
-    HandleDOMObject(parser.Parse(html), std::make_shared<FormattedTextRun>());
+    Placing placing;
+    parser.Parse(html, placing);
+    placing.Walk(*this, first);
 }
 
 bool FormattedText::HTMLElementStyle(const DOMTag &element, FormattedTextRun &style)

@@ -129,6 +129,18 @@ bool HTMLParser::Parse(const QString &text, Listener &nodeListener)
     return !outOfOrder;
 }
 
+void HTMLParser::Parse(const QString &text, Placer &nodePlacer)
+{
+    Reset();
+    placer = &nodePlacer;
+    // Elements that take children stay in the tree until the parse ends, so
+    // a misnested closing tag finds the parents it moves to as in a full
+    // parse.
+    ParseContents(text);
+    placer = nullptr;
+    Reset();
+}
+
 void HTMLParser::flushText()
 {
     if (buffer.IsEmpty())
@@ -145,8 +157,17 @@ void HTMLParser::attach(Fill fill)
     adopt(currObject, level, node);
 }
 
-void HTMLParser::adopt(const DOMTagPtr &parent, int parentLevel, const DOMObjectPtr &node)
+void HTMLParser::adopt(const DOMTagPtr &parent, int parentLevel, const DOMObjectPtr &node, bool takesChildren)
 {
+    if (placer) {
+        placer->Placed(*node, *parent, takesChildren);
+        if (takesChildren) {
+            auto &element = static_cast<DOMTag &>(*node);
+            element.attributes = {};
+            parent->items.append(node);
+        }
+        return;
+    }
     if (!listener) {
         parent->items.append(node);
         return;
@@ -191,7 +212,7 @@ void HTMLParser::OpenTag(bool selfClosing)
     auto element = std::make_shared<DOMTag>(parent);
     element->tag = tagName;
     element->attributes = std::move(attributes);
-    adopt(parent, parentLevel, element);
+    adopt(parent, parentLevel, element, takesChildren);
     pop();
     if (takesChildren) {
         currObject = element;

@@ -42,6 +42,21 @@ public:
         virtual void Attached(const DOMObject &node, int parentLevel) = 0;
     };
 
+    // What a parse that keeps only the elements able to take children hands
+    // over: every node with the element it goes into, in the order read.
+    class Placer
+    {
+    public:
+        virtual ~Placer() = default;
+        // The node has just been read, complete, as the last child of parent
+        // (the root has no tag and is never placed itself); takesChildren
+        // tells an element that nodes may later go into. Such an element
+        // stays alive, at the same address, until the parse ends; its
+        // attributes are dropped once it is placed, and no node's items are
+        // kept but those elements.
+        virtual void Placed(const DOMObject &node, const DOMTag &parent, bool takesChildren) = 0;
+    };
+
     HTMLParser();
 
     // Reads the file as UTF-8 when its bytes are valid UTF-8, else as ISO
@@ -62,6 +77,10 @@ public:
     // walk has already left: the listener has then seen only the nodes
     // before it, and the tree is needed.
     bool Parse(const QString &text, Listener &listener);
+    // Reads the text as Parse(text) does, keeping in the tree only the
+    // elements that take children, and hands the placer every node, so
+    // misnested markup is read without the tree's texts and leaves.
+    void Parse(const QString &text, Placer &placer);
     // Handles the closing tag whose name is in the buffer.
     void CloseTag();
     void Reset();
@@ -90,8 +109,9 @@ private:
     // A new node of the current element, filled by fill.
     template <typename Node, typename Fill>
     void attach(Fill fill);
-    // Adds the node to the parent's items, or hands it to the listener.
-    void adopt(const DOMTagPtr &parent, int parentLevel, const DOMObjectPtr &node);
+    // Adds the node to the parent's items, or hands it to the listener or
+    // the placer; takesChildren tells an element that can hold nodes.
+    void adopt(const DOMTagPtr &parent, int parentLevel, const DOMObjectPtr &node, bool takesChildren = false);
     // Makes the parent of the current element current (the root stays).
     void moveToParent();
 
@@ -113,4 +133,6 @@ private:
     Listener *listener = nullptr;
     QList<DOMTagPtr> path;
     bool outOfOrder = false;
+    // A parse for a placer.
+    Placer *placer = nullptr;
 };

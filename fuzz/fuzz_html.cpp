@@ -5,10 +5,12 @@
 // at most (a C1 control such as U+0085 is written as "&#133;", which reads as
 // the Windows-1252 ellipsis, which is written as "..."). And a parse node
 // by node, for the import, must meet the nodes of the parse into a tree in
-// the order a walk of the tree does, or say that it cannot.
+// the order a walk of the tree does, or say that it cannot; and a parse that
+// places every node into its element must give the same tree.
 
 #include "common/FormattedText.h"
 #include "conversion/HTMLParser.h"
+#include "tests/conversion/PlacedTree.h"
 #include "tests/conversion/TreeDump.h"
 
 #include <QStringList>
@@ -61,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList walked = TreeDump::walkOrder(*parser.Parse(html));
     Recorder recorder;
     if (parser.Parse(html, recorder) && recorder.seen != walked)
+        __builtin_trap();
+    PlacedTree placed;
+    parser.Parse(html, placed);
+    if (!placed.faults.isEmpty()
+        || TreeDump::dumpChildren(*placed.root) != TreeDump::dumpChildren(*parser.Parse(html)))
         __builtin_trap();
 
     const FormattedText read(html, FormattedText::HTMLText);

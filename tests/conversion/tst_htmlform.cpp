@@ -57,6 +57,8 @@ private Q_SLOTS:
     // The import
     void import_data();
     void import();
+    void misnestedMarkupKeepsTreeOrder_data();
+    void misnestedMarkupKeepsTreeOrder();
     void importDefaultSizeFollowsSystem();
 
     // The export
@@ -182,6 +184,48 @@ void tst_HTMLForm::import_data()
 }
 
 void tst_HTMLForm::import()
+{
+    QFETCH(QString, html);
+    QTEST(imported(html), "runs");
+}
+
+// A closing tag that closes an outer element before an inner one sends later
+// nodes back into elements whose later siblings were read already: the runs
+// still come in the order of the document tree, in the styles of the
+// elements that hold them.
+void tst_HTMLForm::misnestedMarkupKeepsTreeOrder_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("runs");
+
+    QTest::newRow("line breaks in an element already left")
+        << "<b><i>x</b>a<br>b</i>c<br>d"
+        << QStringList{"x||12|000000|BI", "c\\r\\nd||12|000000|B", "a\\r\\nb||12|000000|"};
+    QTest::newRow("styles from attributes of an element already left")
+        << "<span style='color: #FF0000'><u>x</span><b>y</u>z</b>w"
+        << QStringList{"x||12|FF0000|U", "z||12|FF0000|", "y||12|000000|B", "w||12|000000|"};
+    QTest::newRow("several levels back")
+        << "<p><b><i><u>a</p>b</u>c</i>d</b>e"
+        << QStringList{"a||12|000000|BIU", "c||12|000000|BI", "d||12|000000|B", "eb||12|000000|"};
+    QTest::newRow("comments, CDATA sections and declarations give nothing")
+        << "<b><i>x</b><!--c-->y</i><![CDATA[q]]><!DOCTYPE html>z"
+        << QStringList{"x||12|000000|BI", "z||12|000000|B", "y||12|000000|"};
+    QTest::newRow("void and self-closing elements hold nothing")
+        << "<b><i>x</b><img src=a><br/>y</i>z<u/>w<font size=5 />v"
+        << QStringList{"x||12|000000|BI", "zwv||12|000000|B", "\\r\\ny||12|000000|"};
+    QTest::newRow("text joins the run of its style in tree order")
+        << "<b>a<i>x</b>b</i><b>c</b>"
+        << QStringList{"a||12|000000|B", "x||12|000000|BI", "c||12|000000|B", "b||12|000000|"};
+    QTest::newRow("past the deepest level")
+        << QStringLiteral("<p>").repeated(HTMLParser::kMaxOpenElements) + "<b><i>x</b>y</i>z<font color=#00FF00>w"
+        << QStringList{"x||12|000000|I", "yz||12|000000|", "w||12|00FF00|"};
+    QTest::newRow("repeated, each going back")
+        << QStringLiteral("<b><u>a</b>b</u>c").repeated(3) + "<br>"
+        << QStringList{"a||12|000000|BU", "c||12|000000|B", "a||12|000000|BU", "c||12|000000|B", "a||12|000000|BU",
+                       "c\\r\\nbb||12|000000|B", "b||12|000000|"};
+}
+
+void tst_HTMLForm::misnestedMarkupKeepsTreeOrder()
 {
     QFETCH(QString, html);
     QTEST(imported(html), "runs");

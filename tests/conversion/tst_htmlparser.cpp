@@ -3,6 +3,7 @@
 
 #include "common/RuntimeException.h"
 #include "conversion/HTMLParser.h"
+#include "tests/conversion/PlacedTree.h"
 #include "tests/conversion/TreeDump.h"
 
 #include <QFile>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void misnestingDoesNotPileUpOpenElements();
     void listenerMeetsNodesInWalkOrder_data();
     void listenerMeetsNodesInWalkOrder();
+    void placerMeetsEveryNodeOfTheTree_data();
+    void placerMeetsEveryNodeOfTheTree();
     void fileEncodings_data();
     void fileEncodings();
     void missingFileRaises();
@@ -277,6 +280,41 @@ void tst_HTMLParser::listenerMeetsNodesInWalkOrder()
     }
     // The parser reads a tree again after a listener.
     QCOMPARE(TreeDump::walkOrder(*parser.Parse(html)), walked);
+}
+
+void tst_HTMLParser::placerMeetsEveryNodeOfTheTree_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("in order, every kind of node")
+        << R"(<!DOCTYPE html>a<b>x<i class=c>y</i><br>z</b><!--n--><p>q<img src=s><![CDATA[d]]><u/>w</p>t)";
+    QTest::newRow("a node sent back into an element already left") << "<b><i>x</b>y</i>z";
+    QTest::newRow("several levels back, with leaves")
+        << "<p title=t><b><i><u>a</p><br>b</u><!--c-->c</i><img src=s>d</b>e";
+    QTest::newRow("repeated misnesting") << QStringLiteral("<b><i>x</b>y</i>z<br>").repeated(20);
+    QTest::newRow("past the deepest level")
+        << QStringLiteral("<p>").repeated(HTMLParser::kMaxOpenElements) + QStringLiteral("<b><i>x</b>y</i>z<u>w")
+               + QStringLiteral("</p>").repeated(HTMLParser::kMaxOpenElements + 2) + QStringLiteral("v</u>s");
+    QTest::newRow("more open elements than remembered")
+        << QStringLiteral("<b><i>").repeated(HTMLParser::kMaxOpenElements) + QStringLiteral("x")
+               + QStringLiteral("</b>y</i>").repeated(HTMLParser::kMaxOpenElements) + QStringLiteral("z");
+}
+
+// A parse for a placer hands over the nodes of the tree, each with the
+// element it belongs to, misnested or not; the tree built from them is the
+// parsed tree.
+void tst_HTMLParser::placerMeetsEveryNodeOfTheTree()
+{
+    QFETCH(QString, html);
+    HTMLParser parser;
+    const QString tree = dumpChildren(*parser.Parse(html));
+
+    PlacedTree rebuilder;
+    parser.Parse(html, rebuilder);
+    QCOMPARE(rebuilder.faults, QStringList());
+    QCOMPARE(dumpChildren(*rebuilder.root), tree);
+    // The parser reads a tree again after a placer.
+    QCOMPARE(dumpChildren(*parser.Parse(html)), tree);
 }
 
 void tst_HTMLParser::fileEncodings_data()
