@@ -111,6 +111,12 @@ private:
     // of it): the usual keys of automationFile, then the extra lines, which
     // override them.
     static QString automationFileIn(const QString &folder, const QString &student, const QByteArray &extra);
+    // Starts the built program in folder on a copy of the example quiz,
+    // with the usual automation keys and extra, and waits until its quiz is
+    // running; false when it does not get there (output holds what the
+    // program wrote).
+    bool startQuizInProgram(QProcess &reader, const QString &folder, const QString &student,
+                            const QByteArray &extra, QByteArray &output);
     // The answer to the first fill-in-the-blank question of the built page.
     void answerOneQuestion(winTest *window);
     // Every message and question the reader shows, answered as a student
@@ -253,6 +259,19 @@ QString tst_EndToEnd::automationFileIn(const QString &folder, const QString &stu
     return writeAll(ini, text) ? ini : QString();
 }
 
+bool tst_EndToEnd::startQuizInProgram(QProcess &reader, const QString &folder, const QString &student,
+                                      const QByteArray &extra, QByteArray &output)
+{
+    const QString quiz = QStringLiteral("every-question-type.qiz");
+    if (!QFile::copy(m_dir.filePath(quiz), QDir(folder).filePath(quiz)))
+        return false;
+    const QString ini = automationFileIn(folder, student, extra);
+    if (ini.isEmpty())
+        return false;
+    startReader(reader, folder, {ini});
+    return reader.waitForStarted() && waitForOutput(reader, output, "gladeowl.quiz: the quiz is running");
+}
+
 void tst_EndToEnd::answerOneQuestion(winTest *window)
 {
     for (QuestionContainer *panel : std::as_const(window->Containers)) {
@@ -354,19 +373,14 @@ void tst_EndToEnd::theProgramSavesTheQuizWhenTheSessionEnds()
     QFETCH(int, signal);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("every-question-type.qiz")),
-                        folder.filePath(QStringLiteral("every-question-type.qiz"))));
+    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
     // The quiz would run for an hour, and the reader would then show the
     // start window again.
-    const QString ini = automationFileIn(folder.path(), QStringLiteral("Hal Example"),
-                                         "TimeLimit = 60\nAutoTerminate = N\n");
-    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
-
     QProcess reader;
-    startReader(reader, folder.path(), {ini});
-    QVERIFY(reader.waitForStarted());
     QByteArray output;
-    QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: the quiz is running"), output.constData());
+    QVERIFY2(startQuizInProgram(reader, folder.path(), QStringLiteral("Hal Example"),
+                                "TimeLimit = 60\nAutoTerminate = N\n", output),
+             output.constData());
     QVERIFY(!QFileInfo::exists(results));
 
     QCOMPARE(::kill(pid_t(reader.processId()), signal), 0);
@@ -386,19 +400,14 @@ void tst_EndToEnd::theProgramSavesWhenTheTimeRunsOut()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("every-question-type.qiz")),
-                        folder.filePath(QStringLiteral("every-question-type.qiz"))));
+    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
     // A quiz of one minute that nobody answers; after it, the reader would
     // show the start window again.
-    const QString ini = automationFileIn(folder.path(), QStringLiteral("Ida Example"),
-                                         "TimeLimit = 1\nAutoTerminate = N\n");
-    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
-
     QProcess reader;
-    startReader(reader, folder.path(), {ini});
-    QVERIFY(reader.waitForStarted());
     QByteArray output;
-    QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: the quiz is running"), output.constData());
+    QVERIFY2(startQuizInProgram(reader, folder.path(), QStringLiteral("Ida Example"),
+                                "TimeLimit = 1\nAutoTerminate = N\n", output),
+             output.constData());
     QVERIFY(!QFileInfo::exists(results));
 
     // The time runs out: the attempt is saved while "Time Limit Expired"
