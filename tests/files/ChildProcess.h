@@ -25,11 +25,46 @@
 // of the save.
 namespace ChildProcess {
 
+// A forked child has only the thread that forked it, and every lock as it
+// was at that moment. The test library's watchdog thread reads its time
+// limit from the environment, under Qt's environment lock, just after the
+// first test function has started: a child forked then inherits that lock
+// held and hangs at its first look at the environment or the local time.
+// Waits, once per process, until the watchdog sleeps in its timed wait,
+// which it does only once the limit has been read; at most timeoutMs.
+inline void WaitUntilWatchdogSleeps(int timeoutMs = 10000)
+{
+    static bool settled = false; // the limit is read once per process
+    if (settled)
+        return;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    QString watchdog;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "QtTest Watchdog")
+            watchdog = task;
+    }
+    for (int waited = 0; !watchdog.isEmpty() && waited < timeoutMs; ++waited) {
+        // "202 address operation value timeout ...": asleep in a futex wait
+        // with a time-out. Its untimed waits are the one between test
+        // functions and a wait for a lock.
+        QFile call(tasks.filePath(watchdog + QStringLiteral("/syscall")));
+        if (!call.open(QIODevice::ReadOnly))
+            break;
+        const QList<QByteArray> fields = call.readAll().simplified().split(' ');
+        if (fields.size() > 4 && fields[0] == "202" && fields[4] != "0x0")
+            break;
+        ::usleep(1000);
+    }
+    settled = true;
+}
+
 // Runs work in a forked child, which ends with work's result as its exit
 // code, or 3 when work throws. Returns the child's id at once (negative when
 // no child could be started).
 inline pid_t Start(const std::function<int()> &work)
 {
+    WaitUntilWatchdogSleeps();
     const pid_t child = ::fork();
     if (child == 0) {
         int code = 0;
@@ -55,6 +90,68 @@ inline int WaitFor(pid_t child)
 inline bool ExitedCleanly(int status)
 {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Where a child that has not ended is: its state and the call it waits in,
+// read from /proc, as one line.
+inline QString WhereIs(pid_t child)
+{
+    const auto read = [child](const char *item) {
+        QFile file(QStringLiteral("/proc/%1/%2").arg(child).arg(QLatin1String(item)));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromLocal8Bit(file.read(4096)).simplified();
+    };
+    const QString stat = read("stat");
+    // The state follows the name, which is in parentheses.
+    const qsizetype nameEnd = stat.lastIndexOf(QLatin1Char(')'));
+    const QString state = nameEnd < 0 ? QString() : stat.mid(nameEnd + 2, 1);
+    return QStringLiteral("child %1: state %2, waiting in %3, system call %4, kernel stack: %5")
+        .arg(child)
+        .arg(state, read("wchan"), read("syscall"), read("stack"));
+}
+
+// Waits until every child has ended, or until timeoutMs have passed; then
+// the children still running are described, along with what scene tells of
+// the moment (the files they share, say), and killed and reaped. The wait
+// statuses, in the order of children; what was described, when a child had
+// to be killed.
+inline QList<int> WaitForAll(const QList<pid_t> &children, int timeoutMs, QString *stuck,
+                             const std::function<QString()> &scene = {})
+{
+    QList<int> statuses(children.size(), -1);
+    QList<bool> ended(children.size(), false);
+    qsizetype running = children.size();
+    for (int waited = 0; running > 0 && waited < timeoutMs; waited += 20) {
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            if (!ended[i] && ::waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
+                ended[i] = true;
+                --running;
+            }
+        }
+        if (running > 0)
+            ::usleep(20 * 1000);
+    }
+    QStringList described;
+    if (running > 0 && scene)
+        described << scene();
+    // All are described before any is killed: a kill changes what the
+    // others do.
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (!ended[i])
+            described << WhereIs(children[i]);
+    }
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (!ended[i])
+            ::kill(children[i], SIGKILL);
+    }
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (!ended[i])
+            statuses[i] = WaitFor(children[i]);
+    }
+    if (stuck)
+        *stuck = described.join(u'\n');
+    return statuses;
 }
 
 // Where a save run in a child process was stopped, in the order a save

@@ -4,7 +4,9 @@
 #include "files/ReaderAppendDialog.h"
 #include "model/Quiz.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -28,6 +30,9 @@ namespace {
 constexpr int kReaders = 8;
 constexpr int kRounds = 20;
 constexpr int kLockTimeoutMs = 60000;
+// Readers still saving after this long are stuck: they are described and
+// ended, not waited for until the test is killed without a word.
+constexpr int kAllDoneMs = 200000;
 
 // What a reader does at the end of its quiz; 0 when its student is saved.
 int finishQuiz(const QString &results, int reader, int round)
@@ -67,8 +72,25 @@ void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
         QVERIFY(child > 0);
         children << child;
     }
-    for (pid_t child : std::as_const(children)) {
-        const int status = ChildProcess::WaitFor(child);
+    QString stuck;
+    const QList<int> statuses = ChildProcess::WaitForAll(children, kAllDoneMs, &stuck, [&] {
+        QStringList files;
+        for (const QFileInfo &file : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile content(file.filePath());
+            const QString text = file.fileName().contains(QStringLiteral(".lock")) && content.open(QIODevice::ReadOnly)
+                                     ? QString::fromLocal8Bit(content.readAll()).simplified()
+                                     : QString();
+            files << QStringLiteral("%1 (%2 bytes, changed %3) %4")
+                         .arg(file.fileName())
+                         .arg(file.size())
+                         .arg(file.lastModified().toString(Qt::ISODateWithMs), text);
+        }
+        return QStringLiteral("at %1 the folder holds: %2")
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), files.join(QStringLiteral("; ")));
+    });
+    if (!stuck.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("readers still saving after %1 s:\n%2").arg(kAllDoneMs / 1000).arg(stuck)));
+    for (const int status : statuses) {
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
     }
