@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -65,6 +66,9 @@ inline void WaitUntilWatchdogSleeps(int timeoutMs = 10000)
 inline pid_t Start(const std::function<int()> &work)
 {
     WaitUntilWatchdogSleeps();
+    // Nor is a child forked while a pooled thread works, holding who knows
+    // which lock; idle, it only waits for work.
+    QThreadPool::globalInstance()->waitForDone(10000);
     const pid_t child = ::fork();
     if (child == 0) {
         int code = 0;
