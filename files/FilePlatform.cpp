@@ -292,6 +292,26 @@ int Close(int fd)
     return ::close(fd);
 }
 
+int SyncFolderOf(const QString &path, Call *failed)
+{
+    const int folder = OpenFolder(FolderOf(path));
+    if (folder < 0) {
+        if (failed)
+            *failed = Call::OpenFolder;
+        return -1;
+    }
+    const int synced = Fsync(folder);
+    const int error = errno;
+    Close(folder);
+    if (synced != 0) {
+        if (failed)
+            *failed = Call::Fsync;
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
 int Rename(const QString &from, const QString &to)
 {
     if (fails(Call::Rename, from, to))

@@ -65,6 +65,11 @@ qint64 WriteAll(int fd, const char *data, qint64 size);
 int Fsync(int fd);
 // Closes fd in every case (also when a failure is injected).
 int Close(int fd);
+// Flushes the folder that holds path, so that a name made, replaced or
+// removed in it reaches the disk: opens the folder, flushes it and closes
+// it. Returns 0, or -1 with errno set and *failed naming the call that
+// failed (OpenFolder or Fsync).
+int SyncFolderOf(const QString &path, Call *failed = nullptr);
 int Rename(const QString &from, const QString &to);
 int RenameNoReplace(const QString &from, const QString &to);
 int Exchange(const QString &a, const QString &b);

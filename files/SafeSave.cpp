@@ -521,17 +521,15 @@ void SafeSave::Commit()
     // The new name must reach the disk too. A file system that cannot flush
     // a folder (or a folder the user may not read) is no failure. From here
     // on the target holds the new content: a failure says so.
-    const int folder = FilePlatform::OpenFolder(FilePlatform::FolderOf(d->target.path));
-    if (folder < 0) {
-        if (errno != EACCES && errno != EPERM)
-            throw FolderSyncException(QStringLiteral("open"), errno);
+    FilePlatform::Call failed = FilePlatform::Call::OpenFolder;
+    if (FilePlatform::SyncFolderOf(d->target.path, &failed) == 0)
         return;
-    }
-    const int synced = FilePlatform::Fsync(folder);
     const int error = errno;
-    FilePlatform::Close(folder);
-    if (synced != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
-        throw FolderSyncException(QStringLiteral("fsync"), error);
+    if (failed == FilePlatform::Call::OpenFolder && (error == EACCES || error == EPERM))
+        return;
+    if (failed == FilePlatform::Call::Fsync && (error == EINVAL || error == ENOTSUP || error == EROFS))
+        return;
+    throw FolderSyncException(FilePlatform::CallName(failed), error);
 }
 
 const QString &SafeSave::TargetPath() const

@@ -87,11 +87,7 @@ QString WriteNew(const QString &file, const QString &label, const QByteArray &by
     // The new name reaches the disk with its folder; the content is there
     // already, so a folder that cannot be flushed loses nothing that a
     // crash would not.
-    const int folderFd = FilePlatform::OpenFolder(FilePlatform::FolderOf(path));
-    if (folderFd >= 0) {
-        FilePlatform::Fsync(folderFd);
-        FilePlatform::Close(folderFd);
-    }
+    FilePlatform::SyncFolderOf(path);
     return path;
 }
 
