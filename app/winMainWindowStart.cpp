@@ -6,6 +6,7 @@
 #include "app/QuizHandOff.h"
 #include "app/ReaderGlobal.h"
 #include "common/General.h"
+#include "common/GeneralWidgets.h"
 #include "common/LangConstants.h"
 #include "common/RuntimeException.h"
 #include "controls/CPEditFieldBig.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -185,12 +185,8 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
     try {
         locked = quiz.LockResultsFile(0);
         if (!locked) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            try {
-                locked = quiz.LockResultsFile(ResultsSaving::LockWaitMs());
-            } catch (const RuntimeException &) {
-            }
-            QGuiApplication::restoreOverrideCursor();
+            const General::WaitCursor waiting;
+            locked = quiz.LockResultsFile(ResultsSaving::LockWaitMs());
         }
     } catch (const RuntimeException &) {
     }

@@ -6,6 +6,7 @@
 #include "common/TextMeasurer.h"
 #include "common/Values.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
@@ -200,6 +201,16 @@ void InstallDialogHandlers()
 {
     ReaderHooks::SetMessageHandler(&ShowMessageDialog);
     ReaderHooks::SetQuestionHandler(&ShowQuestionDialog);
+}
+
+WaitCursor::WaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void CloseOpenDialogs()

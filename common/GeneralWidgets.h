@@ -47,6 +47,17 @@ bool ShowQuestionDialog(const QString &message, const QString &explanation,
 // the session.
 void CloseOpenDialogs();
 
+// Shows the wait cursor over the whole application for its life: for a
+// wait the user cannot cut short, such as another reader's save.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // Makes the two dialogs the core's message and question handlers. The
 // application calls it once at start-up.
 void InstallDialogHandlers();

@@ -1,6 +1,7 @@
 #include "testwindow/ResultsSaving.h"
 
 #include "common/General.h"
+#include "common/GeneralWidgets.h"
 #include "common/Localizable.h"
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <utility>
@@ -49,15 +49,6 @@ public:
 
 private:
     Quiz &m_quiz;
-};
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 // For the life of the object the quiz holds the one student; the others
@@ -117,7 +108,7 @@ bool lock(Quiz &quiz)
     if (quiz.ResultsFileLockBusy()) {
         // Another reader is saving into the same file: a short wait, as a
         // rule, shown by the cursor.
-        const WaitCursor waiting;
+        const General::WaitCursor waiting;
         winFileProgress progress;
         progress.WaitUntil([&quiz] { return quiz.LockResultsFile(0) || !quiz.ResultsFileLockBusy(); },
                            LockWaitMs());
