@@ -76,6 +76,19 @@ int remainingMs(const QDeadlineTimer &deadline)
     return int(std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max()));
 }
 
+// Waits until all that was written to socket has gone, before deadline;
+// otherwise cuts the connection and returns false.
+bool sentBefore(QLocalSocket &socket, const QDeadlineTimer &deadline)
+{
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remainingMs(deadline))) {
+            socket.abort();
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 InstanceChannel::InstanceChannel(QObject *parent)
@@ -108,12 +121,8 @@ InstanceChannel::HandOff InstanceChannel::HandToRunningReader(const QStringList 
     // The running reader's answer, within the time left. Without it the
     // connection is cut unconfirmed: a reader that reads the message later
     // drops it.
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remainingMs(deadline))) {
-            socket.abort();
-            return HandOff::NoAnswer;
-        }
-    }
+    if (!sentBefore(socket, deadline))
+        return HandOff::NoAnswer;
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(remainingMs(deadline))) {
             socket.abort();
@@ -128,12 +137,8 @@ InstanceChannel::HandOff InstanceChannel::HandToRunningReader(const QStringList 
     }
     // The documents are the running reader's once it has the confirmation.
     socket.putChar(Confirm);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(ConfirmTimeoutMs)) {
-            socket.abort();
-            return HandOff::NoAnswer;
-        }
-    }
+    if (!sentBefore(socket, QDeadlineTimer(ConfirmTimeoutMs)))
+        return HandOff::NoAnswer;
     socket.disconnectFromServer();
     return HandOff::Handed;
 }

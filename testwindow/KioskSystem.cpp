@@ -3,10 +3,10 @@
 #include "common/FunctionRegistry.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -129,10 +129,6 @@ bool FullScreenCarriedOut()
         && property32(connection, screen->root, atomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
                .contains(fullScreen);
 }
-
-namespace {
-
-} // namespace
 
 bool RequestFullScreen(QWidget *window)
 {
