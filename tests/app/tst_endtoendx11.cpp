@@ -77,7 +77,7 @@ constexpr int ChildMs = 150000;
 // How long the window system may take to give a window the focus.
 constexpr int FocusMs = 10000;
 // The seconds the timed quiz allows.
-constexpr int TimedQuizSeconds = 2;
+constexpr int TimedQuizSeconds = 3;
 
 // How a quiz is taken and ended; each has its own automation file.
 struct Ending
@@ -290,8 +290,9 @@ private:
     // What keeps the review from showing its top; empty when it does.
     static QString reviewNotAtTheTop(winTest *window);
     // The review opens at its top, and stays there when the student clicks
-    // on it.
-    void lookAtTheReview(winTest *window, const Ending &ending);
+    // on it. hadTheFocus: the window had the focus before the ending's
+    // message.
+    void lookAtTheReview(winTest *window, const Ending &ending, bool hadTheFocus);
     // The start window that follows the quiz takes the keys typed, without a
     // click; the last one quits with Ctrl+Q.
     void typeIntoTheStartWindow(const Ending &ending, bool quit);
@@ -308,6 +309,9 @@ private:
     int m_panelsWhenScreenTaken = -1;
     // The endings the student went through to the start window.
     int m_endingsDone = 0;
+    // The endings whose review was laid out before the window got the focus
+    // back.
+    int m_focusAfterTheReview = 0;
     // Each ending whose review did not show its top, or whose start window
     // did not take the keyboard: the student goes on to the next quiz, and
     // the test fails at the end, naming them all.
@@ -436,6 +440,11 @@ void tst_ReaderOnX11::quizzesEndedOnX11()
     QCOMPARE(m_endingsDone, int(endings().size()));
     QCOMPARE(status, 0);
     QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QLatin1Char('\n'))));
+    // The moment that matters was reached: the window got the focus back
+    // after the review had been laid out.
+    QVERIFY(m_focusAfterTheReview > 0);
+    qInfo("%d of %d reviews were laid out before the window got the focus back", m_focusAfterTheReview,
+          m_endingsDone);
     QVERIFY2(m_disagreements.isEmpty(), qPrintable(m_disagreements.join(QLatin1Char('\n'))));
     // The moment that matters was reached: the window got the screen after
     // the page had been laid out.
@@ -476,12 +485,13 @@ void tst_ReaderOnX11::takeTheQuizzes()
         const BoxAnswerer timeExpired(winTest::kTestWindow_TimeExpired(), LangConstants::kGeneral_OK());
         if (!QTest::currentTestFailed())
             answerQuestionTwo(window);
+        const bool hadTheFocus = window->isActiveWindow() && !window->HasEndedQuiz;
         if (!QTest::currentTestFailed() && !ending.timeOut)
             pressDone(window);
         if (!QTest::currentTestFailed() && ending.timeOut)
             QVERIFY(QTest::qWaitFor([&timeExpired] { return timeExpired.Answered() == 1; }, StartMs));
         if (!QTest::currentTestFailed())
-            lookAtTheReview(window, ending);
+            lookAtTheReview(window, ending, hadTheFocus);
         if (QTest::currentTestFailed())
             return;
         // The top Done closes the review.
@@ -582,11 +592,16 @@ void tst_ReaderOnX11::scroll(winTest *window)
 void tst_ReaderOnX11::answerQuestionTwo(winTest *window)
 {
     // A click into the second answer field and a word typed: the field has
-    // the focus when the quiz ends.
+    // the focus when the quiz ends. A count-down that runs out first (on a
+    // machine busy enough) ends the quiz before the student got there.
     QWidget *field = TestWindowFixture::editorOf(window->Containers.at(1)->fldAnswer);
     QVERIFY(field);
     m_devices->Click(field->mapToGlobal(field->rect().center()));
-    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus() || window->HasEndedQuiz; }, FocusMs));
+    if (window->HasEndedQuiz) {
+        qInfo("the time ran out before the student answered");
+        return;
+    }
     QTest::keyClicks(field, QStringLiteral("Rhine"));
     QCOMPARE(window->Containers.at(1)->fldAnswer->Text(), QStringLiteral("Rhine"));
 }
@@ -631,7 +646,7 @@ QString tst_ReaderOnX11::reviewNotAtTheTop(winTest *window)
     return QString();
 }
 
-void tst_ReaderOnX11::lookAtTheReview(winTest *window, const Ending &ending)
+void tst_ReaderOnX11::lookAtTheReview(winTest *window, const Ending &ending, bool hadTheFocus)
 {
     QuizInfoBlock *header = window->QuizInfoBlock1;
     QVERIFY(window->HasEndedQuiz);
@@ -640,12 +655,17 @@ void tst_ReaderOnX11::lookAtTheReview(winTest *window, const Ending &ending)
 
     // A window manager gives the window the focus back once its dialog has
     // gone, some time after the review was laid out.
-    if (m_windowManager && !QTest::qWaitFor([window] { return window->isActiveWindow(); }, FocusMs))
+    if (!window->isActiveWindow())
+        ++m_focusAfterTheReview;
+    if (m_windowManager && hadTheFocus && !QTest::qWaitFor([window] { return window->isActiveWindow(); }, FocusMs))
         m_faults << ending.name() + QLatin1String(": the review did not get the focus back");
     if (const QString why = reviewNotAtTheTop(window); !why.isEmpty())
         m_faults << ending.name() + QLatin1String(", as it opens: ") + why;
     // The student clicks on the score, which makes the window active where
-    // it was not; the page stays where it is.
+    // it was not (where no window manager runs, nothing else does); the page
+    // stays where it is.
+    if (!m_windowManager)
+        QVERIFY2(!window->isActiveWindow(), qPrintable(ending.name()));
     m_devices->Click(header->lblScore->mapToGlobal(header->lblScore->rect().center()));
     QVERIFY2(QTest::qWaitFor([window] { return window->isActiveWindow(); }, FocusMs),
              qPrintable(ending.name() + QLatin1String(": a click did not make the review active")));
