@@ -246,6 +246,39 @@ int Open(const QString &path, int flags, mode_t mode)
     return fd;
 }
 
+int OpenIn(int folder, const QString &path, int flags, mode_t mode)
+{
+    if (fails(Call::Open, path))
+        return -1;
+    int fd;
+    do {
+        fd = ::openat(folder, encoded(NameOf(path)).constData(), flags | O_CLOEXEC, mode);
+    } while (fd == -1 && errno == EINTR);
+    return fd;
+}
+
+int OpenCheckedFolder(const QString &path, dev_t device, ino_t inode, int flags)
+{
+    Descriptor folder(::open(encoded(path).constData(), flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid())
+        return -1;
+    struct stat st;
+    if (::fstat(folder.get(), &st) != 0)
+        return -1;
+    if (st.st_dev != device || st.st_ino != inode) {
+        errno = ESTALE;
+        return -1;
+    }
+    return folder.release();
+}
+
+void Descriptor::reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
 int OpenFolder(const QString &path)
 {
     if (fails(Call::OpenFolder, path))

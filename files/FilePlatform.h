@@ -21,6 +21,36 @@
 // Thread-safe.
 namespace FilePlatform {
 
+// A descriptor that is closed when it goes; it can be moved, not copied.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor &&other) noexcept : m_fd(other.release()) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int m_fd;
+};
+
 // The calls that a test can make fail.
 enum class Call {
     Open,            // open() of a file
@@ -59,6 +89,18 @@ mode_t CurrentUmask();
 
 int Open(const QString &path, int flags, mode_t mode);
 int OpenFolder(const QString &path);
+// Opens the last component of path in the folder open as folder (a
+// descriptor; O_PATH will do), like openat(): the name is looked up in that
+// folder, whatever its path leads to now. Faults are matched on path, as for
+// Open().
+int OpenIn(int folder, const QString &path, int flags, mode_t mode);
+// Opens the folder at path (flags: O_PATH for a folder that names files, or
+// O_RDONLY to list or flush it; O_DIRECTORY and O_CLOEXEC are added) and
+// checks that it is the folder device and inode name: a folder checked
+// once, whatever has been done to its path since. Returns the descriptor, or
+// -1 with errno set (ESTALE when another folder, or a link, now carries the
+// path). Not a watched call: a test fails the calls made through it.
+int OpenCheckedFolder(const QString &path, dev_t device, ino_t inode, int flags);
 // Writes all of size bytes, going on after short writes and interruptions.
 // Returns size, or -1 with errno set.
 qint64 WriteAll(int fd, const char *data, qint64 size);

@@ -44,20 +44,6 @@ bool namesFile(const QString &path)
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-// A descriptor closed when it goes.
-struct Descriptor
-{
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int fd;
-};
-
 bool sameFile(const struct stat &st, dev_t device, ino_t inode)
 {
     return st.st_dev == device && st.st_ino == inode;
@@ -252,9 +238,9 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
 
     // Component by component, each looked at through a descriptor that
     // does not follow it, so that what is checked is what is followed.
-    Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FilePlatform::Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStat;
-    if (folder.fd < 0 || ::fstat(folder.fd, &folderStat) != 0)
+    if (!folder.valid() || ::fstat(folder.get(), &folderStat) != 0)
         invalidTarget(QStringLiteral("the target's folder must exist"));
     QStringList realFolder;
     QStringList pending = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -266,19 +252,19 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
         if (name == QLatin1String("."))
             continue;
         if (name == QLatin1String("..")) {
-            Descriptor parent(::openat(folder.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (parent.fd < 0 || ::fstat(parent.fd, &folderStat) != 0)
+            FilePlatform::Descriptor parent(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!parent.valid() || ::fstat(parent.get(), &folderStat) != 0)
                 invalidTarget(QStringLiteral("the target's folder must exist"));
-            std::swap(folder.fd, parent.fd);
+            folder = std::move(parent);
             if (!realFolder.isEmpty())
                 realFolder.removeLast();
             continue;
         }
 
         const QString itemPath = QLatin1Char('/') + (realFolder + QStringList{name}).join(QLatin1Char('/'));
-        Descriptor item(::openat(folder.fd, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        FilePlatform::Descriptor item(::openat(folder.get(), QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
-        if (item.fd < 0 || ::fstat(item.fd, &st) != 0) {
+        if (!item.valid() || ::fstat(item.get(), &st) != 0) {
             const int error = errno;
             if (!last)
                 invalidTarget(QStringLiteral("the target's folder must exist"));
@@ -305,7 +291,7 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
             if (++links > kMaxLinks)
                 raise(QStringLiteral("readlink"), ELOOP);
             char buffer[PATH_MAX];
-            const ssize_t length = ::readlinkat(item.fd, "", buffer, sizeof buffer);
+            const ssize_t length = ::readlinkat(item.get(), "", buffer, sizeof buffer);
             if (length < 0)
                 raise(QStringLiteral("readlink"), errno);
             if (length == ssize_t(sizeof buffer))
@@ -314,10 +300,10 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
             if (last && !namesFile(link))
                 invalidTarget(QStringLiteral("the target must name a file"));
             if (link.startsWith(QLatin1Char('/'))) {
-                Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                if (root.fd < 0 || ::fstat(root.fd, &folderStat) != 0)
+                FilePlatform::Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!root.valid() || ::fstat(root.get(), &folderStat) != 0)
                     invalidTarget(QStringLiteral("the target's folder must exist"));
-                std::swap(folder.fd, root.fd);
+                folder = std::move(root);
                 realFolder.clear();
             }
             pending = link.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
@@ -338,11 +324,17 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
         }
         if (!S_ISDIR(st.st_mode))
             invalidTarget(QStringLiteral("the target's folder must exist"));
-        std::swap(folder.fd, item.fd);
+        folder = std::move(item);
         folderStat = st;
         realFolder.append(name);
     }
     invalidTarget(QStringLiteral("the target must name a file"));
+}
+
+int SafeSave::OpenFolder(const Target &target, int flags)
+{
+    return FilePlatform::OpenCheckedFolder(FilePlatform::FolderOf(target.path), target.folderDevice,
+                                           target.folderInode, flags);
 }
 
 QString SafeSave::RealTarget(const QString &path)
@@ -372,10 +364,10 @@ std::unique_ptr<QIODevice> SafeSave::Open()
         throw RuntimeException(QStringLiteral("SafeSave.Open: the save has been opened already."));
     d->resolve();
     const QString folder = FilePlatform::FolderOf(d->target.path);
-    d->folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    if (d->folder < 0 || ::fstat(d->folder, &st) != 0 || !sameFile(st, d->target.folderDevice, d->target.folderInode))
+    d->folder = OpenFolder(d->target, O_PATH);
+    if (d->folder < 0)
         d->replacedMeanwhile(QStringLiteral("Open"));
+    struct stat st;
     d->unchanged(QStringLiteral("Open"), &st);
 
     const QString prefix = TempNamePrefix(FilePlatform::NameOf(d->target.path));

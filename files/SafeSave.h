@@ -124,6 +124,12 @@ public:
     static Target Resolve(const QString &path);
     // Resolve(path).path.
     static QString RealTarget(const QString &path);
+    // The target's folder as resolved, opened with flags (O_PATH to make,
+    // open or remove names in it; O_RDONLY to list or flush it): a
+    // descriptor to close, or -1 with errno set (ESTALE when the folder's
+    // path no longer leads to the folder resolved). Names in a shared folder
+    // are made and opened through it, never through the path.
+    static int OpenFolder(const Target &target, int flags);
     // The temporary name's pattern for a target: "<name>.Temp" and twelve
     // digits. A name too long for it is cut, and the pattern is then shared
     // (exact false).
