@@ -29,6 +29,10 @@ int RunWithApplication(int argc, char **argv, const char *platform = "offscreen"
         // The test's folders and platform are in the environment it handed on.
         InitFileTypes();
         App app(argc, argv);
+        ChildProcess::Detail::TestCaseRunner() = [](const QStringList &arguments) {
+            Test test;
+            return QTest::qExec(&test, arguments);
+        };
         return ChildProcess::RunJob();
     }
     // Before anything asks for them.

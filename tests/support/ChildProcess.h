@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -68,6 +69,20 @@ extern char **environ;
 //         const ChildProcess::Outcome theirs = ChildProcess::Run(kHoldLock, {results}, {.asUser = nobody});
 //     }
 //
+//     // A whole test case (the function, its current data row) as another
+//     // user, its checks written as for any other case:
+//     void tst_Feature::folderTheStudentMayNotWrite()
+//     {
+//         if (!ChildProcess::IsChild()) {
+//             OtherUser::Ids nobody;
+//             READER_SKIP_WITHOUT_OTHER_USER(nobody);
+//             const QString failed = ChildProcess::RunThisCase({.asUser = nobody});
+//             QVERIFY2(failed.isEmpty(), qPrintable(failed));
+//             return;
+//         }
+//         ... runs in the child, as nobody: QVERIFY, QCOMPARE as usual ...
+//     }
+//
 //     READER_TEST_MAIN(tst_Feature)  // or READER_TEST_GUILESS_MAIN (TestMain.h), READER_APPLICATION_TEST_MAIN
 //
 // The test's main must be one of those: they look for the child mode first.
@@ -102,6 +117,14 @@ inline std::optional<Invocation> &Invoked()
 {
     static std::optional<Invocation> invoked;
     return invoked;
+}
+
+// Runs test cases of the test object, given the test library's arguments;
+// set by the test mains in a child.
+inline std::function<int(const QStringList &)> &TestCaseRunner()
+{
+    static std::function<int(const QStringList &)> runner;
+    return runner;
 }
 
 // Set by the test mains that look for the child mode; no child is started
@@ -154,6 +177,19 @@ inline const Job *FindJob(const QString &name)
     const auto found = Detail::Jobs().find(name.toStdString());
     return found == Detail::Jobs().end() ? nullptr : found->second;
 }
+
+namespace Detail {
+
+// Runs the test cases named in args (as "function:row") in this child.
+inline const Job kTestCase("test case", [](const QStringList &args) {
+    if (!TestCaseRunner()) {
+        std::fprintf(stderr, "child process: this test's main runs no test case in a child\n");
+        return 126;
+    }
+    return TestCaseRunner()(QStringList{QCoreApplication::applicationFilePath()} + args);
+});
+
+} // namespace Detail
 
 // For the test mains (TestMain.h), first thing in main. Whether the command
 // line asks for a child's job. When it does, the child becomes the user it
@@ -262,7 +298,11 @@ inline pid_t Start(const Job &job, const QStringList &args = {}, const Options &
     }
     // Everything is made here; between the spawn and the exec the child
     // runs nothing but the spawn's own system calls.
-    QList<QByteArray> words{QByteArrayLiteral("/proc/self/exe"), QByteArray(Detail::kChildFlag),
+    // The executable's own name first: the application's name comes from it.
+    char self[4096];
+    const ssize_t selfSize = ::readlink("/proc/self/exe", self, sizeof self);
+    QList<QByteArray> words{selfSize > 0 ? QByteArray(self, selfSize) : QByteArrayLiteral("/proc/self/exe"),
+                            QByteArray(Detail::kChildFlag),
                             QByteArray(job.Name()), QByteArrayLiteral("--parent"),
                             QByteArray::number(qlonglong(::getpid()))};
     if (options.asUser) {
@@ -310,7 +350,7 @@ inline pid_t Start(const Job &job, const QStringList &args = {}, const Options &
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t child = -1;
-    const int error = ready ? ::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) : errno;
+    const int error = ready ? ::posix_spawn(&child, "/proc/self/exe", &actions, &attributes, argv.data(), environ) : errno;
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     for (const int copy : lifted) {
@@ -463,6 +503,33 @@ inline Outcome Run(const Job &job, const QStringList &args = {}, Options options
     ::close(output);
     outcome.output = QString::fromLocal8Bit(written);
     return outcome;
+}
+
+// Runs the current test case (the test function and its current data row)
+// again, in a child (as Options::asUser, say), where IsChild() is true and
+// it runs as written. Empty when it passed there; else how the child ended
+// and what the test library reported in it.
+inline QString RunThisCase(const Options &options = {})
+{
+    QString testCase = QString::fromUtf8(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        testCase += u':' + QString::fromUtf8(QTest::currentDataTag());
+    const Outcome outcome = Run(Detail::kTestCase, {testCase}, options);
+    // A case that skipped itself in the child did not pass there.
+    const QString passed = QStringLiteral("::") + QString::fromUtf8(QTest::currentTestFunction())
+        + (QTest::currentDataTag() ? QStringLiteral("(%1)").arg(QString::fromUtf8(QTest::currentDataTag()))
+                                   : QStringLiteral("()"));
+    bool passedThere = false;
+    for (const QString &line : outcome.output.split(u'\n')) {
+        if (line.startsWith(QLatin1String("PASS   : ")) && line.endsWith(passed))
+            passedThere = true;
+    }
+    if (outcome.Succeeded() && passedThere) {
+        const QString user = options.asUser ? QStringLiteral(" as user %1").arg(options.asUser->uid) : QString();
+        qInfo("passed in a child process%s", qPrintable(user));
+        return QString();
+    }
+    return QStringLiteral("the case did not pass in the child: ") + outcome.Describe();
 }
 
 } // namespace ChildProcess

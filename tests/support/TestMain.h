@@ -33,8 +33,13 @@
         const bool readerChild = ChildProcess::EnterChildMode(argc, argv);                          \
         Application app(argc, argv);                                                                \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                    \
-        if (readerChild)                                                                            \
+        if (readerChild) {                                                                          \
+            ChildProcess::Detail::TestCaseRunner() = [](const QStringList &arguments) {             \
+                TestObject tc;                                                                      \
+                return QTest::qExec(&tc, arguments);                                                \
+            };                                                                                      \
             return ChildProcess::RunJob();                                                          \
+        }                                                                                           \
         TestObject tc;                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                  \
         return QTest::qExec(&tc, argc, argv);                                                       \

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void onlyHandedDescriptorsReachTheChild();
     void failuresAreReported();
     void runsAsTheOtherUser();
+    void caseRunsAgainAsTheOtherUser_data();
+    void caseRunsAgainAsTheOtherUser();
     void childEndsWithTheProcessThatStartedIt();
 };
 
@@ -171,6 +173,34 @@ void tst_ChildProcess::runsAsTheOtherUser()
     QCOMPARE(outcome.output.trimmed(), QStringLiteral("uid %1 euid %1 gid %2 egid %2 groups 1")
                                            .arg(nobody.uid)
                                            .arg(nobody.gid));
+}
+
+void tst_ChildProcess::caseRunsAgainAsTheOtherUser_data()
+{
+    QTest::addColumn<bool>("skipsThere");
+    QTest::newRow("passes") << false;
+    QTest::newRow("skips in the child") << true;
+}
+
+void tst_ChildProcess::caseRunsAgainAsTheOtherUser()
+{
+    QFETCH(bool, skipsThere);
+    if (!ChildProcess::IsChild()) {
+        OtherUser::Ids nobody;
+        READER_SKIP_WITHOUT_OTHER_USER(nobody);
+        const QString failed = ChildProcess::RunThisCase({.asUser = nobody});
+        if (skipsThere)
+            QVERIFY2(failed.contains(QStringLiteral("SKIP   : ")), qPrintable(failed));
+        else
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    // In the child: this case and row alone, as the other user.
+    QVERIFY(::geteuid() != 0);
+    QVERIFY(::setuid(0) != 0);
+    QCOMPARE(QString::fromUtf8(QTest::currentTestFunction()), QStringLiteral("caseRunsAgainAsTheOtherUser"));
+    if (skipsThere)
+        QSKIP("as the row asks");
 }
 
 void tst_ChildProcess::childEndsWithTheProcessThatStartedIt()
