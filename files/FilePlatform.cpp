@@ -96,12 +96,19 @@ QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
-int renameWithFlags(const QByteArray &from, const QByteArray &to, unsigned flags)
+// What a call on path names in folder: the last component in a folder open
+// as a descriptor, the whole path where folder is AT_FDCWD.
+QByteArray nameIn(int folder, const QString &path)
+{
+    return encoded(folder == AT_FDCWD ? path : NameOf(path));
+}
+
+int renameWithFlags(int folder, const QByteArray &from, const QByteArray &to, unsigned flags)
 {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags);
+    return ::renameat2(folder, from.constData(), folder, to.constData(), flags);
 #else
-    return int(::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags));
+    return int(::syscall(SYS_renameat2, folder, from.constData(), folder, to.constData(), flags));
 #endif
 }
 
@@ -150,7 +157,7 @@ int tryExchange(const QString &folder)
         errno = error;
         return -1;
     }
-    const int result = renameWithFlags(a, b, RENAME_EXCHANGE);
+    const int result = renameWithFlags(AT_FDCWD, a, b, RENAME_EXCHANGE);
     const int error = errno;
     ::unlink(a.constData());
     ::unlink(b.constData());
@@ -237,13 +244,7 @@ QString CallName(Call call)
 
 int Open(const QString &path, int flags, mode_t mode)
 {
-    if (fails(Call::Open, path))
-        return -1;
-    int fd;
-    do {
-        fd = ::open(encoded(path).constData(), flags | O_CLOEXEC, mode);
-    } while (fd == -1 && errno == EINTR);
-    return fd;
+    return OpenIn(AT_FDCWD, path, flags, mode);
 }
 
 int OpenIn(int folder, const QString &path, int flags, mode_t mode)
@@ -252,7 +253,7 @@ int OpenIn(int folder, const QString &path, int flags, mode_t mode)
         return -1;
     int fd;
     do {
-        fd = ::openat(folder, encoded(NameOf(path)).constData(), flags | O_CLOEXEC, mode);
+        fd = ::openat(folder, nameIn(folder, path).constData(), flags | O_CLOEXEC, mode);
     } while (fd == -1 && errno == EINTR);
     return fd;
 }
@@ -325,9 +326,11 @@ int Close(int fd)
     return ::close(fd);
 }
 
-int SyncFolderOf(const QString &path, Call *failed)
+namespace {
+
+// Flushes the open folder; the call that failed goes to *failed.
+int syncOpenFolder(int folder, Call *failed)
 {
-    const int folder = OpenFolder(FolderOf(path));
     if (folder < 0) {
         if (failed)
             *failed = Call::OpenFolder;
@@ -345,35 +348,78 @@ int SyncFolderOf(const QString &path, Call *failed)
     return 0;
 }
 
+} // namespace
+
+int SyncFolderOf(const QString &path, Call *failed)
+{
+    return syncOpenFolder(OpenFolder(FolderOf(path)), failed);
+}
+
+int SyncFolder(int folder, const QString &path, Call *failed)
+{
+    int fd = -1;
+    if (!fails(Call::OpenFolder, FolderOf(path))) {
+        do {
+            fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd == -1 && errno == EINTR);
+    }
+    return syncOpenFolder(fd, failed);
+}
+
 int Rename(const QString &from, const QString &to)
+{
+    return RenameIn(AT_FDCWD, from, to);
+}
+
+int RenameIn(int folder, const QString &from, const QString &to)
 {
     if (fails(Call::Rename, from, to))
         return -1;
-    return ::rename(encoded(from).constData(), encoded(to).constData());
+    return ::renameat(folder, nameIn(folder, from).constData(), folder, nameIn(folder, to).constData());
 }
 
 int RenameNoReplace(const QString &from, const QString &to)
 {
+    return RenameNoReplaceIn(AT_FDCWD, from, to);
+}
+
+int RenameNoReplaceIn(int folder, const QString &from, const QString &to)
+{
     if (fails(Call::RenameNoReplace, from, to))
         return -1;
-    return renameWithFlags(encoded(from), encoded(to), RENAME_NOREPLACE);
+    return renameWithFlags(folder, nameIn(folder, from), nameIn(folder, to), RENAME_NOREPLACE);
 }
 
 int Exchange(const QString &a, const QString &b)
 {
+    return ExchangeIn(AT_FDCWD, a, b);
+}
+
+int ExchangeIn(int folder, const QString &a, const QString &b)
+{
     if (fails(Call::Exchange, a, b))
         return -1;
-    return renameWithFlags(encoded(a), encoded(b), RENAME_EXCHANGE);
+    return renameWithFlags(folder, nameIn(folder, a), nameIn(folder, b), RENAME_EXCHANGE);
 }
 
 int Link(const QString &from, const QString &to)
 {
+    return LinkIn(AT_FDCWD, from, to);
+}
+
+int LinkIn(int folder, const QString &from, const QString &to)
+{
     if (fails(Call::Link, from, to))
         return -1;
-    return ::link(encoded(from).constData(), encoded(to).constData());
+    return ::linkat(folder, nameIn(folder, from).constData(), folder, nameIn(folder, to).constData(), 0);
 }
 
 int MoveToFreeName(const QString &from, const QString &to, Call *failed)
+{
+    return MoveToFreeNameIn(AT_FDCWD, from, to, failed);
+}
+
+int MoveToFreeNameIn(int folder, const QString &from, const QString &to, Call *failed)
 {
     const auto fail = [failed](Call call, int error) {
         if (failed)
@@ -381,17 +427,17 @@ int MoveToFreeName(const QString &from, const QString &to, Call *failed)
         errno = error;
         return -1;
     };
-    if (RenameNoReplace(from, to) == 0)
+    if (RenameNoReplaceIn(folder, from, to) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return fail(Call::RenameNoReplace, errno);
     // A file system without the no-replace flag: a second name for the file,
     // which link() gives only where none is, then the first name goes.
-    if (Link(from, to) != 0)
+    if (LinkIn(folder, from, to) != 0)
         return fail(Call::Link, errno);
-    if (Unlink(from) != 0) {
+    if (UnlinkIn(folder, from) != 0) {
         const int error = errno;
-        ::unlink(encoded(to).constData());
+        ::unlinkat(folder, nameIn(folder, to).constData(), 0);
         return fail(Call::Unlink, error);
     }
     return 0;
@@ -399,23 +445,26 @@ int MoveToFreeName(const QString &from, const QString &to, Call *failed)
 
 int Unlink(const QString &path)
 {
-    if (fails(Call::Unlink, path))
-        return -1;
-    return ::unlink(encoded(path).constData());
+    return UnlinkIn(AT_FDCWD, path);
 }
 
 int UnlinkIn(int folder, const QString &path)
 {
     if (fails(Call::Unlink, path))
         return -1;
-    return ::unlinkat(folder, encoded(NameOf(path)).constData(), 0);
+    return ::unlinkat(folder, nameIn(folder, path).constData(), 0);
 }
 
 int Lstat(const QString &path, struct stat *st)
 {
+    return LstatIn(AT_FDCWD, path, st);
+}
+
+int LstatIn(int folder, const QString &path, struct stat *st)
+{
     if (fails(Call::Stat, path))
         return -1;
-    return ::lstat(encoded(path).constData(), st);
+    return ::fstatat(folder, nameIn(folder, path).constData(), st, AT_SYMLINK_NOFOLLOW);
 }
 
 int Chmod(const QString &path, mode_t mode)
