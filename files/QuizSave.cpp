@@ -232,3 +232,8 @@ bool Quiz::ResultsFileLockBusy() const
 {
     return mResultsFileLock && mResultsFileLock->Busy();
 }
+
+const ResultsFileLock *Quiz::ResultsLock() const
+{
+    return mResultsFileLock.get();
+}

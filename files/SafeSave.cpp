@@ -383,6 +383,40 @@ int SafeSave::OpenFolder(const Target &target, int flags)
                                            target.folderInode, flags);
 }
 
+int SafeSave::OpenTarget(const Target &target, int flags, struct stat *st, QString *why)
+{
+    const QString shown = QDir::toNativeSeparators(target.path);
+    const auto refuse = [&](const QString &text) {
+        *why = text;
+        return -1;
+    };
+    if (!target.exists)
+        return refuse(QStringLiteral("%1 does not exist").arg(shown));
+    const FilePlatform::Descriptor folder(OpenFolder(target, O_PATH));
+    if (!folder.valid())
+        return refuse(MacOSException::StandardMessage(QStringLiteral("open"), errno));
+    const QByteArray name = QFile::encodeName(FilePlatform::NameOf(target.path));
+    // Looked at first without opening it, then opened and looked at again:
+    // opening a device or a FIFO is not harmless.
+    for (const bool opening : {false, true}) {
+        const int fd = ::openat(folder.get(), name.constData(),
+                                opening ? flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
+                                        : O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return refuse(MacOSException::StandardMessage(QStringLiteral("open"), errno));
+        FilePlatform::Descriptor item(fd);
+        if (::fstat(item.get(), st) != 0)
+            return refuse(MacOSException::StandardMessage(QStringLiteral("fstat"), errno));
+        if (!sameFile(*st, target.device, target.inode))
+            return refuse(QStringLiteral("%1 is no longer the file it was (it was replaced meanwhile)").arg(shown));
+        if (!S_ISREG(st->st_mode))
+            return refuse(QStringLiteral("%1 is not a plain file").arg(shown));
+        if (opening)
+            return item.release();
+    }
+    return -1;
+}
+
 QString SafeSave::RealTarget(const QString &path)
 {
     return Resolve(path).path;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class QIODevice;
@@ -139,6 +140,14 @@ public:
     // path no longer leads to the folder resolved). Names in a shared folder
     // are made and opened through it, never through the path.
     static int OpenFolder(const Target &target, int flags);
+    // Opens the resolved target, which must be an existing plain file, with
+    // flags (O_RDONLY, O_WRONLY; O_NOFOLLOW, O_NONBLOCK and O_NOCTTY are
+    // added) through its folder as resolved, once it has been seen to be
+    // that very file (device and inode): what was put at its name meanwhile,
+    // a link, a FIFO, a device, another file, is neither followed nor waited
+    // on. st receives what was opened. A descriptor to close, or -1 with
+    // *why saying why not, in words.
+    static int OpenTarget(const Target &target, int flags, struct stat *st, QString *why);
     // The temporary name's pattern for a target: "<name>.Temp" and twelve
     // digits. A name too long for it is cut, and the pattern is then shared
     // (exact false).
