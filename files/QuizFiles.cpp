@@ -460,7 +460,7 @@ bool Quiz::readFromStream(SmartStream *stream, bool append, ProgressHook *progre
     while (!stream->eof()) {
         BSpacket p = stream->readPacket();
         if (!studentStarted && PacketCodes::IsStudentCode(p.code)) {
-            if (p.code != 200)
+            if (p.code != PacketCodes::kStudentStart)
                 continue;
             studentStarted = true;
         }
