@@ -126,16 +126,17 @@ bool isUserAttribute(const QByteArray &name)
     return name.startsWith("user.");
 }
 
-// Makes an empty scratch file under a fresh temporary name in folder.
-QByteArray makeScratchFile(const QString &folder)
+// Makes an empty scratch file under a fresh temporary name in the folder
+// open as folder (AT_FDCWD: the folder at path); its name there.
+QByteArray makeScratchFile(int folder, const QString &path)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QByteArray path = encoded(folder) + "/Temp"
+        const QByteArray name = (folder == AT_FDCWD ? encoded(path) + '/' : QByteArray()) + "Temp"
                                 + QByteArray::number(TempNumber()).rightJustified(12, '0');
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
-            return path;
+            return name;
         }
         if (errno != EEXIST)
             return {};
@@ -144,23 +145,24 @@ QByteArray makeScratchFile(const QString &folder)
     return {};
 }
 
-// Tries the one-step exchange on two scratch files of folder: 1, 0 or -1.
-int tryExchange(const QString &folder)
+// Tries the one-step exchange on two scratch files of the folder: 1, 0 or
+// -1.
+int tryExchange(int folder, const QString &path)
 {
-    const QByteArray a = makeScratchFile(folder);
+    const QByteArray a = makeScratchFile(folder, path);
     if (a.isEmpty())
         return -1;
-    const QByteArray b = makeScratchFile(folder);
+    const QByteArray b = makeScratchFile(folder, path);
     if (b.isEmpty()) {
         const int error = errno;
-        ::unlink(a.constData());
+        ::unlinkat(folder, a.constData(), 0);
         errno = error;
         return -1;
     }
-    const int result = renameWithFlags(AT_FDCWD, a, b, RENAME_EXCHANGE);
+    const int result = renameWithFlags(folder, a, b, RENAME_EXCHANGE);
     const int error = errno;
-    ::unlink(a.constData());
-    ::unlink(b.constData());
+    ::unlinkat(folder, a.constData(), 0);
+    ::unlinkat(folder, b.constData(), 0);
     if (result == 0)
         return 1;
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
@@ -569,6 +571,11 @@ int RemoveXattr(const QString &path, const QByteArray &name)
 
 int ExchangeSupported(const QString &folder)
 {
+    return ExchangeSupportedIn(AT_FDCWD, folder);
+}
+
+int ExchangeSupportedIn(int folder, const QString &path)
+{
     switch (CurrentExchangeSupport()) {
     case ExchangeSupport::Objects:
     case ExchangeSupport::FilesOnly:
@@ -579,7 +586,7 @@ int ExchangeSupported(const QString &folder)
         break;
     }
     struct stat st;
-    if (::stat(encoded(folder).constData(), &st) != 0)
+    if ((folder == AT_FDCWD ? ::stat(encoded(path).constData(), &st) : ::fstat(folder, &st)) != 0)
         return -1;
     State &s = state();
     {
@@ -588,7 +595,7 @@ int ExchangeSupported(const QString &folder)
         if (known != s.exchangeByVolume.cend())
             return *known;
     }
-    const int answer = tryExchange(folder);
+    const int answer = tryExchange(folder, path);
     if (answer >= 0) {
         QMutexLocker lock(&s.mutex);
         s.exchangeByVolume.insert(st.st_dev, answer);

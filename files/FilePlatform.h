@@ -167,6 +167,9 @@ int RemoveXattr(const QString &path, const QByteArray &name);
 // is tried once. Returns 1 (yes), 0 (no), or -1 with errno set when the
 // folder does not take the scratch files (nothing is remembered then).
 int ExchangeSupported(const QString &folder);
+// The same, asked of the folder open as folder (path: its path), where the
+// scratch files are made and removed.
+int ExchangeSupportedIn(int folder, const QString &path);
 // How many volumes have been tried so far; and forgetting every answer, so
 // that the next question tries again (for tests).
 int ExchangeTrials();

@@ -564,6 +564,9 @@ void SafeSave::Commit()
         d->abandon(QStringLiteral("close"), errno);
     Method method = Method::NewFile;
     if (exists) {
+        // The volume is tried (once) in the folder held, so that its
+        // scratch files go nowhere else; the answer is remembered for it.
+        FilePlatform::ExchangeSupportedIn(d->folder, FilePlatform::FolderOf(d->target.path));
         method = FileManager::VolumeSupportsFSExchangeObjects(d->temp)  ? Method::ExchangeObjects
                  : FileManager::VolumeSupportsFSpExchangeFiles(d->temp) ? Method::ExchangeFiles
                                                                         : Method::Rename;

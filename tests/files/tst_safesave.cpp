@@ -218,6 +218,7 @@ private Q_SLOTS:
     void volumeParametersAnswerWhatVolumeOffers_data();
     void volumeParametersAnswerWhatVolumeOffers();
     void exchangeIsTriedOncePerVolume();
+    void volumeIsTriedInTheFolderHeld();
     void tempFileName();
     void referencesNameObjects();
     void specificationOfFileYetToBeMade();
@@ -1329,6 +1330,43 @@ void tst_SafeSave::exchangeIsTriedOncePerVolume()
     QCOMPARE(FilePlatform::ExchangeTrials(), before + 1);
     QCOMPARE(entries(), (QStringList{QStringLiteral("a.rlt")}));
     QCOMPARE(QDir(path(QStringLiteral("other"))).entryList(QDir::Files), QStringList{QStringLiteral("b.rlt")});
+}
+
+void tst_SafeSave::volumeIsTriedInTheFolderHeld()
+{
+    // The first save on a volume tries the exchange on two scratch files: in
+    // the folder the save holds, even when its path has just been taken by
+    // something else (here a plain file, where no scratch file can be made).
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString target = path(QStringLiteral("shared/class.rlt"));
+    writeFile(target, "old");
+    const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
+    FilePlatform::ForgetExchangeSupport();
+    const int before = FilePlatform::ExchangeTrials();
+    SafeSave s(target);
+    s.Open()->write("new");
+    bool swapped = false;
+    try {
+        // As the temporary file is closed, after the save's first look.
+        const FilePlatform::ScopedCallWatch watch([&](Call call) {
+            if (call != Call::Close || swapped)
+                return;
+            const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
+            const int fd = ::rename(shared.constData(), QFile::encodeName(path(QStringLiteral("moved"))).constData()) == 0
+                ? ::open(shared.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)
+                : -1;
+            swapped = fd >= 0 && ::close(fd) == 0;
+        });
+        s.Commit();
+        QFAIL("no exception");
+    } catch (const InvalidParameterException &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("is no longer the file this save began with")),
+                 qPrintable(e.Message()));
+    }
+    QVERIFY(swapped);
+    QCOMPARE(FilePlatform::ExchangeTrials(), before + 1);
+    QCOMPARE(everything(path(QStringLiteral("moved"))), QStringList{QStringLiteral("class.rlt")});
+    QCOMPARE(readFile(path(QStringLiteral("moved/class.rlt"))), QByteArray("old"));
 }
 
 void tst_SafeSave::tempFileName()
