@@ -28,6 +28,9 @@
 // Thread-safe.
 namespace FilePlatform {
 
+// The permission bits of a mode: for the owner, the group and others.
+constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+
 // A descriptor that is closed when it goes; it can be moved, not copied.
 class Descriptor
 {

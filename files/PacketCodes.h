@@ -16,7 +16,8 @@ constexpr qint32 kStudentStart = 200;
 // status (220 to 229).
 inline bool IsStudentCode(qint32 code)
 {
-    return (code >= kStudentStart && code <= 208) || code == 210 || code == 211 || code == 213 || (code >= 220 && code <= 229);
+    return (code >= kStudentStart && code <= 208) || code == 210 || code == 211 || code == 213
+        || (code >= 220 && code <= 229);
 }
 
 // The answers: one per question of the quiz, each moving on to the next.

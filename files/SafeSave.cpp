@@ -24,7 +24,6 @@ namespace {
 constexpr qint64 kBufferSize = 64 * 1024;
 constexpr int kMaxLinks = 40;
 constexpr int kTempDigits = 12;
-constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
 [[noreturn]] void raise(const QString &function, int error)
 {
@@ -550,7 +549,7 @@ void SafeSave::Commit()
         // the set-id bits that chmod sets.
         if (FilePlatform::Fchown(d->fd, st.st_uid, st.st_gid) != 0)
             FilePlatform::Fchown(d->fd, uid_t(-1), st.st_gid);
-        mode = st.st_mode & kPermissionBits;
+        mode = st.st_mode & FilePlatform::kPermissionBits;
     }
     mode &= ~mode_t(S_IWOTH);
     if (FilePlatform::Fchmod(d->fd, mode) != 0)

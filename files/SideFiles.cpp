@@ -19,7 +19,6 @@ namespace SideFiles {
 namespace {
 
 const QByteArray kCreatorCode = QByteArrayLiteral("gOwl");
-constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr int kFreshFolderTries = 20;
 
 // The failure names the file.
@@ -40,7 +39,7 @@ int copyPermissions(int fd, const struct stat &like)
     struct stat now;
     if (::fstat(fd, &now) != 0)
         return -1;
-    mode_t mode = like.st_mode & kPermissionBits & ~mode_t(S_IWOTH);
+    mode_t mode = like.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IWOTH);
     if (now.st_gid != like.st_gid)
         mode &= ~mode_t(S_IRWXG);
     return FilePlatform::Fchmod(fd, mode);
@@ -51,7 +50,7 @@ bool ownFolder(int fd, mode_t widest)
 {
     struct stat st;
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & kPermissionBits & ~widest) == 0;
+        && (st.st_mode & FilePlatform::kPermissionBits & ~widest) == 0;
 }
 
 // Opens the folder name in parent, made where nothing carries it, when it

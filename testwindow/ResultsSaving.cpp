@@ -48,7 +48,6 @@ namespace {
 const QString kRecoveredLabel = QStringLiteral("recovered");
 const QString kBeforeLabel = QStringLiteral("before");
 const QByteArray kResultsType = QByteArrayLiteral("RSLT");
-constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
 // A message for the student, shown once the results file's lock is
 // released.
@@ -297,8 +296,8 @@ Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, 
         recovery.failures << QStringLiteral("There is no folder of the user's own for recovered results.");
     } else {
         FilePlatform::Descriptor held;
-        const SideFiles::Folder folder =
-            ownFolder(FilePlatform::FolderOf(own), FilePlatform::NameOf(own), kPermissionBits, &held, &recovery);
+        const SideFiles::Folder folder = ownFolder(FilePlatform::FolderOf(own), FilePlatform::NameOf(own),
+                                                   FilePlatform::kPermissionBits, &held, &recovery);
         if (held.valid() && recoverInto(folder, file, content, nullptr, &recovery, Recovery::Place::Own))
             return recovery;
     }

@@ -1352,7 +1352,8 @@ void tst_SafeSave::volumeIsTriedInTheFolderHeld()
             if (call != Call::Close || swapped)
                 return;
             const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
-            const int fd = ::rename(shared.constData(), QFile::encodeName(path(QStringLiteral("moved"))).constData()) == 0
+            const QByteArray moved = QFile::encodeName(path(QStringLiteral("moved")));
+            const int fd = ::rename(shared.constData(), moved.constData()) == 0
                 ? ::open(shared.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)
                 : -1;
             swapped = fd >= 0 && ::close(fd) == 0;

@@ -298,14 +298,16 @@ void tst_SideFiles::takenBackOnlyWhileItsNameCarriesIt()
 {
     const QString results = path(QStringLiteral("Results.rlt"));
     const HeldFolder held(m_dir->path());
-    const SideFiles::Made first = SideFiles::WriteNew(held.folder, results, QStringLiteral("before"), "one", "RSLT", nullptr);
+    const SideFiles::Made first =
+        SideFiles::WriteNew(held.folder, results, QStringLiteral("before"), "one", "RSLT", nullptr);
     SideFiles::TakeBack(held.folder, first);
     QVERIFY(!QFileInfo::exists(first.path));
 
     // Another file at its name meanwhile is left alone. (It is made before
     // the side file goes, so that it is another file, not one that got the
     // same inode number back.)
-    const SideFiles::Made second = SideFiles::WriteNew(held.folder, results, QStringLiteral("before"), "two", "RSLT", nullptr);
+    const SideFiles::Made second =
+        SideFiles::WriteNew(held.folder, results, QStringLiteral("before"), "two", "RSLT", nullptr);
     QVERIFY(writeAll(path(QStringLiteral("other")), "someone's"));
     QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("other"))).constData(),
                       QFile::encodeName(second.path).constData()),

@@ -461,12 +461,15 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
         QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
         // Beside, as readable as the results file; elsewhere the user's alone.
         QCOMPARE(modeOf(result.file), at == 0 ? modeOf(results()) : mode_t(0600));
+        if (at == 2)
+            QCOMPARE(modeOf(temporaryRecoveredFolder()), mode_t(0700));
     }
     for (qsizetype place = 0; place < places.size(); ++place)
         QCOMPARE(QFileInfo::exists(places.at(place)), place == at);
-    QCOMPARE(entriesOf(m_dir->path()),
-             whereTo == QLatin1String("beside") ? QStringList({QFileInfo(places.at(0)).fileName(), QStringLiteral("Results.rlt")})
-                                                : QStringList{QStringLiteral("Results.rlt")});
+    QStringList left{QStringLiteral("Results.rlt")};
+    if (whereTo == QLatin1String("beside"))
+        left.prepend(QFileInfo(places.at(0)).fileName());
+    QCOMPARE(entriesOf(m_dir->path()), left);
 
     QCOMPARE(told.shown.size(), 1);
     const QString text = told.shown.first();

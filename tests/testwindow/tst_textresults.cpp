@@ -373,7 +373,8 @@ void tst_TextResults::linksAreFollowedOnlyAsForTheResultsFile()
 
     QVERIFY(!written);
     QCOMPARE(readAll(secret), QByteArray("not the student's\n"));
-    QCOMPARE(QDir(closed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("results.txt")});
+    QCOMPARE(QDir(closed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("results.txt")});
     QVERIFY2(said.contains(QStringLiteral("the text results file %1 was not written: ").arg(path)), qPrintable(said));
     if (planted == QLatin1String("swapped")) {
         QVERIFY(swapped);
