@@ -7,7 +7,7 @@
 
 #include "ApplicationTestMain.h"
 #include "ModalDialogs.h"
-#include "../testwindow/ResultsFiles.h"
+#include "ResultsFiles.h"
 
 #include "app/App.h"
 #include "app/Automation.h"
