@@ -87,8 +87,7 @@ public:
     }
 
     bool Fired() const { return !m_rescued.isEmpty(); }
-    // The first line of each message box the rescue closed.
-    QStringList Rescued() const { return m_rescued; }
+    // Names the message boxes the rescue closed, by their first lines.
     const char *Report() const { return m_report.constData(); }
 
 private:
@@ -110,6 +109,7 @@ private:
     }
 
     QTimer m_timer;
+    // The first line of each message box the rescue closed.
     QStringList m_rescued;
     QByteArray m_report;
 };
