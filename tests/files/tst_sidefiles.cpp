@@ -6,8 +6,8 @@
 // leaves nothing behind. And the folders of the user's own that recovered
 // files go to.
 
-#include "../testwindow/ResultsFiles.h"
 #include "OtherUser.h"
+#include "ResultsFiles.h"
 #include "TestMain.h"
 
 #include "common/MacOSException.h"

@@ -52,27 +52,6 @@ void addNotes(const QuizPtr &quiz)
     quiz->Resources.append(attachment);
 }
 
-// A dialog that nobody closes fails the test instead of hanging it: after a
-// long while every message box still open is closed.
-class DialogRescue
-{
-public:
-    DialogRescue()
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-                    box->done(QDialog::Rejected);
-            }
-        });
-        m_timer.start(20000);
-    }
-
-private:
-    QTimer m_timer;
-};
-
 // Types into the answer field of the panel.
 void answer(winTest *window, int panel, const QString &text)
 {
@@ -343,6 +322,7 @@ void tst_TestWindowEnding::timeOutWhileAQuestionIsOpenEndsOnce()
     const DialogRescue rescue;
 
     QTest::mouseClick(button == QLatin1String("btnDone") ? window->btnDone : window->btnStop, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
     QVERIFY2(questionGoneAtTimeOut, "the time must run out while the question is open, and close it");
     QCOMPARE(shown, (QStringList{question, QStringLiteral("Time Limit Expired")}));
     // Saved before the message waited for the student.
@@ -399,6 +379,7 @@ void tst_TestWindowEnding::timeOutSavesBeforeItsMessageWaits()
     const DialogRescue rescue;
     now = 61'000'000;
     QTRY_COMPARE_WITH_TIMEOUT(answering.Answered(), 1, 10000);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(shown, QStringLiteral("Time Limit Expired"));
     QVERIFY(modalToWindow);
@@ -508,6 +489,7 @@ void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses()
     if (dialogs.isEmpty())
         endSession();
     QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(shown, dialogs);
     // Each dialog was open when the session ended, and the session closed it.
@@ -557,6 +539,7 @@ void tst_TestWindowEnding::aWindowClosedUnderItsQuestionGoesAfterIt()
     });
     const DialogRescue rescue;
     QTest::mouseClick(window->btnDone, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(answering.Answered(), 1);
     QVERIFY(closedButThereWhileOpen);
