@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "ForkedChild.h"
 #include "QuizFixture.h"
 
 #include "common/RuntimeException.h"
@@ -99,18 +99,18 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     const QStringList oldStudents = studentNames(*oldQuiz);
     const QStringList newStudents = studentNames(*newQuiz);
 
-    const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, targetExists, old); };
-    ChildProcess::SaveKiller killer([&] { newQuiz->SaveResults(nullptr); });
+    const auto reset = [&] { return ForkedChild::ResetFolder(dir.path(), results, targetExists, old); };
+    ForkedChild::SaveKiller killer([&] { newQuiz->SaveResults(nullptr); });
     QVERIFY(reset());
     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
     QCOMPARE(readAll(results), fresh);
 
-    ChildProcess::KillTally tally;
+    ForkedChild::KillTally tally;
     int tempsLeft = 0;
     const QList<int> moments = killer.Moments();
     for (const int moment : moments) {
         QVERIFY(reset());
-        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
+        const ForkedChild::SaveKiller::Kill kill = killer.KillAt(moment);
         QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
         tempsLeft += int(QDir(dir.path()).entryList(QDir::Files).size()) - (QFile::exists(results) ? 1 : 0);
         const QString where = QStringLiteral("killed %1: ").arg(killer.Describe(moment));
@@ -156,12 +156,12 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     // A reader saving under the results file's lock, as at the end of a quiz.
     const QuizPtr newQuiz = classResults(41);
     newQuiz->QuizResultsFile = results;
-    ChildProcess::SaveKiller killer([&] {
+    ForkedChild::SaveKiller killer([&] {
         if (!newQuiz->LockResultsFile(1000))
             throw RuntimeException(newQuiz->ResultsFileLockError());
         newQuiz->SaveResults(nullptr);
     });
-    const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, true, old); };
+    const auto reset = [&] { return ForkedChild::ResetFolder(dir.path(), results, true, old); };
     QVERIFY(reset());
     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
 
@@ -174,14 +174,14 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     for (const int moment : killer.Moments()) {
         const int stage = killer.StageOf(moment);
         const bool tempMade = moment > opened;
-        if (tempMade && (stage == ChildProcess::Writing || stage == ChildProcess::Written
-                         || stage == ChildProcess::BeforeExchange))
+        if (tempMade && (stage == ForkedChild::Writing || stage == ForkedChild::Written
+                         || stage == ForkedChild::BeforeExchange))
             moments << moment;
     }
     QVERIFY(moments.size() >= 3);
     for (const int moment : std::as_const(moments)) {
         QVERIFY(reset());
-        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
+        const ForkedChild::SaveKiller::Kill kill = killer.KillAt(moment);
         QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
         const QString where = QStringLiteral("killed %1: ").arg(killer.Describe(moment));
         QVERIFY2(leftovers().size() == 1, qPrintable(where + leftovers().join(u' ')));

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "ForkedChild.h"
 #include "QuizFixture.h"
 
 #include "files/ReaderAppendDialog.h"
@@ -63,7 +63,7 @@ void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
 
     QList<pid_t> children;
     for (int reader = 0; reader < kReaders; ++reader) {
-        const pid_t child = ChildProcess::Start([&] {
+        const pid_t child = ForkedChild::Start([&] {
             int code = 0;
             for (int round = 0; round < kRounds && code == 0; ++round)
                 code = finishQuiz(results, reader, round);
@@ -73,7 +73,7 @@ void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
         children << child;
     }
     QString stuck;
-    const QList<int> statuses = ChildProcess::WaitForAll(children, kAllDoneMs, &stuck, [&] {
+    const QList<int> statuses = ForkedChild::WaitForAll(children, kAllDoneMs, &stuck, [&] {
         QStringList files;
         for (const QFileInfo &file : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
             QFile content(file.filePath());

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TestMain.h"
 
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
@@ -35,6 +36,40 @@ private:
 
 using ChildProcess::ExitedCleanly;
 using ChildProcess::WaitFor;
+
+namespace {
+
+constexpr int kReaders = 8;
+constexpr int kRounds = 20;
+
+// Takes the lock of the results file args[0] and ends without releasing it.
+const ChildProcess::Job kLockAndEnd("lock and end", [](const QStringList &args) -> int {
+    ResultsFileLock lock(args.at(0));
+    ::_exit(lock.Lock(0) ? 0 : 1);
+});
+
+// Reader args[1] saves the results file args[0] kRounds times, each time
+// under the lock adding one line of its own to what the file holds.
+const ChildProcess::Job kSaveRounds("save rounds", [](const QStringList &args) {
+    const QString &results = args.at(0);
+    const QByteArray reader = args.at(1).toLatin1();
+    for (int round = 0; round < kRounds; ++round) {
+        ResultsFileLock lock(results);
+        if (!lock.Lock(60000))
+            return 2;
+        // Under the lock: whether the file exists, its students, one more,
+        // the save.
+        QByteArray students;
+        QFile existing(results);
+        if (existing.open(QIODevice::ReadOnly))
+            students = existing.readAll();
+        students += reader + '-' + QByteArray::number(round) + '\n';
+        SafeSave::Replace(results, [&](QIODevice &out) { out.write(students); });
+    }
+    return 0;
+});
+
+} // namespace
 
 void tst_SafeSaveLock::init()
 {
@@ -139,12 +174,8 @@ void tst_SafeSaveLock::linkRepointedWhileWaitingIsNotLocked()
 void tst_SafeSaveLock::lockOfEndedProcessIsTakenOver()
 {
     const QString results = m_dir->filePath(QStringLiteral("class.rlt"));
-    const pid_t child = ChildProcess::Start([&]() -> int {
-        ResultsFileLock lock(results);
-        ::_exit(lock.Lock(0) ? 0 : 1); // ends without releasing it
-    });
-    QVERIFY(child > 0);
-    QVERIFY(ExitedCleanly(WaitFor(child)));
+    const ChildProcess::Outcome ended = ChildProcess::Run(kLockAndEnd, {results});
+    QVERIFY2(ended.Succeeded(), qPrintable(ended.Describe()));
     QVERIFY(QFileInfo::exists(results + QStringLiteral(".lock")));
 
     ResultsFileLock lock(results);
@@ -181,28 +212,11 @@ void tst_SafeSaveLock::foreignLockIsStaleAfterTenMinutes()
 
 void tst_SafeSaveLock::readersSavingTogetherLoseNobody()
 {
-    constexpr int kReaders = 8;
-    constexpr int kRounds = 20;
     const QString results = m_dir->filePath(QStringLiteral("class.rlt"));
 
     QList<pid_t> children;
     for (int reader = 0; reader < kReaders; ++reader) {
-        const pid_t child = ChildProcess::Start([&] {
-            for (int round = 0; round < kRounds; ++round) {
-                ResultsFileLock lock(results);
-                if (!lock.Lock(60000))
-                    return 2;
-                // Under the lock: whether the file exists, its students, one
-                // more, the save.
-                QByteArray students;
-                QFile existing(results);
-                if (existing.open(QIODevice::ReadOnly))
-                    students = existing.readAll();
-                students += QByteArray::number(reader) + '-' + QByteArray::number(round) + '\n';
-                SafeSave::Replace(results, [&](QIODevice &out) { out.write(students); });
-            }
-            return 0;
-        });
+        const pid_t child = ChildProcess::Start(kSaveRounds, {results, QString::number(reader)});
         QVERIFY(child > 0);
         children << child;
     }
@@ -222,5 +236,5 @@ void tst_SafeSaveLock::readersSavingTogetherLoseNobody()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("class.rlt")});
 }
 
-QTEST_GUILESS_MAIN(tst_SafeSaveLock)
+READER_TEST_GUILESS_MAIN(tst_SafeSaveLock)
 #include "tst_safesavelock.moc"

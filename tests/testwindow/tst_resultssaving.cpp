@@ -4,9 +4,9 @@
 // reader's lock, and names planted where the recovered file goes. In every
 // case the attempt is kept, and so is every student the file held.
 
-#include "../files/ChildProcess.h"
-#include "../files/MemoryStream.h"
-#include "../files/OtherUser.h"
+#include "../files/ForkedChild.h"
+#include "MemoryStream.h"
+#include "OtherUser.h"
 #include "ResultsFiles.h"
 
 #include "common/GeneralWidgets.h"
@@ -411,13 +411,13 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
     };
     int outcome = -1;
     if (root) {
-        const pid_t child = ChildProcess::Start([&] {
+        const pid_t child = ForkedChild::Start([&] {
             if (::setgid(student.gid) != 0 || ::setuid(student.uid) != 0)
                 return 2;
             return endTheQuiz();
         });
         QVERIFY(child > 0);
-        const int status = ChildProcess::WaitFor(child);
+        const int status = ForkedChild::WaitFor(child);
         QVERIFY(WIFEXITED(status));
         outcome = WEXITSTATUS(status);
     } else {

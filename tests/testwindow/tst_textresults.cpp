@@ -2,7 +2,7 @@
 // date and time forms, and the file replaced as a whole (in place where the
 // folder takes no new file), never left half-written.
 
-#include "../files/ChildProcess.h"
+#include "../files/ForkedChild.h"
 #include "ResultsFiles.h"
 
 #include "testwindow/TextResultsFile.h"
@@ -60,14 +60,14 @@ bool writeUnprivileged(const QStringList &owned, const std::function<bool()> &wr
         if (::chown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0)
             return false;
     }
-    const pid_t child = ChildProcess::Start([&] {
+    const pid_t child = ForkedChild::Start([&] {
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             return 2;
         return write() ? 0 : 1;
     });
     if (child < 0)
         return false;
-    const int status = ChildProcess::WaitFor(child);
+    const int status = ForkedChild::WaitFor(child);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

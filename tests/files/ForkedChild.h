@@ -1,5 +1,7 @@
 #pragma once
 
+// Being replaced by ChildProcess.h, whose children are new processes.
+
 #include "files/FilePlatform.h"
 
 #include <QByteArray>
@@ -24,7 +26,7 @@
 // Work run in a child process of the test: readers saving at the same time,
 // a lock left behind by a process that ended, saves killed at each moment
 // of the save.
-namespace ChildProcess {
+namespace ForkedChild {
 
 // A forked child has only the thread that forked it, and every lock as it
 // was at that moment. The test library's watchdog thread reads its time
@@ -543,4 +545,4 @@ inline bool ResetFolder(const QString &folder, const QString &target, bool targe
     return file.open(QIODevice::WriteOnly) && file.write(old) == old.size();
 }
 
-} // namespace ChildProcess
+} // namespace ForkedChild
