@@ -8,6 +8,7 @@
 #include "MemoryStream.h"
 #include "OtherUser.h"
 #include "ResultsFiles.h"
+#include "TestMain.h"
 
 #include "common/GeneralWidgets.h"
 #include "common/ReaderHooks.h"
@@ -226,6 +227,7 @@ private Q_SLOTS:
     void newerWritersPacketsStillTakeTheAttempt();
 
     void waitsForAnotherReadersLockWithTheEventLoopRunning();
+    void fifoAtTheLocksNameSendsTheAttemptToARecoveredFile();
 
     void plantedRecoveredNamesAreNeverFollowed_data();
     void plantedRecoveredNamesAreNeverFollowed();
@@ -308,9 +310,12 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
     Told told;
 
     // The save as the program runs it: the progress window over the worker.
+    // The lock file is made first, with one open and one write of its own:
+    // the faults are for the calls after it.
+    const int lockCalls = (Call(call) == Call::Open || Call(call) == Call::Write) ? 1 : 0;
     ResultsSaving::Result result;
     {
-        const FilePlatform::ScopedFault fault(Call(call), error, 0, failing);
+        const FilePlatform::ScopedFault fault(Call(call), error, lockCalls, failing);
         result = ResultsSaving::MergeAndSave(quiz, student);
         QCOMPARE(fault.Hits(), failing);
     }
@@ -654,6 +659,32 @@ void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
     QVERIFY(!quiz->ResultsFileLocked());
 }
 
+void tst_ResultsSaving::fifoAtTheLocksNameSendsTheAttemptToARecoveredFile()
+{
+    // In another process, with a deadline: a reader that waited for ever in
+    // open() would be found stuck there, and killed.
+    if (!ChildProcess::IsChild()) {
+        const QString failed = ChildProcess::RunThisCase();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    const QByteArray before = saveResults(results(), {QStringLiteral("Cy")});
+    const QString lockFile = ResultsFileLock::LockFileFor(results());
+    QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0666), 0);
+    const QuizPtr quiz = makeQuiz(results());
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(readAll(results()), before);
+    QCOMPARE(told.shown.size(), 1);
+    QVERIFY2(told.shown.first().contains(QStringLiteral("a FIFO carries its name")), qPrintable(told.shown.first()));
+    QVERIFY(QFileInfo(lockFile).exists() && !QFileInfo(lockFile).isFile());
+}
+
 // --- Names planted where the recovered file goes
 
 void tst_ResultsSaving::plantedRecoveredNamesAreNeverFollowed_data()
@@ -712,7 +743,7 @@ void tst_ResultsSaving::plantedRecoveredNamesAreNeverFollowed()
     QVERIFY2(told.shown.first().contains(QDir::toNativeSeparators(result.file)), qPrintable(told.shown.first()));
 }
 
-QTEST_MAIN(tst_ResultsSaving)
+READER_TEST_MAIN(tst_ResultsSaving)
 // --- The file under the lock
 
 void tst_ResultsSaving::linkRepointedUnderTheLockIsNotMerged()
