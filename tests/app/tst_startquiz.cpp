@@ -15,6 +15,7 @@
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
+#include "controls/CPStaticTextSmall.h"
 #include "files/ResultsFileLock.h"
 #include "files/winFileProgress.h"
 
@@ -783,9 +784,10 @@ void tst_StartQuiz::overwriteWaitsWithTheStartWindowResponding()
     w->SetQuiz(example("every-question-type.qiz"));
     w->SetResultsFile(results);
 
-    // During the wait, while the progress window is up and the other reader
-    // still holds the lock: this timer runs, and the start window paints
-    // what it is asked to. Once it has, the other reader lets go.
+    // During the wait for the lock (not the opening of the quiz before it),
+    // while its progress window is up and the other reader still holds the
+    // lock: this timer runs, and the start window paints what it is asked
+    // to. Once it has, the other reader lets go.
     PaintCount painted;
     w->installEventFilter(&painted);
     int turnsWhileWaiting = 0;
@@ -794,7 +796,8 @@ void tst_StartQuiz::overwriteWaitsWithTheStartWindowResponding()
     QTimer others;
     others.setInterval(5);
     connect(&others, &QTimer::timeout, this, [&] {
-        if (!otherReader.IsLocked() || !visibleProgressWindow())
+        const winFileProgress *window = visibleProgressWindow();
+        if (!otherReader.IsLocked() || !window || window->lblCaption->text() != winFileProgress::kProgress_Saving())
             return;
         fileKeptWhileWaiting = fileKeptWhileWaiting && QFile::exists(results);
         if (turnsWhileWaiting++ == 0)
