@@ -431,11 +431,26 @@ bool ResultsFileLock::takeFile()
     // name is looked at again, under the lock. A link re-pointed meanwhile
     // leads elsewhere than the lock, which then is not taken.
     const Resolution now = resolve(m_resultsFile);
-    if (now.target.path != m_resolution.target.path) {
+    QString reason;
+    struct stat st;
+    if (now.target.path != m_resolution.target.path)
+        reason = now.error.isEmpty() ? QStringLiteral("the results file now leads to %1").arg(now.target.path)
+                                     : now.error;
+    else if (now.target.folderDevice != m_resolution.target.folderDevice
+             || now.target.folderInode != m_resolution.target.folderInode)
+        reason = QStringLiteral("its folder is no longer the folder the lock was made in");
+    // Only a file is merged and replaced under the lock: anything else at
+    // the results file's name (a FIFO would hold the merge's open for ever)
+    // is no results file.
+    else if (now.target.exists
+             && ::fstatat(m_folder.get(), nameOf(now.target.path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+             && !S_ISREG(st.st_mode))
+        reason = QStringLiteral("%1 carries its name").arg(kindOf(st.st_mode));
+    if (!reason.isEmpty()) {
         Unlock();
-        m_error = QStringLiteral("The results file cannot be locked: %1")
-                      .arg(now.error.isEmpty() ? QStringLiteral("the results file now leads to %1").arg(now.target.path)
-                                               : now.error);
+        m_error = QStringLiteral("The results file cannot be locked: %1").arg(reason);
+        if (!reason.endsWith(QLatin1Char('.')))
+            m_error += QLatin1Char('.');
         return false;
     }
     m_resolution.target = now.target;

@@ -53,6 +53,8 @@ private Q_SLOTS:
     // Nothing but a file at the lock's name is a lock.
     void nothingButAFileAtTheLocksNameIsALock_data();
     void nothingButAFileAtTheLocksNameIsALock();
+    void resultsFileThatIsNoFileIsNotLocked_data();
+    void resultsFileThatIsNoFileIsNotLocked();
     void lockFileIsNoWiderThanTheResultsFile_data();
     void lockFileIsNoWiderThanTheResultsFile();
     void readersOfBothKindsKeepOutOfEachOthersWay();
@@ -485,6 +487,34 @@ void tst_SafeSaveLock::nothingButAFileAtTheLocksNameIsALock()
     QVERIFY(!lock.Lock(0));
     QVERIFY(!lock.Busy());
     QVERIFY2(lock.ErrorText().contains(reason), qPrintable(lock.ErrorText()));
+}
+
+void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo" << "a FIFO carries its name";
+    QTest::newRow("a folder") << "folder" << "a folder carries its name";
+}
+
+void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    // What holds the lock reads the results file next: a FIFO there would
+    // hold it for ever.
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(results).constData(), 0666), 0);
+    else
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Results.rlt")));
+
+    ResultsFileLock lock(results);
+    QVERIFY(!lock.Lock(0));
+    QVERIFY(!lock.Busy());
+    QVERIFY2(lock.ErrorText().contains(reason), qPrintable(lock.ErrorText()));
+    QVERIFY(lockFilesIn(m_dir->path()).isEmpty());
+    QVERIFY(QFileInfo(results).exists() && !QFileInfo(results).isFile());
 }
 
 void tst_SafeSaveLock::lockFileIsNoWiderThanTheResultsFile_data()

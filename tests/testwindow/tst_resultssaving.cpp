@@ -227,7 +227,8 @@ private Q_SLOTS:
     void newerWritersPacketsStillTakeTheAttempt();
 
     void waitsForAnotherReadersLockWithTheEventLoopRunning();
-    void fifoAtTheLocksNameSendsTheAttemptToARecoveredFile();
+    void fifoSendsTheAttemptToARecoveredFile_data();
+    void fifoSendsTheAttemptToARecoveredFile();
 
     void plantedRecoveredNamesAreNeverFollowed_data();
     void plantedRecoveredNamesAreNeverFollowed();
@@ -659,7 +660,14 @@ void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
     QVERIFY(!quiz->ResultsFileLocked());
 }
 
-void tst_ResultsSaving::fifoAtTheLocksNameSendsTheAttemptToARecoveredFile()
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile_data()
+{
+    QTest::addColumn<bool>("atTheLock"); // else at the results file's own name
+    QTest::newRow("a FIFO at the lock's name") << true;
+    QTest::newRow("a FIFO at the results file's name") << false;
+}
+
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile()
 {
     // In another process, with a deadline: a reader that waited for ever in
     // open() would be found stuck there, and killed.
@@ -668,9 +676,10 @@ void tst_ResultsSaving::fifoAtTheLocksNameSendsTheAttemptToARecoveredFile()
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         return;
     }
-    const QByteArray before = saveResults(results(), {QStringLiteral("Cy")});
-    const QString lockFile = ResultsFileLock::LockFileFor(results());
-    QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0666), 0);
+    QFETCH(bool, atTheLock);
+    const QByteArray before = atTheLock ? saveResults(results(), {QStringLiteral("Cy")}) : QByteArray();
+    const QString fifo = atTheLock ? ResultsFileLock::LockFileFor(results()) : results();
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
     const QuizPtr quiz = makeQuiz(results());
     Told told;
 
@@ -679,10 +688,11 @@ void tst_ResultsSaving::fifoAtTheLocksNameSendsTheAttemptToARecoveredFile()
     QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
     QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
     QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
-    QCOMPARE(readAll(results()), before);
+    if (atTheLock)
+        QCOMPARE(readAll(results()), before);
     QCOMPARE(told.shown.size(), 1);
     QVERIFY2(told.shown.first().contains(QStringLiteral("a FIFO carries its name")), qPrintable(told.shown.first()));
-    QVERIFY(QFileInfo(lockFile).exists() && !QFileInfo(lockFile).isFile());
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
 // --- Names planted where the recovered file goes
