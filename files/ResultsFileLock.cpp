@@ -439,12 +439,12 @@ bool ResultsFileLock::takeFile()
     else if (now.target.folderDevice != m_resolution.target.folderDevice
              || now.target.folderInode != m_resolution.target.folderInode)
         reason = QStringLiteral("its folder is no longer the folder the lock was made in");
-    // Only a file is merged and replaced under the lock: anything else at
-    // the results file's name (a FIFO would hold the merge's open for ever)
-    // is no results file.
+    // What holds the lock reads the results file next: a FIFO or a device
+    // at its name (which would hold that open or read for ever) is no
+    // results file. (A folder there fails to read, and is reported so.)
     else if (now.target.exists
              && ::fstatat(m_folder.get(), nameOf(now.target.path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-             && !S_ISREG(st.st_mode))
+             && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         reason = QStringLiteral("%1 carries its name").arg(kindOf(st.st_mode));
     if (!reason.isEmpty()) {
         Unlock();

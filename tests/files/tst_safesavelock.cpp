@@ -186,6 +186,15 @@ bool age(const QString &path, int seconds)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// Makes a character device (the one /dev/zero is) at path: empty when made,
+// else why not (only root may).
+QString makeDevice(const QString &path)
+{
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+        return QString();
+    return QStringLiteral("no device can be made here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 // The folder's entries that end in ".lock".
 QStringList lockFilesIn(const QString &folder)
 {
@@ -462,8 +471,8 @@ void tst_SafeSaveLock::nothingButAFileAtTheLocksNameIsALock()
     } else if (kind == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir(QFileInfo(lockFile).fileName()));
     } else if (kind == u"device") {
-        if (::mknod(lockName.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
-            QSKIP(qPrintable(QStringLiteral("no device can be made here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        if (const QString notMade = makeDevice(lockFile); !notMade.isEmpty())
+            QSKIP(qPrintable(notMade));
     }
     struct stat before;
     QCOMPARE(::lstat(lockName.constData(), &before), 0);
@@ -494,7 +503,7 @@ void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a FIFO") << "fifo" << "a FIFO carries its name";
-    QTest::newRow("a folder") << "folder" << "a folder carries its name";
+    QTest::newRow("a device") << "device" << "a character device carries its name";
 }
 
 void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked()
@@ -504,10 +513,11 @@ void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked()
     // What holds the lock reads the results file next: a FIFO there would
     // hold it for ever.
     const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
-    if (kind == u"fifo")
+    if (kind == u"fifo") {
         QCOMPARE(::mkfifo(QFile::encodeName(results).constData(), 0666), 0);
-    else
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Results.rlt")));
+    } else if (const QString notMade = makeDevice(results); !notMade.isEmpty()) {
+        QSKIP(qPrintable(notMade));
+    }
 
     ResultsFileLock lock(results);
     QVERIFY(!lock.Lock(0));
