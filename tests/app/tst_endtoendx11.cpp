@@ -15,7 +15,7 @@
 // the test says so and skips.
 
 #include "ApplicationTestMain.h"
-#include "../testwindow/ResultsFiles.h"
+#include "ResultsFiles.h"
 #include "../testwindow/TestWindowFixture.h"
 
 #include "app/App.h"

@@ -5,8 +5,10 @@
 // file, or refused), the student's attempt handed to the test window, and
 // what an automation file fills in, locks and starts.
 
+#include "ChildProcess.h"
 #include "ModalDialogs.h"
 #include "StartWindowFixture.h"
+#include "TestMain.h"
 
 #include "app/QuizHandOff.h"
 #include "testwindow/ResultsSaving.h"
@@ -898,9 +900,9 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed_data()
     QTest::newRow("its folder is missing") << "no such folder/Cy.rlt" << false;
     QTest::newRow("its folder is a file") << "notes.txt/Cy.rlt" << false;
     QTest::newRow("a folder stands at its path") << "a folder" << false;
-    // Permissions do not hold back the superuser.
-    if (::geteuid() != 0)
-        QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false;
+    // A student the folder refuses: permissions do not hold back the
+    // superuser, so the case runs as another user.
+    QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false;
     QTest::newRow("a folder that exists") << "Cy.rlt" << true;
 }
 
@@ -908,6 +910,13 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
 {
     QFETCH(QString, results);
     QFETCH(bool, usable);
+    if (results.startsWith(QLatin1String("read only/")) && !ChildProcess::IsChild()) {
+        OtherUser::Ids student;
+        READER_SKIP_WITHOUT_OTHER_USER(student);
+        const QString failed = ChildProcess::RunThisCase({.asUser = student});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeAll(dir.filePath(QStringLiteral("notes.txt")), "notes\n"));
@@ -980,5 +989,5 @@ void tst_StartQuiz::lockedQuizChoiceIgnoresDocuments()
     QCOMPARE(w->pSelectedQuiz, example("every-question-type.qiz"));
 }
 
-QTEST_MAIN(tst_StartQuiz)
+READER_TEST_MAIN(tst_StartQuiz)
 #include "tst_startquiz.moc"

@@ -1,5 +1,6 @@
-#include "ForkedChild.h"
 #include "QuizFixture.h"
+#include "SaveKiller.h"
+#include "TestMain.h"
 
 #include "common/RuntimeException.h"
 #include "files/FilePlatform.h"
@@ -35,14 +36,45 @@ namespace {
 
 constexpr int kQuestions = 8;
 
-// The class's results: students with long essays, a few hundred KB.
+// The class's results: students with long essays, a few hundred KB. The
+// same bytes in every process: the quiz's number, random otherwise, is set.
 QuizPtr classResults(int students)
 {
     const QuizPtr quiz = makeQuiz(QStringLiteral("History"), kQuestions);
+    quiz->PrivateID = 8634;
     for (int s = 1; s <= students; ++s)
         addStudent(*quiz, QStringLiteral("Student %1").arg(s), 1000);
     return quiz;
 }
+
+// What the reader saves over the class's results: one more student at the
+// front.
+QuizPtr newResults(const QString &results)
+{
+    const QuizPtr quiz = classResults(61);
+    quiz->Students[1]->Name = QStringLiteral("The new student");
+    quiz->QuizResultsFile = results;
+    return quiz;
+}
+
+// Saves the new results over the results file args[0], in the way of saving
+// args[1] names.
+const ChildProcess::Job kSaveNewResults("save new results", [](const QStringList &args) {
+    const FilePlatform::ScopedExchangeSupport forced(ExchangeSupport(args.at(1).toInt()));
+    newResults(args.at(0))->SaveResults(nullptr);
+    return 0;
+});
+
+// A reader saving the results file args[0] under its lock, as at the end of
+// a quiz.
+const ChildProcess::Job kLockAndSave("lock and save", [](const QStringList &args) {
+    const QuizPtr quiz = classResults(41);
+    quiz->QuizResultsFile = args.at(0);
+    if (!quiz->LockResultsFile(1000))
+        throw RuntimeException(quiz->ResultsFileLockError());
+    quiz->SaveResults(nullptr);
+    return 0;
+});
 
 // The students of the results file, read completely; an empty list when it
 // does not read.
@@ -88,9 +120,7 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     oldQuiz->QuizResultsFile = results;
     oldQuiz->SaveResults(nullptr);
     const QByteArray old = readAll(results);
-    const QuizPtr newQuiz = classResults(61);
-    newQuiz->Students[1]->Name = QStringLiteral("The new student");
-    newQuiz->QuizResultsFile = results;
+    const QuizPtr newQuiz = newResults(results);
     QVERIFY(QFile::remove(results));
     newQuiz->SaveResults(nullptr);
     const QByteArray fresh = readAll(results);
@@ -99,18 +129,18 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     const QStringList oldStudents = studentNames(*oldQuiz);
     const QStringList newStudents = studentNames(*newQuiz);
 
-    const auto reset = [&] { return ForkedChild::ResetFolder(dir.path(), results, targetExists, old); };
-    ForkedChild::SaveKiller killer([&] { newQuiz->SaveResults(nullptr); });
+    const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, targetExists, old); };
+    ChildProcess::SaveKiller killer(kSaveNewResults, {results, QString::number(int(support))});
     QVERIFY(reset());
     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
     QCOMPARE(readAll(results), fresh);
 
-    ForkedChild::KillTally tally;
+    ChildProcess::KillTally tally;
     int tempsLeft = 0;
     const QList<int> moments = killer.Moments();
     for (const int moment : moments) {
         QVERIFY(reset());
-        const ForkedChild::SaveKiller::Kill kill = killer.KillAt(moment);
+        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
         QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
         tempsLeft += int(QDir(dir.path()).entryList(QDir::Files).size()) - (QFile::exists(results) ? 1 : 0);
         const QString where = QStringLiteral("killed %1: ").arg(killer.Describe(moment));
@@ -154,14 +184,8 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     };
 
     // A reader saving under the results file's lock, as at the end of a quiz.
-    const QuizPtr newQuiz = classResults(41);
-    newQuiz->QuizResultsFile = results;
-    ForkedChild::SaveKiller killer([&] {
-        if (!newQuiz->LockResultsFile(1000))
-            throw RuntimeException(newQuiz->ResultsFileLockError());
-        newQuiz->SaveResults(nullptr);
-    });
-    const auto reset = [&] { return ForkedChild::ResetFolder(dir.path(), results, true, old); };
+    ChildProcess::SaveKiller killer(kLockAndSave, {results});
+    const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, true, old); };
     QVERIFY(reset());
     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
 
@@ -177,14 +201,14 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     for (const int moment : killer.Moments()) {
         const int stage = killer.StageOf(moment);
         const bool tempMade = moment > opened;
-        if (tempMade && (stage == ForkedChild::Writing || stage == ForkedChild::Written
-                         || stage == ForkedChild::BeforeExchange))
+        if (tempMade && (stage == ChildProcess::Writing || stage == ChildProcess::Written
+                         || stage == ChildProcess::BeforeExchange))
             moments << moment;
     }
     QVERIFY(moments.size() >= 3);
     for (const int moment : std::as_const(moments)) {
         QVERIFY(reset());
-        const ForkedChild::SaveKiller::Kill kill = killer.KillAt(moment);
+        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
         QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
         const QString where = QStringLiteral("killed %1: ").arg(killer.Describe(moment));
         QVERIFY2(leftovers().size() == 1, qPrintable(where + leftovers().join(u' ')));
@@ -203,5 +227,5 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_QuizSaveCrash)
+READER_TEST_GUILESS_MAIN(tst_QuizSaveCrash)
 #include "tst_quizsavecrash.moc"

@@ -165,6 +165,7 @@ private Q_SLOTS:
     void linksFollowedOnlyWhereNoOtherUserPlantedThem();
     void targetNoLongerTheOneResolvedIsLeftAlone_data();
     void targetNoLongerTheOneResolvedIsLeftAlone();
+    void leftoversOfEarlierSavesRemoved_data();
     void leftoversOfEarlierSavesRemoved();
     void fileAppearingMeanwhileIsNeverOverwritten_data();
     void fileAppearingMeanwhileIsNeverOverwritten();
@@ -536,8 +537,19 @@ void tst_SafeSave::targetNoLongerTheOneResolvedIsLeftAlone()
     }
 }
 
+void tst_SafeSave::leftoversOfEarlierSavesRemoved_data()
+{
+    QTest::addColumn<bool>("othersToo");
+    QTest::newRow("the user's own files") << false;
+    QTest::newRow("another user's file too") << true;
+}
+
 void tst_SafeSave::leftoversOfEarlierSavesRemoved()
 {
+    QFETCH(bool, othersToo);
+    OtherUser::Ids other;
+    if (othersToo)
+        READER_SKIP_WITHOUT_OTHER_USER(other);
     const QString target = path(QStringLiteral("class.rlt"));
     writeFile(target, "old");
     const QStringList leftovers = {QStringLiteral("class.rlt.Temp000000000001"),
@@ -563,8 +575,7 @@ void tst_SafeSave::leftoversOfEarlierSavesRemoved()
             writeFile(path(name), "kept");
     }
     setTimes(path(QStringLiteral("class.rlt.Temp000000000006")), time(nullptr), time(nullptr) + 3600);
-    OtherUser::Ids other;
-    if (OtherUser::Available(&other)) {
+    if (othersToo) {
         kept << QStringLiteral("class.rlt.Temp000000000008"); // another user's
         writeFile(path(kept.last()), "kept");
         QVERIFY(OtherUser::Give(path(kept.last()), other));

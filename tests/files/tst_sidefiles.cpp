@@ -3,7 +3,7 @@
 // folder, a link, even a dangling one -- is passed over and never followed;
 // and a write that fails leaves nothing behind.
 
-#include "../testwindow/ResultsFiles.h"
+#include "ResultsFiles.h"
 
 #include "common/MacOSException.h"
 #include "files/FilePlatform.h"

@@ -58,10 +58,12 @@ extern char **environ;
 //         const ChildProcess::Outcome held = ChildProcess::Run(kHoldLock, {results});
 //         QVERIFY2(held.Succeeded(), qPrintable(held.Describe()));
 //
-//         // Many at once:
+//         // Many at once (their output goes to the test's own):
 //         const pid_t child = ChildProcess::Start(kHoldLock, {results});
 //         QVERIFY(child > 0);
 //         QVERIFY(ChildProcess::ExitedCleanly(ChildProcess::WaitFor(child)));
+//         // or ChildProcess::WaitForAll(children, timeoutMs, &stuck), which
+//         // describes and kills the children still running after timeoutMs
 //
 //         // As another user (root only; skips the case otherwise):
 //         OtherUser::Ids nobody;
@@ -86,7 +88,10 @@ extern char **environ;
 //     READER_TEST_MAIN(tst_Feature)  // or READER_TEST_GUILESS_MAIN (TestMain.h), READER_APPLICATION_TEST_MAIN
 //
 // The test's main must be one of those: they look for the child mode first.
-// A child makes the application object the test's main makes (QApplication
+// A child inherits the test's environment (what the test set with qputenv
+// included) and working folder, and no open file but its standard ones and
+// those handed to it in Options::descriptors (as 3, 4, ...; pipes to talk
+// over, as SaveKiller.h does). A child makes the application object the test's main makes (QApplication
 // on the test's platform, offscreen under ctest, or QCoreApplication) before
 // its job runs. It runs as the user given in Options::asUser, which it
 // becomes before any Qt object exists, and dies with the thread that started

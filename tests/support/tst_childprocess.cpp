@@ -144,9 +144,9 @@ void tst_ChildProcess::onlyHandedDescriptorsReachTheChild()
     char buffer[4096] = {};
     const ssize_t got = ::read(report[0], buffer, sizeof buffer - 1);
     ::close(report[0]);
-    const QString open = QString::fromLocal8Bit(buffer, int(std::max<ssize_t>(got, 0)));
-    // The child's own (the application's, say) may follow, never the stray.
-    QVERIFY2(open.startsWith(QStringLiteral("3 pipe:[")), qPrintable(open));
+    const QString open = u'\n' + QString::fromLocal8Bit(buffer, int(std::max<ssize_t>(got, 0)));
+    // The child's own (the application's, say) may be there, never the stray.
+    QVERIFY2(open.contains(QStringLiteral("\n3 pipe:[")), qPrintable(open));
     QVERIFY2(open.contains(QStringLiteral("\n4 ") + handedFile + u'\n'), qPrintable(open));
     QVERIFY2(!open.contains(strayFile), qPrintable(open));
 }

@@ -4,7 +4,7 @@
 // reader's lock, and names planted where the recovered file goes. In every
 // case the attempt is kept, and so is every student the file held.
 
-#include "../files/ForkedChild.h"
+#include "ChildProcess.h"
 #include "MemoryStream.h"
 #include "OtherUser.h"
 #include "ResultsFiles.h"
@@ -206,6 +206,33 @@ winFileProgress *visibleProgressWindow()
     return nullptr;
 }
 
+// The end of a quiz whose results file args[0] lies in a folder the student
+// may not write: the attempt goes to the student's own folder args[1], and
+// the student is told why and where. 0 when it does, else what went wrong.
+const ChildProcess::Job kEndTheQuiz("end the quiz", [](const QStringList &args) {
+    const QString &resultsFile = args.at(0);
+    const QString &own = args.at(1);
+    QString text;
+    ReaderHooks::SetMessageHandler([&](const QString &message, const QString &explanation, QObject *) {
+        text += ReaderHooks::JoinedText(message, explanation);
+    });
+    const ScopedReplacement<int> lockWait(ResultsSaving::LockWaitMs(), 100);
+    const QuizPtr quiz = makeQuiz(resultsFile);
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    ReaderHooks::SetMessageHandler(nullptr);
+    if (result.outcome != ResultsSaving::Outcome::Recovered || !result.file.startsWith(own)) {
+        std::fprintf(stderr, "not recovered to the own folder: %s\n", qPrintable(result.file));
+        return 10;
+    }
+    if (!text.startsWith(QStringLiteral("Error Saving Results")) || !text.contains(QStringLiteral("Permission denied"))
+        || !text.contains(QDir::toNativeSeparators(result.file))) {
+        std::fprintf(stderr, "told: %s\n", qPrintable(text));
+        return 11;
+    }
+    return 0;
+});
+
 } // namespace
 
 class tst_ResultsSaving : public QObject
@@ -399,38 +426,13 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
             QVERIFY(OtherUser::Give(path, student));
     }
 
-    const auto endTheQuiz = [&]() -> int {
-        QString text;
-        ReaderHooks::SetMessageHandler([&](const QString &message, const QString &explanation, QObject *) {
-            text += ReaderHooks::JoinedText(message, explanation);
-        });
-        const QuizPtr quiz = makeQuiz(resultsFile);
-        const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
-        const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
-        ReaderHooks::SetMessageHandler(nullptr);
-        if (result.outcome != ResultsSaving::Outcome::Recovered || !result.file.startsWith(own))
-            return 10;
-        if (!text.startsWith(QStringLiteral("Error Saving Results")) || !text.contains(QStringLiteral("Permission denied"))
-            || !text.contains(QDir::toNativeSeparators(result.file)))
-            return 11;
-        return 0;
-    };
-    int outcome = -1;
-    if (root) {
-        const pid_t child = ForkedChild::Start([&] {
-            if (::setgid(student.gid) != 0 || ::setuid(student.uid) != 0)
-                return 2;
-            return endTheQuiz();
-        });
-        QVERIFY(child > 0);
-        const int status = ForkedChild::WaitFor(child);
-        QVERIFY(WIFEXITED(status));
-        outcome = WEXITSTATUS(status);
-    } else {
-        outcome = endTheQuiz();
-    }
+    // The student ends the quiz in a reader of its own.
+    ChildProcess::Options options;
+    if (root)
+        options.asUser = student;
+    const ChildProcess::Outcome ended = ChildProcess::Run(kEndTheQuiz, {resultsFile, own}, options);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-    QCOMPARE(outcome, 0);
+    QVERIFY2(ended.Succeeded(), qPrintable(ended.Describe()));
 
     QCOMPARE(readAll(resultsFile), before);
     QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("Results.rlt")});

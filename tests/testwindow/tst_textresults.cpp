@@ -2,8 +2,9 @@
 // date and time forms, and the file replaced as a whole (in place where the
 // folder takes no new file), never left half-written.
 
-#include "../files/ForkedChild.h"
+#include "ChildProcess.h"
 #include "ResultsFiles.h"
+#include "TestMain.h"
 
 #include "testwindow/TextResultsFile.h"
 
@@ -48,27 +49,37 @@ struct Scored
     }
 };
 
-// Runs write as a user without privileges: a forked child that gives up the
-// superuser's rights first when the test runs as the superuser (whom no
-// folder refuses). The folders given are handed to that user.
-bool writeUnprivileged(const QStringList &owned, const std::function<bool()> &write)
+// Writes the line args[1] to the text results file args[0]; 0 when it was
+// written, 1 when it was not.
+const ChildProcess::Job kWriteLine("write line", [](const QStringList &args) {
+    return TextResultsFile::Write(args.at(0), args.at(1)) ? 0 : 1;
+});
+
+struct Written
 {
+    bool written = false;
+    QString trouble; // what kept the write from being tried
+};
+
+// Writes "new line" to path as a user without privileges: as the superuser
+// (whom no folder refuses), in a child that runs as the other user, to whom
+// the paths owned are given first; as anyone else, here.
+Written writeUnprivileged(const QStringList &owned, const QString &path)
+{
+    const QString line = QStringLiteral("new line");
     if (::geteuid() != 0)
-        return write();
-    constexpr uid_t kNobody = 65534;
-    for (const QString &path : owned) {
-        if (::chown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0)
-            return false;
+        return {TextResultsFile::Write(path, line), QString()};
+    OtherUser::Ids nobody;
+    if (const QString none = OtherUser::Find(&nobody); !none.isEmpty())
+        return {false, none};
+    for (const QString &file : owned) {
+        if (!OtherUser::Give(file, nobody))
+            return {false, QStringLiteral("cannot give %1 to the other user").arg(file)};
     }
-    const pid_t child = ForkedChild::Start([&] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            return 2;
-        return write() ? 0 : 1;
-    });
-    if (child < 0)
-        return false;
-    const int status = ForkedChild::WaitFor(child);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const ChildProcess::Outcome outcome = ChildProcess::Run(kWriteLine, {path, line}, {.asUser = nobody});
+    if (outcome.ExitCode() != 0 && outcome.ExitCode() != 1)
+        return {false, outcome.Describe()};
+    return {outcome.ExitCode() == 0, QString()};
 }
 
 } // namespace
@@ -206,11 +217,10 @@ void tst_TextResults::writtenInPlaceWhereTheFolderTakesNoNewFile()
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0620) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
-    const bool written = writeUnprivileged({folder, path}, [&] {
-        return TextResultsFile::Write(path, QStringLiteral("new line"));
-    });
+    const Written written = writeUnprivileged({folder, path}, path);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    QVERIFY(written);
+    QVERIFY2(written.trouble.isEmpty(), qPrintable(written.trouble));
+    QVERIFY(written.written);
     QCOMPARE(readAll(path), QByteArray("new line\n"));
     QCOMPARE(modeOf(path), mode_t(0620));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("results.txt")});
@@ -248,9 +258,10 @@ void tst_TextResults::failureLeavesTheOldFile()
         owned = QStringList{locked, path};
     }
 
-    const bool written = writeUnprivileged(owned, [&] { return TextResultsFile::Write(path, QStringLiteral("new line")); });
+    const Written written = writeUnprivileged(owned, path);
     ::chmod(QFile::encodeName(locked).constData(), 0755);
-    QVERIFY(!written);
+    QVERIFY2(written.trouble.isEmpty(), qPrintable(written.trouble));
+    QVERIFY(!written.written);
     if (kind == QLatin1String("folder"))
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     else if (kind == QLatin1String("directory"))
@@ -259,5 +270,5 @@ void tst_TextResults::failureLeavesTheOldFile()
         QCOMPARE(readAll(path), old);
 }
 
-QTEST_GUILESS_MAIN(tst_TextResults)
+READER_TEST_GUILESS_MAIN(tst_TextResults)
 #include "tst_textresults.moc"
