@@ -254,6 +254,8 @@ private Q_SLOTS:
     void newerWritersPacketsStillTakeTheAttempt();
 
     void waitsForAnotherReadersLockWithTheEventLoopRunning();
+    void fifoSendsTheAttemptToARecoveredFile_data();
+    void fifoSendsTheAttemptToARecoveredFile();
 
     void plantedRecoveredNamesAreNeverFollowed_data();
     void plantedRecoveredNamesAreNeverFollowed();
@@ -336,9 +338,12 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
     Told told;
 
     // The save as the program runs it: the progress window over the worker.
+    // The lock file is made first, with one open and one write of its own:
+    // the faults are for the calls after it.
+    const int lockCalls = (Call(call) == Call::Open || Call(call) == Call::Write) ? 1 : 0;
     ResultsSaving::Result result;
     {
-        const FilePlatform::ScopedFault fault(Call(call), error, 0, failing);
+        const FilePlatform::ScopedFault fault(Call(call), error, lockCalls, failing);
         result = ResultsSaving::MergeAndSave(quiz, student);
         QCOMPARE(fault.Hits(), failing);
     }
@@ -655,6 +660,41 @@ void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
     QCOMPARE(studentsOf(results()), (QStringList{expected(kNewcomer), expected(QStringLiteral("Cy"))}));
     QVERIFY(told.shown.isEmpty());
     QVERIFY(!quiz->ResultsFileLocked());
+}
+
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile_data()
+{
+    QTest::addColumn<bool>("atTheLock"); // else at the results file's own name
+    QTest::newRow("a FIFO at the lock's name") << true;
+    QTest::newRow("a FIFO at the results file's name") << false;
+}
+
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile()
+{
+    // In another process, with a deadline: a reader that waited for ever in
+    // open() would be found stuck there, and killed.
+    if (!ChildProcess::IsChild()) {
+        const QString failed = ChildProcess::RunThisCase();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    QFETCH(bool, atTheLock);
+    const QByteArray before = atTheLock ? saveResults(results(), {QStringLiteral("Cy")}) : QByteArray();
+    const QString fifo = atTheLock ? ResultsFileLock::LockFileFor(results()) : results();
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QuizPtr quiz = makeQuiz(results());
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    if (atTheLock)
+        QCOMPARE(readAll(results()), before);
+    QCOMPARE(told.shown.size(), 1);
+    QVERIFY2(told.shown.first().contains(QStringLiteral("a FIFO carries its name")), qPrintable(told.shown.first()));
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
 // --- Names planted where the recovered file goes
