@@ -123,10 +123,12 @@ public:
     // The lock of the results file, "<QuizResultsFile>.lock" beside it
     // (files/QuizSave.cpp, with SaveResults and SaveQuiz). A reader holds it
     // from before it looks whether the results file exists, through the
-    // merge, to the end of the save. LockResultsFile waits up to timeoutMs
-    // milliseconds (0: one try; negative: as long as it takes) and answers
-    // whether the quiz holds the lock; it raises NilObjectException without
-    // a results file. The results file is resolved once, when the lock is
+    // merge, to the end of the save. LockResultsFile(0) tries once and
+    // never waits (what the user-interface thread calls, from a wait that
+    // runs the event loop); a positive timeoutMs sleeps between tries for up
+    // to that long (negative: as long as it takes), for other threads only.
+    // It answers whether the quiz holds the lock; it raises
+    // NilObjectException without a results file. The results file is resolved once, when the lock is
     // taken; SaveResults under the lock saves into that same file (and fails
     // when another file has taken its place) and first removes what earlier
     // saves of it left behind. The quiz releases the lock when it goes.
@@ -137,7 +139,9 @@ public:
     // be): what the save under the lock reads and writes; empty without the
     // lock.
     QString LockedResultsPath() const;
-    // Why the last LockResultsFile failed, or an empty text.
+    // Why the last LockResultsFile failed, or an empty text: while the lock
+    // stays busy, that another reader kept the results file busy and for how
+    // long (counted from the first of the tries that found it busy).
     QString ResultsFileLockError() const;
     // Whether the last LockResultsFile failed because another holds the lock
     // (rather than because no lock can be made there).

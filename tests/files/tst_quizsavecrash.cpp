@@ -192,7 +192,10 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     // Killed while the temporary file is written, once it is complete, and
     // just before it would have been put in place: it stays behind, the
     // lock file too.
-    const int opened = int(killer.CallList().split(u' ').indexOf(QStringLiteral("open")));
+    // The lock file is made first, with an open and a write of its own; the
+    // temporary file's open is the next.
+    const QStringList calls = killer.CallList().split(u' ');
+    const int opened = int(calls.indexOf(QStringLiteral("open"), calls.indexOf(QStringLiteral("open")) + 1));
     QVERIFY(opened >= 0);
     QList<int> moments;
     for (const int moment : killer.Moments()) {

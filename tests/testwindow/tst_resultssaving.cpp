@@ -360,6 +360,8 @@ private Q_SLOTS:
     void newerWritersPacketsStillTakeTheAttempt();
 
     void waitsForAnotherReadersLockWithTheEventLoopRunning();
+    void fifoSendsTheAttemptToARecoveredFile_data();
+    void fifoSendsTheAttemptToARecoveredFile();
 
     void busyLockSaysWhy();
     void messagesWaitWithTheLockReleased_data();
@@ -464,9 +466,12 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
     Told told;
 
     // The save as the program runs it: the progress window over the worker.
+    // The lock file is made first, with one open and one write of its own:
+    // the faults are for the calls after it.
+    const int lockCalls = (Call(call) == Call::Open || Call(call) == Call::Write) ? 1 : 0;
     ResultsSaving::Result result;
     {
-        const FilePlatform::ScopedFault fault(Call(call), error, 0, failing);
+        const FilePlatform::ScopedFault fault(Call(call), error, lockCalls, failing);
         result = ResultsSaving::MergeAndSave(quiz, student);
         QCOMPARE(fault.Hits(), failing);
     }
@@ -504,6 +509,7 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
              qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("b is nil.\n")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral(".rlt.lock")), qPrintable(text)); // the lock was had
     if (whereTo.isEmpty())
         QVERIFY2(text.contains(ResultsSaving::kResultsSaving_NotRecovered()), qPrintable(text));
     else
@@ -802,6 +808,41 @@ void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
     QVERIFY(!quiz->ResultsFileLocked());
 }
 
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile_data()
+{
+    QTest::addColumn<bool>("atTheLock"); // else at the results file's own name
+    QTest::newRow("a FIFO at the lock's name") << true;
+    QTest::newRow("a FIFO at the results file's name") << false;
+}
+
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile()
+{
+    // In another process, with a deadline: a reader that waited for ever in
+    // open() would be found stuck there, and killed.
+    if (!ChildProcess::IsChild()) {
+        const QString failed = ChildProcess::RunThisCase();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    QFETCH(bool, atTheLock);
+    const QByteArray before = atTheLock ? saveResults(results(), {QStringLiteral("Cy")}) : QByteArray();
+    const QString fifo = atTheLock ? ResultsFileLock::LockFileFor(results()) : results();
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QuizPtr quiz = makeQuiz(results());
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    if (atTheLock)
+        QCOMPARE(readAll(results()), before);
+    QCOMPARE(told.shown.size(), 1);
+    QVERIFY2(told.shown.first().contains(QStringLiteral("a FIFO carries its name")), qPrintable(told.shown.first()));
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
 // --- Another reader's lock
 
 void tst_ResultsSaving::busyLockSaysWhy()
@@ -821,7 +862,7 @@ void tst_ResultsSaving::busyLockSaysWhy()
     const QString text = told.shown.first();
     QVERIFY2(text.startsWith(winTest::kTestWindow_AppendError()), qPrintable(text));
     // The lock's own reason: another reader kept the file.
-    QVERIFY2(text.contains(QStringLiteral("another reader")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("another reader"), Qt::CaseInsensitive), qPrintable(text));
 }
 
 void tst_ResultsSaving::messagesWaitWithTheLockReleased_data()
@@ -864,7 +905,7 @@ void tst_ResultsSaving::messagesWaitWithTheLockReleased()
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !seen.isEmpty())
             return;
-        seen = box->text();
+        seen = box->text() + QLatin1Char('\n') + box->informativeText();
         otherReader = ChildProcess::Run(kTakeTheLock, {results()});
         box->buttons().constFirst()->click();
     });
@@ -872,9 +913,10 @@ void tst_ResultsSaving::messagesWaitWithTheLockReleased()
     const QuizPtr quiz = makeQuiz(results());
     ResultsSaving::Result result;
     {
+        // After the lock file's own write.
         std::optional<FilePlatform::ScopedFault> fault;
         if (saveFails)
-            fault.emplace(Call::Write, ENOSPC, 0, 1);
+            fault.emplace(Call::Write, ENOSPC, 1, 1);
         result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
     }
     student.stop();
@@ -882,6 +924,9 @@ void tst_ResultsSaving::messagesWaitWithTheLockReleased()
     ReaderHooks::SetQuestionHandler(nullptr);
 
     QVERIFY2(seen.startsWith(message), qPrintable(seen));
+    if (saveFails) // the save's own write, under the lock
+        QVERIFY2(seen.contains(QStringLiteral("No space left on device")) && !seen.contains(QStringLiteral(".rlt.lock")),
+                 qPrintable(seen));
     QVERIFY2(otherReader.Succeeded(), qPrintable(otherReader.Describe()));
     QCOMPARE(result.outcome, file == QLatin1String("unknown packet") ? ResultsSaving::Outcome::Saved
                                                                     : ResultsSaving::Outcome::Recovered);
@@ -1131,13 +1176,12 @@ void tst_ResultsSaving::linkRepointedUnderTheLockIsNotMerged()
 
 void tst_ResultsSaving::lockedFileIsReadOnceThroughItsFolder_data()
 {
-    // What another user puts at the results file's name: before the quiz
-    // ends, or under the reader's lock, just before it reads the file.
+    // What another user puts at the results file's name under the reader's
+    // lock, just before it reads the file (what is there before, the lock
+    // itself refuses).
     QTest::addColumn<QString>("planted");
-    QTest::addColumn<bool>("underTheLock");
-    QTest::newRow("a FIFO") << "fifo" << false;
-    QTest::newRow("a FIFO under the lock") << "fifo" << true;
-    QTest::newRow("a link to a file of root's alone under the lock, put back later") << "link" << true;
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a file of root's alone, put back later") << "link";
 }
 
 void tst_ResultsSaving::lockedFileIsReadOnceThroughItsFolder()
@@ -1147,7 +1191,6 @@ void tst_ResultsSaving::lockedFileIsReadOnceThroughItsFolder()
     // reader may read but the student may not never goes into the results
     // or a copy. The attempt goes to a recovered file.
     QFETCH(QString, planted);
-    QFETCH(bool, underTheLock);
     const QByteArray before = saveResults(results(), {QStringLiteral("Cy")});
     const QString closed = m_dir->filePath(QStringLiteral("closed"));
     QVERIFY(QDir().mkpath(closed));
@@ -1155,14 +1198,9 @@ void tst_ResultsSaving::lockedFileIsReadOnceThroughItsFolder()
     // Another class's results, which would merge and be kept.
     const QString secret = closed + QStringLiteral("/Secret.rlt");
     QVERIFY(writeAll(secret, withUnknownPacket(saveResults(secret, {QStringLiteral("Sy")}))));
-    if (!underTheLock) {
-        QVERIFY(QFile::remove(results()));
-        QCOMPARE(::mkfifo(QFile::encodeName(results()).constData(), 0666), 0);
-    }
 
     const ChildProcess::Outcome child =
-        underTheLock ? ChildProcess::Run(kEndTheQuizAfterASwap, {results(), planted, secret}, {}, 30000)
-                     : ChildProcess::Run(kEndTheQuiz, {results()}, {}, 30000);
+        ChildProcess::Run(kEndTheQuizAfterASwap, {results(), planted, secret}, {}, 30000);
     QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
     const ChildEnding ending = ChildEnding::Read(child.output);
 

@@ -706,7 +706,7 @@ void tst_TestWindowEnding::resultsFileThatCannotTakeTheAttempt()
         QVERIFY2(told.contains(QStringLiteral("is not a plain file")), qPrintable(told));
     } else if (kind.startsWith(QLatin1String("locked"))) {
         QVERIFY2(told.startsWith(message + QStringLiteral("\n\n")), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("another reader")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("another reader"), Qt::CaseInsensitive), qPrintable(told));
     } else {
         QCOMPARE(told, message + QLatin1Char('|'));
     }
