@@ -206,8 +206,21 @@ bool readLocked(const SafeSave::Target &target, QByteArray *bytes, struct stat *
 // files; -1 (errno set) when its path no longer leads to that folder.
 SideFiles::Folder besideResults(const SafeSave::Target &target, FilePlatform::Descriptor *held)
 {
-    held->reset(SafeSave::OpenFolder(target, O_PATH));
-    return {held->get(), FilePlatform::FolderOf(target.path)};
+    const int fd = SafeSave::OpenFolder(target, O_PATH);
+    const int error = errno;
+    held->reset(fd);
+    const SideFiles::Folder folder{held->get(), FilePlatform::FolderOf(target.path)};
+    errno = error;
+    return folder;
+}
+
+// Whether the results file resolved is still what carries its name in its
+// folder held open, a plain file; st receives it.
+bool stillTheResultsFile(const SideFiles::Folder &folder, const SafeSave::Target &target, struct stat *st)
+{
+    const QByteArray name = QFile::encodeName(FilePlatform::NameOf(target.path));
+    return target.exists && ::fstatat(folder.fd, name.constData(), st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(st->st_mode) && st->st_dev == target.device && st->st_ino == target.inode;
 }
 
 // Where the attempt alone went, and what failed on the way.
@@ -244,12 +257,13 @@ SideFiles::Folder ownFolder(const QString &parent, const QString &name, mode_t w
         recovery->failures << failedAt(parent, QStringLiteral("the folder cannot be made"));
         return {};
     }
-    held->reset(SideFiles::OpenOwnFolder(parent, name, widest, &path));
-    if (!held->valid()) {
+    const int fd = SideFiles::OpenOwnFolder(parent, name, widest, &path);
+    if (fd < 0) {
         recovery->failures << failedAt(FilePlatform::ChildPath(parent, name),
                                        MacOSException::StandardMessage(QStringLiteral("open"), errno));
         return {};
     }
+    held->reset(fd);
     return {held->get(), path};
 }
 
@@ -281,11 +295,7 @@ Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, 
             // Readable by no more users than the results file, when that is
             // still the file resolved.
             struct stat like;
-            const bool same = ::fstatat(held.get(), QFile::encodeName(FilePlatform::NameOf(target.path)).constData(),
-                                        &like, AT_SYMLINK_NOFOLLOW)
-                    == 0
-                && target.exists && S_ISREG(like.st_mode) && like.st_dev == target.device
-                && like.st_ino == target.inode;
+            const bool same = stillTheResultsFile(beside, target, &like);
             if (recoverInto(beside, file, content, same ? &like : nullptr, &recovery, Recovery::Place::Beside))
                 return recovery;
         }
@@ -408,10 +418,12 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
         if (!ResultsFileAudit::Audit(original).Clean()) {
             try {
                 beside = besideResults(target, &folder);
-                if (!folder.valid())
-                    throw MacOSException(QStringLiteral("open"), errno,
-                                         failedAt(beside.path, MacOSException::StandardMessage(
-                                                                   QStringLiteral("open"), errno)));
+                if (!folder.valid()) {
+                    const int error = errno;
+                    const QString open = QStringLiteral("open");
+                    throw MacOSException(open, error,
+                                         failedAt(beside.path, MacOSException::StandardMessage(open, error)));
+                }
                 kept = SideFiles::WriteNew(beside, target.path, kBeforeLabel, original, kResultsType, &st);
             } catch (...) {
                 dropStudents(*quiz, before);
