@@ -18,8 +18,18 @@
 // Each function behaves like the system call of the same name: it returns
 // -1 (or a negative count) and leaves the error number in errno on failure.
 // Paths are absolute QString paths, encoded as the file system expects.
+//
+// The forms named ...In act on names in a folder open as a descriptor (O_PATH
+// will do), like the system's ...at() calls: each path's last component is
+// looked up in that folder, whatever the folder's path leads to now, so that
+// a folder checked once is the one acted in. Faults are matched on the paths
+// as for the path forms. A folder of AT_FDCWD takes the paths whole: the
+// path forms are those.
 // Thread-safe.
 namespace FilePlatform {
+
+// The permission bits of a mode: for the owner, the group and others.
+constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
 // A descriptor that is closed when it goes; it can be moved, not copied.
 class Descriptor
@@ -89,10 +99,6 @@ mode_t CurrentUmask();
 
 int Open(const QString &path, int flags, mode_t mode);
 int OpenFolder(const QString &path);
-// Opens the last component of path in the folder open as folder (a
-// descriptor; O_PATH will do), like openat(): the name is looked up in that
-// folder, whatever its path leads to now. Faults are matched on path, as for
-// Open().
 int OpenIn(int folder, const QString &path, int flags, mode_t mode);
 // Opens the folder at path (flags: O_PATH for a folder that names files, or
 // O_RDONLY to list or flush it; O_DIRECTORY and O_CLOEXEC are added) and
@@ -112,10 +118,17 @@ int Close(int fd);
 // it. Returns 0, or -1 with errno set and *failed naming the call that
 // failed (OpenFolder or Fsync).
 int SyncFolderOf(const QString &path, Call *failed = nullptr);
+// The same for the folder open as folder, which holds path: "." opened in
+// it (watched as OpenFolder on path's folder) and flushed.
+int SyncFolder(int folder, const QString &path, Call *failed = nullptr);
 int Rename(const QString &from, const QString &to);
+int RenameIn(int folder, const QString &from, const QString &to);
 int RenameNoReplace(const QString &from, const QString &to);
+int RenameNoReplaceIn(int folder, const QString &from, const QString &to);
 int Exchange(const QString &a, const QString &b);
+int ExchangeIn(int folder, const QString &a, const QString &b);
 int Link(const QString &from, const QString &to);
+int LinkIn(int folder, const QString &from, const QString &to);
 // Moves from to the name to, which must be free, never replacing a file that
 // carries it: renameat2(RENAME_NOREPLACE), or, on a file system that refuses
 // the flag, link() and then unlink() of from (the link is taken back when
@@ -123,12 +136,12 @@ int Link(const QString &from, const QString &to);
 // call that failed; where neither way is possible (no hard links either),
 // that is link's error.
 int MoveToFreeName(const QString &from, const QString &to, Call *failed = nullptr);
+int MoveToFreeNameIn(int folder, const QString &from, const QString &to, Call *failed = nullptr);
 int Unlink(const QString &path);
-// Unlinks the last component of path in the folder open as folder (a
-// descriptor; O_PATH will do): in the folder as it was opened, whatever
-// carries its name now.
 int UnlinkIn(int folder, const QString &path);
 int Lstat(const QString &path, struct stat *st);
+// fstatat() without following a link.
+int LstatIn(int folder, const QString &path, struct stat *st);
 int Chmod(const QString &path, mode_t mode);
 int Fchmod(int fd, mode_t mode);
 int Lchown(const QString &path, uid_t uid, gid_t gid);
@@ -157,6 +170,9 @@ int RemoveXattr(const QString &path, const QByteArray &name);
 // is tried once. Returns 1 (yes), 0 (no), or -1 with errno set when the
 // folder does not take the scratch files (nothing is remembered then).
 int ExchangeSupported(const QString &folder);
+// The same, asked of the folder open as folder (path: its path), where the
+// scratch files are made and removed.
+int ExchangeSupportedIn(int folder, const QString &path);
 // How many volumes have been tried so far; and forgetting every answer, so
 // that the next question tries again (for tests).
 int ExchangeTrials();

@@ -146,7 +146,7 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
     }
 
     // The codes travel with the new content into place.
-    FileTypeCodes::SetTypeAndCreator(replacement.TempFile(), kind.typeCode, kCreatorCode);
+    FileTypeCodes::SetTypeAndCreator(replacement.Handle(), kind.typeCode, kCreatorCode);
 
     const bool newTarget = !FilePlatform::NameTaken(replacement.TargetPath());
     try {
@@ -235,4 +235,9 @@ QString Quiz::ResultsFileLockError() const
 bool Quiz::ResultsFileLockBusy() const
 {
     return mResultsFileLock && mResultsFileLock->Busy();
+}
+
+const ResultsFileLock *Quiz::ResultsLock() const
+{
+    return mResultsFileLock.get();
 }

@@ -28,6 +28,7 @@ class pgSQLRecordSet;
 class ProgressHook;
 class QObject;
 class ResultsFileLock;
+class SmartBS;
 class SmartStream;
 
 // The quiz document: its settings, its questions and the students' attempts,
@@ -107,6 +108,9 @@ public:
     void OpenResults(ProgressHook *progress);
     void SaveQuiz(ProgressHook *progress);
     bool AppendFile(const QString &file, ProgressHook *progress, AppendDialog *dialog);
+    // The same merge from a file's whole content, read by the caller (the
+    // results file under its lock, read once through a checked descriptor).
+    bool AppendFileContent(const QByteArray &content, ProgressHook *progress, AppendDialog *dialog);
     bool AppendComputerLabResults(SmartStream *stream, qint32 unused);
     bool ReadStudentFromBuffer(SmartStream *stream, const studentRecordPtr &student);
     QByteArray GetBinaryData(bool uncompressed);
@@ -142,6 +146,10 @@ public:
     // Whether the last LockResultsFile failed because another holds the lock
     // (rather than because no lock can be made there).
     bool ResultsFileLockBusy() const;
+    // The lock as the last LockResultsFile left it, held or not (its
+    // Target() is the results file as resolved for it), or nullptr before
+    // one and after UnlockResultsFile.
+    const ResultsFileLock *ResultsLock() const;
 
     // Quiz server rows and addresses (server/QuizServer.cpp).
     qint32 QuestionIndex(qint32 serverID) const;
@@ -251,6 +259,7 @@ private:
 
     // Quiz and results files (files/QuizFiles.cpp).
     bool readFromStream(SmartStream *stream, bool append, ProgressHook *progress, AppendDialog *dialog);
+    bool appendStream(SmartBS *stream, ProgressHook *progress, AppendDialog *dialog);
     bool HandlePacket(BSpacket &packet, qint32 &questionNumber, qint32 &studentNumber, bool append,
                       bool resultsAppend, AppendDialog *dialog);
     void GetBinaryDataLoaded();

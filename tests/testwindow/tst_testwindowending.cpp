@@ -691,18 +691,25 @@ void tst_TestWindowEnding::resultsFileThatCannotTakeTheAttempt()
     QCOMPARE(quiz->Students.size(), 2);
     QCOMPARE(quiz->QuizResultsFile, resultsFile);
 
-    // The student is told, with the name of that file; a file that could
-    // not be opened was reported before.
-    QVERIFY(!m_dialogs->shown.isEmpty());
-    QCOMPARE(m_dialogs->shown.last(),
-             QStringLiteral("Error Appending to Results File\n\nAn error occurred while appending to the existing "
-                            "results file. The results from this quiz may not have been saved.\n\nYour results were "
-                            "saved in a new results file beside it instead: %1. Tell your instructor about this "
-                            "file.|")
-                 .arg(QDir::toNativeSeparators(recoveredFile)));
-    QCOMPARE(m_dialogs->shown.size(), kind == QLatin1String("folder") ? 2 : 1);
-    if (kind == QLatin1String("folder"))
-        QVERIFY(m_dialogs->shown.first().startsWith(QStringLiteral("An unexpected error occurred.")));
+    // The student is told, once, with the name of that file, and why where
+    // the reason is not the file's content.
+    QCOMPARE(m_dialogs->shown.size(), 1);
+    const QString told = m_dialogs->shown.last();
+    const QString message =
+        QStringLiteral("Error Appending to Results File\n\nAn error occurred while appending to the existing "
+                       "results file. The results from this quiz may not have been saved.\n\nYour results were "
+                       "saved in a new results file beside it instead: %1. Tell your instructor about this "
+                       "file.")
+            .arg(QDir::toNativeSeparators(recoveredFile));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY2(told.startsWith(message + QStringLiteral("\n\n")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("is not a plain file")), qPrintable(told));
+    } else if (kind.startsWith(QLatin1String("locked"))) {
+        QVERIFY2(told.startsWith(message + QStringLiteral("\n\n")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("another reader"), Qt::CaseInsensitive), qPrintable(told));
+    } else {
+        QCOMPARE(told, message + QLatin1Char('|'));
+    }
     // The ending goes on: the text line is written and the window closes.
     QVERIFY(readAll(m_shell->textResultsPath).contains("\tAda Example\t"));
     QCOMPARE(m_shell->startWindows, 1);
