@@ -1,7 +1,6 @@
 #include "testwindow/ResultsSaving.h"
 
 #include "common/General.h"
-#include "common/GeneralWidgets.h"
 #include "common/Localizable.h"
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
@@ -122,20 +121,10 @@ bool merge(Quiz &quiz, const QByteArray &content)
 // another reader holds it. Raises when the lock cannot be made at all.
 bool lock(Quiz &quiz)
 {
-    if (quiz.LockResultsFile(0))
+    if (winFileProgress::LockResultsFile(quiz, LockWaitMs()))
         return true;
-    if (quiz.ResultsFileLockBusy()) {
-        // Another reader is saving into the same file: a short wait, as a
-        // rule, shown by the cursor.
-        const General::WaitCursor waiting;
-        winFileProgress progress;
-        progress.WaitUntil([&quiz] { return quiz.LockResultsFile(0) || !quiz.ResultsFileLockBusy(); },
-                           LockWaitMs());
-        if (quiz.ResultsFileLocked())
-            return true;
-        if (quiz.ResultsFileLockBusy())
-            return false;
-    }
+    if (quiz.ResultsFileLockBusy())
+        return false;
     // No other reader holds it, and it still cannot be had: the folder
     // takes no file, as the save would find.
     throw RuntimeException(quiz.ResultsFileLockError());
