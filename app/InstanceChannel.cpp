@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -71,6 +72,25 @@ bool peerIsThisUser(QLocalSocket *socket)
     return credentials.uid == getuid();
 }
 
+// The display this reader shows its windows on, for the socket's name: "x11-"
+// and the X display, "wayland-" and the Wayland display, or the name of a
+// platform without a display ("offscreen"). Any byte but a letter, a digit,
+// "-", ".", "_" and "~" is written as "%" and its hexadecimal code, so the
+// name is safe in a file name and two displays never share one.
+QString displayPart()
+{
+    const auto safe = [](const QByteArray &name) { return QString::fromLatin1(name.toPercentEncoding()); };
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return QLatin1String("x11-") + safe(qgetenv("DISPLAY"));
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        // Where the variable is not set, Wayland clients connect to "wayland-0".
+        return QLatin1String("wayland-")
+            + safe(qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ? qgetenv("WAYLAND_DISPLAY") : QByteArray("wayland-0"));
+    }
+    return platform.isEmpty() ? QStringLiteral("nodisplay") : safe(platform.toUtf8());
+}
+
 int remainingMs(const QDeadlineTimer &deadline)
 {
     return int(std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max()));
@@ -103,7 +123,7 @@ QString InstanceChannel::SocketPath()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         return QString();
-    return QDir(folder).filePath(QStringLiteral("gladeowl-reader"));
+    return QDir(folder).filePath(QStringLiteral("gladeowl-reader-") + displayPart());
 }
 
 InstanceChannel::HandOff InstanceChannel::HandToRunningReader(const QStringList &documents,

@@ -9,10 +9,13 @@
 class QLocalServer;
 class QLocalSocket;
 
-// One reader per user session: a reader that starts while another runs hands
-// its documents to the running one and ends. The running reader listens on a
+// One reader per user and display: a reader that starts while another runs
+// on the same display hands its documents to the running one and ends; a
+// reader on another display runs on its own. The running reader listens on a
 // local socket in the user's runtime folder (QStandardPaths::RuntimeLocation,
-// $XDG_RUNTIME_DIR), which only the user can open; it takes documents only
+// $XDG_RUNTIME_DIR), which only the user can open, named after the display
+// (the X display of $DISPLAY, the Wayland display of $WAYLAND_DISPLAY, or the
+// platform without a display, such as offscreen); it takes documents only
 // from processes of the same user and hands each list on through
 // DocumentsArrived on the user-interface thread.
 //
@@ -35,7 +38,9 @@ public:
     explicit InstanceChannel(QObject *parent = nullptr);
     ~InstanceChannel() override;
 
-    // The socket's path; empty when the session has no runtime folder.
+    // The socket's path for the display this reader runs on (the
+    // application object exists); empty when the session has no runtime
+    // folder.
     static QString SocketPath();
 
     enum class HandOff {

@@ -3,8 +3,8 @@
 //     gladeowl-reader [quiz.qiz | automation.INI ...]
 //
 // A document named on the command line is opened once the start window is up;
-// when a reader already runs in the session, the documents go to it instead
-// and this process ends at once.
+// when a reader of the same user already runs on the same display, the
+// documents go to it instead and this process ends at once.
 
 #include "app/App.h"
 #include "app/InstanceChannel.h"

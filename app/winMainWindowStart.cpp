@@ -6,7 +6,6 @@
 #include "app/QuizHandOff.h"
 #include "app/ReaderGlobal.h"
 #include "common/General.h"
-#include "common/GeneralWidgets.h"
 #include "common/LangConstants.h"
 #include "common/RuntimeException.h"
 #include "controls/CPEditFieldBig.h"
@@ -179,15 +178,13 @@ bool winMainWindow::settleExistingResultsFile(Quiz &quiz)
 void winMainWindow::deleteResultsFile(Quiz &quiz)
 {
     // Under the results file's lock, as every save into it runs: another
-    // reader's save ends before the file goes. A lock that stays taken, or
-    // a failed deletion, leaves the file to be merged when the quiz ends.
+    // reader's save ends before the file goes, waited for behind the
+    // progress window with the event loop running. A lock that stays taken
+    // or cannot be made, or a failed deletion, leaves the file to be merged
+    // when the quiz ends.
     bool locked = false;
     try {
-        locked = quiz.LockResultsFile(0);
-        if (!locked) {
-            const General::WaitCursor waiting;
-            locked = quiz.LockResultsFile(ResultsSaving::LockWaitMs());
-        }
+        locked = winFileProgress::LockResultsFile(quiz, ResultsSaving::LockWaitMs(), this);
     } catch (const RuntimeException &) {
     }
     if (locked)

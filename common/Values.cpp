@@ -111,6 +111,11 @@ qint64 ToInt64(double value)
     return saturate<qint64>(value);
 }
 
+qint8 ToInt8(double value)
+{
+    return saturate<qint8>(value);
+}
+
 qint32 RoundToInt32(double value)
 {
     return saturate<qint32>(std::round(value));

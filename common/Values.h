@@ -32,6 +32,9 @@ constexpr int HexDigitValue(char16_t c)
 // value outside the range saturates at its end; NaN gives 0.
 qint32 ToInt32(double value);
 qint64 ToInt64(double value);
+// The same for a small integer of the files, one signed byte: a value above
+// 127 gives 127, one below -128 gives -128.
+qint8 ToInt8(double value);
 
 // Rounded to the nearest whole number, halves away from zero; saturating.
 qint32 RoundToInt32(double value);

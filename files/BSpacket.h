@@ -25,7 +25,7 @@ struct BSpacket
         p.bBoolean = value;
         return p;
     }
-    // The stream keeps the low byte of value.
+    // A binary stream writes a value outside -128..127 as the nearer end.
     static BSpacket MakeSmallInteger(qint32 code, int value)
     {
         BSpacket p(code, SmallInteger);
@@ -57,7 +57,7 @@ struct BSpacket
 
     QByteArray bString;   // the string of type 2; first short string of type 3
     qint32 code = -1;
-    int bByte = 0;        // type 1; one signed byte on the wire (its low byte)
+    int bByte = 0;        // type 1; one signed byte on the wire (saturated)
     bool bBoolean = false; // type 0
     int type = 0;         // one signed byte on the wire (its low byte)
     QByteArray bString2;  // second short string of type 3

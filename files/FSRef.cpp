@@ -58,6 +58,19 @@ FSRef::FSRef(const QString &file)
     }
 }
 
+FSRef::FSRef(int folder, const QString &file)
+{
+    struct stat st;
+    const QString path = absoluteFile(file);
+    if (folder < 0 || FilePlatform::LstatIn(folder, path, &st) != 0)
+        return;
+    filled = true;
+    this->path = path;
+    device = st.st_dev;
+    inode = st.st_ino;
+    this->folder = folder;
+}
+
 FSRef::FSRef(const FSSpec &spec)
 {
     decltype(MacFileManager::FSpMakeFSRef) *makeRef = nullptr;

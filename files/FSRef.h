@@ -17,6 +17,11 @@ public:
     // root folder down, one call per level. Never raises: a file that does
     // not exist, a missing call or any other failure leaves it not filled.
     explicit FSRef(const QString &file);
+    // The reference of file as named in the folder open as folder (a
+    // descriptor that holds file; O_PATH will do): the calls given it look
+    // its name up in that folder, whatever the folder's path leads to
+    // meanwhile. The descriptor must outlive the reference. Never raises.
+    FSRef(int folder, const QString &file);
     // The reference of the item spec names. Raises MacOSException
     // ("FSpMakeFSRef") when the call fails; a missing call leaves it not filled.
     explicit FSRef(const FSSpec &spec);
@@ -39,4 +44,5 @@ public:
     QString path;
     dev_t device = 0;
     ino_t inode = 0;
+    int folder = -1; // the descriptor its name is looked up in; -1: its path
 };

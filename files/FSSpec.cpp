@@ -3,11 +3,13 @@
 #include "common/FunctionRegistry.h"
 #include "common/MacOSException.h"
 #include "files/FSRef.h"
+#include "files/FilePlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +45,19 @@ FSSpec::FSSpec(const FSRef &ref)
             raise(QStringLiteral("FSGetCatalogInfo"), error);
     } catch (const FunctionNotFoundException &) {
     }
+}
+
+FSSpec::FSSpec(int folder, const QString &file)
+{
+    struct stat st;
+    if (folder < 0 || ::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    filled = true;
+    volume = st.st_dev;
+    parentID = st.st_ino;
+    this->folder = FilePlatform::FolderOf(file);
+    name = FilePlatform::NameOf(file);
+    folderHandle = folder;
 }
 
 FSSpec::operator QString() const

@@ -20,6 +20,11 @@ public:
     // ("FSGetCatalogInfo") when the call fails; a missing call leaves it not
     // filled.
     explicit FSSpec(const FSRef &ref);
+    // The specification of file in the folder open as folder (a descriptor;
+    // O_PATH will do), which the calls given it act in, whatever the
+    // folder's path leads to meanwhile. The descriptor must outlive the
+    // specification. Not filled when the folder cannot be asked.
+    FSSpec(int folder, const QString &file);
 
     // The file reference (an absolute path), or an empty text when not filled.
     explicit operator QString() const;
@@ -34,4 +39,5 @@ public:
     FSDirID parentID = 0;
     QString folder;
     QString name;
+    int folderHandle = -1; // the folder's descriptor; -1: its path
 };

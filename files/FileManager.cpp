@@ -123,24 +123,24 @@ bool VolumeSupportsFSpExchangeFiles(const QString &f)
     return (reply.vMAttrib & (1 << GetVolParmsInfoBuffer::bHasFileIDs)) != 0;
 }
 
-void ExchangeObjects(const QString &f, const QString &g)
+void ExchangeObjects(const QString &f, const QString &g, int folder)
 {
     if (f.isEmpty() || g.isEmpty())
         throw NilObjectException();
-    const FSRef a(f);
-    const FSRef b(g);
+    const FSRef a = folder < 0 ? FSRef(f) : FSRef(folder, f);
+    const FSRef b = folder < 0 ? FSRef(g) : FSRef(folder, g);
     auto *exchange = lookup<decltype(MacFileManager::FSExchangeObjects)>(MacFileManager::kCoreServices,
                                                                          QStringLiteral("FSExchangeObjects"));
     if (const OSErr error = exchange(&a, &b))
         raise(QStringLiteral("FSExchangeObjects"), error);
 }
 
-void ExchangeFiles(const QString &f, const QString &g)
+void ExchangeFiles(const QString &f, const QString &g, int folder)
 {
     if (f.isEmpty() || g.isEmpty())
         throw NilObjectException();
-    const FSSpec a(f);
-    const FSSpec b(g);
+    const FSSpec a = folder < 0 ? FSSpec(f) : FSSpec(folder, f);
+    const FSSpec b = folder < 0 ? FSSpec(g) : FSSpec(folder, g);
     auto *exchange = lookup<decltype(MacFileManager::FSpExchangeFiles)>(MacFileManager::kCoreServices,
                                                                         QStringLiteral("FSpExchangeFiles"));
     if (const OSErr error = exchange(&a, &b))

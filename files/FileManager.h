@@ -38,9 +38,12 @@ bool VolumeSupportsFSExchangeObjects(const QString &f);
 bool VolumeSupportsFSpExchangeFiles(const QString &f);
 
 // The one-step exchanges: MacOSException "FSExchangeObjects" or
-// "FSpExchangeFiles" when it fails (the files are then as they were).
-void ExchangeObjects(const QString &f, const QString &g);
-void ExchangeFiles(const QString &f, const QString &g);
+// "FSpExchangeFiles" when it fails (the files are then as they were). With a
+// folder (a descriptor of the folder that holds both; O_PATH will do) the
+// two names are looked up and exchanged in that folder, whatever its path
+// leads to meanwhile; -1: by their paths.
+void ExchangeObjects(const QString &f, const QString &g, int folder = -1);
+void ExchangeFiles(const QString &f, const QString &g, int folder = -1);
 
 // The exchange by three renames through a second temporary name beside f,
 // after which each name gets back its own catalog items (kSwapCatalogInfo).

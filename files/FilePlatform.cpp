@@ -96,12 +96,19 @@ QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
-int renameWithFlags(const QByteArray &from, const QByteArray &to, unsigned flags)
+// What a call on path names in folder: the last component in a folder open
+// as a descriptor, the whole path where folder is AT_FDCWD.
+QByteArray nameIn(int folder, const QString &path)
+{
+    return encoded(folder == AT_FDCWD ? path : NameOf(path));
+}
+
+int renameWithFlags(int folder, const QByteArray &from, const QByteArray &to, unsigned flags)
 {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags);
+    return ::renameat2(folder, from.constData(), folder, to.constData(), flags);
 #else
-    return int(::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags));
+    return int(::syscall(SYS_renameat2, folder, from.constData(), folder, to.constData(), flags));
 #endif
 }
 
@@ -119,16 +126,17 @@ bool isUserAttribute(const QByteArray &name)
     return name.startsWith("user.");
 }
 
-// Makes an empty scratch file under a fresh temporary name in folder.
-QByteArray makeScratchFile(const QString &folder)
+// Makes an empty scratch file under a fresh temporary name in the folder
+// open as folder (AT_FDCWD: the folder at path); its name there.
+QByteArray makeScratchFile(int folder, const QString &path)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QByteArray path = encoded(folder) + "/Temp"
+        const QByteArray name = (folder == AT_FDCWD ? encoded(path) + '/' : QByteArray()) + "Temp"
                                 + QByteArray::number(TempNumber()).rightJustified(12, '0');
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
-            return path;
+            return name;
         }
         if (errno != EEXIST)
             return {};
@@ -137,23 +145,24 @@ QByteArray makeScratchFile(const QString &folder)
     return {};
 }
 
-// Tries the one-step exchange on two scratch files of folder: 1, 0 or -1.
-int tryExchange(const QString &folder)
+// Tries the one-step exchange on two scratch files of the folder: 1, 0 or
+// -1.
+int tryExchange(int folder, const QString &path)
 {
-    const QByteArray a = makeScratchFile(folder);
+    const QByteArray a = makeScratchFile(folder, path);
     if (a.isEmpty())
         return -1;
-    const QByteArray b = makeScratchFile(folder);
+    const QByteArray b = makeScratchFile(folder, path);
     if (b.isEmpty()) {
         const int error = errno;
-        ::unlink(a.constData());
+        ::unlinkat(folder, a.constData(), 0);
         errno = error;
         return -1;
     }
-    const int result = renameWithFlags(a, b, RENAME_EXCHANGE);
+    const int result = renameWithFlags(folder, a, b, RENAME_EXCHANGE);
     const int error = errno;
-    ::unlink(a.constData());
-    ::unlink(b.constData());
+    ::unlinkat(folder, a.constData(), 0);
+    ::unlinkat(folder, b.constData(), 0);
     if (result == 0)
         return 1;
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
@@ -237,13 +246,40 @@ QString CallName(Call call)
 
 int Open(const QString &path, int flags, mode_t mode)
 {
+    return OpenIn(AT_FDCWD, path, flags, mode);
+}
+
+int OpenIn(int folder, const QString &path, int flags, mode_t mode)
+{
     if (fails(Call::Open, path))
         return -1;
     int fd;
     do {
-        fd = ::open(encoded(path).constData(), flags | O_CLOEXEC, mode);
+        fd = ::openat(folder, nameIn(folder, path).constData(), flags | O_CLOEXEC, mode);
     } while (fd == -1 && errno == EINTR);
     return fd;
+}
+
+int OpenCheckedFolder(const QString &path, dev_t device, ino_t inode, int flags)
+{
+    Descriptor folder(::open(encoded(path).constData(), flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid())
+        return -1;
+    struct stat st;
+    if (::fstat(folder.get(), &st) != 0)
+        return -1;
+    if (st.st_dev != device || st.st_ino != inode) {
+        errno = ESTALE;
+        return -1;
+    }
+    return folder.release();
+}
+
+void Descriptor::reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
 }
 
 int OpenFolder(const QString &path)
@@ -292,9 +328,11 @@ int Close(int fd)
     return ::close(fd);
 }
 
-int SyncFolderOf(const QString &path, Call *failed)
+namespace {
+
+// Flushes the open folder; the call that failed goes to *failed.
+int syncOpenFolder(int folder, Call *failed)
 {
-    const int folder = OpenFolder(FolderOf(path));
     if (folder < 0) {
         if (failed)
             *failed = Call::OpenFolder;
@@ -312,35 +350,78 @@ int SyncFolderOf(const QString &path, Call *failed)
     return 0;
 }
 
+} // namespace
+
+int SyncFolderOf(const QString &path, Call *failed)
+{
+    return syncOpenFolder(OpenFolder(FolderOf(path)), failed);
+}
+
+int SyncFolder(int folder, const QString &path, Call *failed)
+{
+    int fd = -1;
+    if (!fails(Call::OpenFolder, FolderOf(path))) {
+        do {
+            fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd == -1 && errno == EINTR);
+    }
+    return syncOpenFolder(fd, failed);
+}
+
 int Rename(const QString &from, const QString &to)
+{
+    return RenameIn(AT_FDCWD, from, to);
+}
+
+int RenameIn(int folder, const QString &from, const QString &to)
 {
     if (fails(Call::Rename, from, to))
         return -1;
-    return ::rename(encoded(from).constData(), encoded(to).constData());
+    return ::renameat(folder, nameIn(folder, from).constData(), folder, nameIn(folder, to).constData());
 }
 
 int RenameNoReplace(const QString &from, const QString &to)
 {
+    return RenameNoReplaceIn(AT_FDCWD, from, to);
+}
+
+int RenameNoReplaceIn(int folder, const QString &from, const QString &to)
+{
     if (fails(Call::RenameNoReplace, from, to))
         return -1;
-    return renameWithFlags(encoded(from), encoded(to), RENAME_NOREPLACE);
+    return renameWithFlags(folder, nameIn(folder, from), nameIn(folder, to), RENAME_NOREPLACE);
 }
 
 int Exchange(const QString &a, const QString &b)
 {
+    return ExchangeIn(AT_FDCWD, a, b);
+}
+
+int ExchangeIn(int folder, const QString &a, const QString &b)
+{
     if (fails(Call::Exchange, a, b))
         return -1;
-    return renameWithFlags(encoded(a), encoded(b), RENAME_EXCHANGE);
+    return renameWithFlags(folder, nameIn(folder, a), nameIn(folder, b), RENAME_EXCHANGE);
 }
 
 int Link(const QString &from, const QString &to)
 {
+    return LinkIn(AT_FDCWD, from, to);
+}
+
+int LinkIn(int folder, const QString &from, const QString &to)
+{
     if (fails(Call::Link, from, to))
         return -1;
-    return ::link(encoded(from).constData(), encoded(to).constData());
+    return ::linkat(folder, nameIn(folder, from).constData(), folder, nameIn(folder, to).constData(), 0);
 }
 
 int MoveToFreeName(const QString &from, const QString &to, Call *failed)
+{
+    return MoveToFreeNameIn(AT_FDCWD, from, to, failed);
+}
+
+int MoveToFreeNameIn(int folder, const QString &from, const QString &to, Call *failed)
 {
     const auto fail = [failed](Call call, int error) {
         if (failed)
@@ -348,17 +429,17 @@ int MoveToFreeName(const QString &from, const QString &to, Call *failed)
         errno = error;
         return -1;
     };
-    if (RenameNoReplace(from, to) == 0)
+    if (RenameNoReplaceIn(folder, from, to) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return fail(Call::RenameNoReplace, errno);
     // A file system without the no-replace flag: a second name for the file,
     // which link() gives only where none is, then the first name goes.
-    if (Link(from, to) != 0)
+    if (LinkIn(folder, from, to) != 0)
         return fail(Call::Link, errno);
-    if (Unlink(from) != 0) {
+    if (UnlinkIn(folder, from) != 0) {
         const int error = errno;
-        ::unlink(encoded(to).constData());
+        ::unlinkat(folder, nameIn(folder, to).constData(), 0);
         return fail(Call::Unlink, error);
     }
     return 0;
@@ -366,23 +447,26 @@ int MoveToFreeName(const QString &from, const QString &to, Call *failed)
 
 int Unlink(const QString &path)
 {
-    if (fails(Call::Unlink, path))
-        return -1;
-    return ::unlink(encoded(path).constData());
+    return UnlinkIn(AT_FDCWD, path);
 }
 
 int UnlinkIn(int folder, const QString &path)
 {
     if (fails(Call::Unlink, path))
         return -1;
-    return ::unlinkat(folder, encoded(NameOf(path)).constData(), 0);
+    return ::unlinkat(folder, nameIn(folder, path).constData(), 0);
 }
 
 int Lstat(const QString &path, struct stat *st)
 {
+    return LstatIn(AT_FDCWD, path, st);
+}
+
+int LstatIn(int folder, const QString &path, struct stat *st)
+{
     if (fails(Call::Stat, path))
         return -1;
-    return ::lstat(encoded(path).constData(), st);
+    return ::fstatat(folder, nameIn(folder, path).constData(), st, AT_SYMLINK_NOFOLLOW);
 }
 
 int Chmod(const QString &path, mode_t mode)
@@ -487,6 +571,11 @@ int RemoveXattr(const QString &path, const QByteArray &name)
 
 int ExchangeSupported(const QString &folder)
 {
+    return ExchangeSupportedIn(AT_FDCWD, folder);
+}
+
+int ExchangeSupportedIn(int folder, const QString &path)
+{
     switch (CurrentExchangeSupport()) {
     case ExchangeSupport::Objects:
     case ExchangeSupport::FilesOnly:
@@ -497,7 +586,7 @@ int ExchangeSupported(const QString &folder)
         break;
     }
     struct stat st;
-    if (::stat(encoded(folder).constData(), &st) != 0)
+    if ((folder == AT_FDCWD ? ::stat(encoded(path).constData(), &st) : ::fstat(folder, &st)) != 0)
         return -1;
     State &s = state();
     {
@@ -506,7 +595,7 @@ int ExchangeSupported(const QString &folder)
         if (known != s.exchangeByVolume.cend())
             return *known;
     }
-    const int answer = tryExchange(folder);
+    const int answer = tryExchange(folder, path);
     if (answer >= 0) {
         QMutexLocker lock(&s.mutex);
         s.exchangeByVolume.insert(st.st_dev, answer);

@@ -18,8 +18,48 @@
 // Each function behaves like the system call of the same name: it returns
 // -1 (or a negative count) and leaves the error number in errno on failure.
 // Paths are absolute QString paths, encoded as the file system expects.
+//
+// The forms named ...In act on names in a folder open as a descriptor (O_PATH
+// will do), like the system's ...at() calls: each path's last component is
+// looked up in that folder, whatever the folder's path leads to now, so that
+// a folder checked once is the one acted in. Faults are matched on the paths
+// as for the path forms. A folder of AT_FDCWD takes the paths whole: the
+// path forms are those.
 // Thread-safe.
 namespace FilePlatform {
+
+// The permission bits of a mode: for the owner, the group and others.
+constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+
+// A descriptor that is closed when it goes; it can be moved, not copied.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor &&other) noexcept : m_fd(other.release()) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int m_fd;
+};
 
 // The calls that a test can make fail.
 enum class Call {
@@ -59,6 +99,14 @@ mode_t CurrentUmask();
 
 int Open(const QString &path, int flags, mode_t mode);
 int OpenFolder(const QString &path);
+int OpenIn(int folder, const QString &path, int flags, mode_t mode);
+// Opens the folder at path (flags: O_PATH for a folder that names files, or
+// O_RDONLY to list or flush it; O_DIRECTORY and O_CLOEXEC are added) and
+// checks that it is the folder device and inode name: a folder checked
+// once, whatever has been done to its path since. Returns the descriptor, or
+// -1 with errno set (ESTALE when another folder, or a link, now carries the
+// path). Not a watched call: a test fails the calls made through it.
+int OpenCheckedFolder(const QString &path, dev_t device, ino_t inode, int flags);
 // Writes all of size bytes, going on after short writes and interruptions.
 // Returns size, or -1 with errno set.
 qint64 WriteAll(int fd, const char *data, qint64 size);
@@ -70,10 +118,17 @@ int Close(int fd);
 // it. Returns 0, or -1 with errno set and *failed naming the call that
 // failed (OpenFolder or Fsync).
 int SyncFolderOf(const QString &path, Call *failed = nullptr);
+// The same for the folder open as folder, which holds path: "." opened in
+// it (watched as OpenFolder on path's folder) and flushed.
+int SyncFolder(int folder, const QString &path, Call *failed = nullptr);
 int Rename(const QString &from, const QString &to);
+int RenameIn(int folder, const QString &from, const QString &to);
 int RenameNoReplace(const QString &from, const QString &to);
+int RenameNoReplaceIn(int folder, const QString &from, const QString &to);
 int Exchange(const QString &a, const QString &b);
+int ExchangeIn(int folder, const QString &a, const QString &b);
 int Link(const QString &from, const QString &to);
+int LinkIn(int folder, const QString &from, const QString &to);
 // Moves from to the name to, which must be free, never replacing a file that
 // carries it: renameat2(RENAME_NOREPLACE), or, on a file system that refuses
 // the flag, link() and then unlink() of from (the link is taken back when
@@ -81,12 +136,12 @@ int Link(const QString &from, const QString &to);
 // call that failed; where neither way is possible (no hard links either),
 // that is link's error.
 int MoveToFreeName(const QString &from, const QString &to, Call *failed = nullptr);
+int MoveToFreeNameIn(int folder, const QString &from, const QString &to, Call *failed = nullptr);
 int Unlink(const QString &path);
-// Unlinks the last component of path in the folder open as folder (a
-// descriptor; O_PATH will do): in the folder as it was opened, whatever
-// carries its name now.
 int UnlinkIn(int folder, const QString &path);
 int Lstat(const QString &path, struct stat *st);
+// fstatat() without following a link.
+int LstatIn(int folder, const QString &path, struct stat *st);
 int Chmod(const QString &path, mode_t mode);
 int Fchmod(int fd, mode_t mode);
 int Lchown(const QString &path, uid_t uid, gid_t gid);
@@ -115,6 +170,9 @@ int RemoveXattr(const QString &path, const QByteArray &name);
 // is tried once. Returns 1 (yes), 0 (no), or -1 with errno set when the
 // folder does not take the scratch files (nothing is remembered then).
 int ExchangeSupported(const QString &folder);
+// The same, asked of the folder open as folder (path: its path), where the
+// scratch files are made and removed.
+int ExchangeSupportedIn(int folder, const QString &path);
 // How many volumes have been tried so far; and forgetting every answer, so
 // that the next question tries again (for tests).
 int ExchangeTrials();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace MacFileManager {
@@ -38,6 +39,13 @@ OSErr fill(FSRef *ref, const QString &path)
     return noErr;
 }
 
+// The folder a reference's name is looked up in: its descriptor, or the
+// path's own folder.
+int folderOf(const FSRef *ref)
+{
+    return ref->folder >= 0 ? ref->folder : AT_FDCWD;
+}
+
 // Whether ref's name still holds the object it was made from.
 OSErr check(const FSRef *ref, struct stat *st = nullptr)
 {
@@ -47,7 +55,7 @@ OSErr check(const FSRef *ref, struct stat *st = nullptr)
         return ENOENT;
     struct stat own;
     struct stat *s = st ? st : &own;
-    if (FilePlatform::Lstat(ref->path, s) != 0)
+    if (FilePlatform::LstatIn(folderOf(ref), ref->path, s) != 0)
         return lastError();
     if (s->st_dev != ref->device || s->st_ino != ref->inode)
         return ENOENT;
@@ -63,7 +71,9 @@ OSErr pathOf(const FSSpec *spec, QString *path)
     if (!spec->filled)
         return ENOENT;
     struct stat st;
-    if (::stat(QFile::encodeName(spec->folder).constData(), &st) != 0)
+    const int looked = spec->folderHandle >= 0 ? ::fstat(spec->folderHandle, &st)
+                                               : ::stat(QFile::encodeName(spec->folder).constData(), &st);
+    if (looked != 0)
         return lastError();
     if (st.st_dev != spec->volume || st.st_ino != spec->parentID)
         return ENOENT;
@@ -121,7 +131,9 @@ OSErr FSExchangeObjects(const FSRef *ref, const FSRef *destRef)
         return error;
     if (const OSErr error = check(destRef))
         return error;
-    if (FilePlatform::Exchange(ref->path, destRef->path) != 0)
+    // Two names in one folder held open are exchanged in that folder.
+    const int folder = folderOf(ref) == folderOf(destRef) ? folderOf(ref) : AT_FDCWD;
+    if (FilePlatform::ExchangeIn(folder, ref->path, destRef->path) != 0)
         return lastError();
     return noErr;
 }
@@ -133,7 +145,10 @@ OSErr FSpExchangeFiles(const FSSpec *source, const FSSpec *dest)
         return error;
     if (const OSErr error = pathOf(dest, &b))
         return error;
-    if (FilePlatform::Exchange(a, b) != 0)
+    const int folder = source->folderHandle >= 0 && source->folderHandle == dest->folderHandle
+                           ? source->folderHandle
+                           : AT_FDCWD;
+    if (FilePlatform::ExchangeIn(folder, a, b) != 0)
         return lastError();
     return noErr;
 }

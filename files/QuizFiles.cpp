@@ -8,6 +8,7 @@
 #include "files/AppendDialog.h"
 #include "files/AttachmentPackets.h"
 #include "files/BSpacket.h"
+#include "files/BinaryStream.h"
 #include "files/FileHeaders.h"
 #include "files/GeneralFiles.h"
 #include "files/PacketLists.h"
@@ -357,13 +358,24 @@ void Quiz::OpenResults(ProgressHook *progress)
 bool Quiz::AppendFile(const QString &file, ProgressHook *progress, AppendDialog *dialog)
 {
     std::unique_ptr<SmartBS> f = General::OpenFileStream(file);
+    return appendStream(f.get(), progress, dialog);
+}
+
+bool Quiz::AppendFileContent(const QByteArray &content, ProgressHook *progress, AppendDialog *dialog)
+{
+    SmartBS f(BinaryStream::FromBytes(content));
+    return appendStream(&f, progress, dialog);
+}
+
+bool Quiz::appendStream(SmartBS *f, ProgressHook *progress, AppendDialog *dialog)
+{
     if (progress)
         progress->SetMaximum(1000);
     // An empty results file (made by a save that never filled it) holds
     // nobody to merge; it is no unknown format, so the save may go on.
     if (f && f->getLength() == 0)
         return true;
-    return readFromStream(f.get(), true, progress, dialog);
+    return readFromStream(f, true, progress, dialog);
 }
 
 bool Quiz::AppendComputerLabResults(SmartStream *stream, qint32 /*unused*/)
@@ -448,7 +460,7 @@ bool Quiz::readFromStream(SmartStream *stream, bool append, ProgressHook *progre
     while (!stream->eof()) {
         BSpacket p = stream->readPacket();
         if (!studentStarted && PacketCodes::IsStudentCode(p.code)) {
-            if (p.code != 200)
+            if (p.code != PacketCodes::kStudentStart)
                 continue;
             studentStarted = true;
         }

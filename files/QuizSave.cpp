@@ -146,7 +146,7 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
     }
 
     // The codes travel with the new content into place.
-    FileTypeCodes::SetTypeAndCreator(replacement.TempFile(), kind.typeCode, kCreatorCode);
+    FileTypeCodes::SetTypeAndCreator(replacement.Handle(), kind.typeCode, kCreatorCode);
 
     const bool newTarget = !FilePlatform::NameTaken(replacement.TargetPath());
     try {
@@ -199,12 +199,16 @@ bool Quiz::LockResultsFile(int timeoutMs)
 {
     if (QuizResultsFile.isEmpty())
         throw NilObjectException(QStringLiteral("Quiz.LockResultsFile: QuizResultsFile is nil."));
-    // A lock not held yet is tried afresh, the name resolved again; the save
-    // under a held lock goes into the file the lock resolved.
-    if (mResultsFileLock && (!mResultsFileLock->IsLocked() || mResultsFileLock->ResultsFile() != QuizResultsFile))
-        UnlockResultsFile();
-    if (!mResultsFileLock)
-        mResultsFileLock = std::make_shared<ResultsFileLock>(QuizResultsFile);
+    // The save under a held lock goes into the file the lock resolved. A
+    // lock not held yet is tried afresh, the name resolved again; a wait for
+    // another reader's lock goes on from the last try, so that its length
+    // is known.
+    if (mResultsFileLock && mResultsFileLock->IsLocked() && mResultsFileLock->ResultsFile() == QuizResultsFile)
+        return true;
+    auto lock = std::make_shared<ResultsFileLock>(QuizResultsFile);
+    if (mResultsFileLock && mResultsFileLock->ResultsFile() == QuizResultsFile)
+        lock->ContinueWait(*mResultsFileLock);
+    mResultsFileLock = std::move(lock);
     return mResultsFileLock->Lock(timeoutMs);
 }
 
@@ -231,4 +235,9 @@ QString Quiz::ResultsFileLockError() const
 bool Quiz::ResultsFileLockBusy() const
 {
     return mResultsFileLock && mResultsFileLock->Busy();
+}
+
+const ResultsFileLock *Quiz::ResultsLock() const
+{
+    return mResultsFileLock.get();
 }

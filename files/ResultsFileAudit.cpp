@@ -36,9 +36,9 @@ Findings Audit(const QByteArray &bytes)
             const BSpacket p = stream.readPacket();
             if (!PacketCodes::IsKnownCode(p.code)) {
                 ++findings.unknownPackets;
-            } else if (p.code == 100) {
+            } else if (p.code == PacketCodes::kQuestionStart) {
                 ++questions;
-            } else if (p.code == 200) {
+            } else if (p.code == PacketCodes::kStudentStart) {
                 endStudent();
                 ++findings.students;
                 answers = 0;

@@ -1,29 +1,205 @@
 #include "files/ResultsFileLock.h"
 
+#include "common/MacOSException.h"
 #include "common/RuntimeException.h"
 #include "files/SafeSave.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
-#include <QThread>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// How a lock is made and taken over.
+//
+// A new lock file is made with O_CREAT|O_EXCL: of readers making it at the
+// same moment exactly one succeeds, whatever carried the name before was left
+// alone (a link is not followed, a FIFO not opened). Its maker takes an
+// exclusive flock() on it at once and writes its content; it holds the
+// flock() until it has removed the file again. QLockFile does the same, so
+// that readers of both kinds exclude each other. Between the making and the
+// flock(), and between the flock() and the writing, the file is not yet
+// complete: that is why a file that names no process is taken over only
+// when it is a few seconds old.
+//
+// Taking over a stale lock file is the race to think of: two readers see the
+// same stale file; one removes it and makes its own; the other, a moment
+// later, must not remove the new one. Each taker therefore first takes the
+// stale file's flock() (without waiting: when another has it, the lock is
+// busy), then, holding it, looks again that the name still carries that
+// very file (device and inode) and that it is still stale, and only then
+// removes the name, through the folder's descriptor. While one taker holds
+// the stale file's flock() no other taker can reach the point of removing
+// it; one that opened the stale file before it was removed gets its flock()
+// afterwards, finds the name carrying another file (or none) and removes
+// nothing. After the removal the taker makes the lock file with O_EXCL like
+// any new lock, and a third reader that made it first simply wins. (Renaming
+// a complete lock file over the stale one would need a second, temporary
+// name in the class's folder, which a reader killed at the wrong moment
+// leaves behind; the flock() makes it unnecessary.)
 
 namespace {
 
 constexpr int kMinRetryMs = 5;
 constexpr int kMaxRetryMs = 40;
+// More than a lock file of QLockFile's or ours ever holds.
+constexpr qint64 kLongestContent = 4096;
+// How often one try begins again when the name changes under it.
+constexpr int kRounds = 3;
+
+QByteArray nameOf(const QString &path)
+{
+    return QFile::encodeName(FilePlatform::NameOf(path));
+}
+
+// The file name of a process's executable, as QLockFile reads it to tell
+// whether a process number has been given to another program since; empty
+// when it cannot be told (a process of another user, say).
+QString executableName(qint64 pid)
+{
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (length <= 0 || length == ssize_t(sizeof buffer))
+        return QString();
+    QString path = QFile::decodeName(QByteArray(buffer, length));
+    const QLatin1String deleted(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return QFileInfo(path).fileName();
+}
+
+// What this process writes into its lock file: QLockFile's lines.
+QByteArray lockContent()
+{
+    QString executable = executableName(::getpid());
+    if (executable.isEmpty())
+        executable = QCoreApplication::applicationName();
+    return QByteArray::number(qint64(::getpid())) + '\n' + executable.toUtf8() + '\n'
+           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+           + QSysInfo::bootUniqueId() + '\n';
+}
+
+// Who a lock file says holds it.
+struct Holder
+{
+    qint64 pid = 0;
+    QString executable;
+    QString host;
+    QByteArray machine;
+    QByteArray boot;
+};
+
+// False when the content names no process: empty, cut short before its
+// first line ended, or no number there.
+bool parseHolder(const QByteArray &content, Holder *holder)
+{
+    const QList<QByteArray> lines = content.split('\n');
+    if (lines.size() < 2)
+        return false;
+    bool ok = false;
+    holder->pid = lines.at(0).toLongLong(&ok);
+    if (!ok || holder->pid <= 0)
+        return false;
+    holder->executable = QString::fromUtf8(lines.at(1));
+    holder->host = lines.size() > 2 ? QString::fromUtf8(lines.at(2)) : QString();
+    holder->machine = lines.size() > 3 ? lines.at(3) : QByteArray();
+    holder->boot = lines.size() > 4 ? lines.at(4) : QByteArray();
+    return true;
+}
+
+// Whether the holder, on this computer, still runs: its process exists and
+// is still the program that made the lock.
+bool runs(const Holder &holder)
+{
+    if (holder.pid > INT_MAX || (::kill(pid_t(holder.pid), 0) == -1 && errno == ESRCH))
+        return false;
+    const QString now = executableName(holder.pid);
+    return now.isEmpty() || now == QFileInfo(holder.executable).fileName();
+}
+
+qint64 ageMs(const struct stat &st)
+{
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return QDateTime::currentMSecsSinceEpoch() - modified;
+}
+
+bool olderThanStaleTime(const struct stat &st)
+{
+    return std::abs(ageMs(st)) > qint64(ResultsFileLock::kStaleMinutes) * 60 * 1000;
+}
+
+// Whether a lock file that nobody holds a flock() on may be taken over.
+bool stale(const QByteArray &content, const struct stat &st)
+{
+    if (olderThanStaleTime(st))
+        return true;
+    Holder holder;
+    if (!parseHolder(content, &holder))
+        return ageMs(st) > qint64(ResultsFileLock::kUnfinishedStaleSeconds) * 1000;
+    bool sameComputer = holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+    if (!holder.machine.isEmpty()) {
+        sameComputer = holder.machine == QSysInfo::machineUniqueId();
+        if (sameComputer && !holder.boot.isEmpty() && holder.boot != QSysInfo::bootUniqueId())
+            return true; // made before this computer was last started
+    }
+    return sameComputer && !runs(holder);
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something other than a file");
+}
+
+bool sameFile(const struct stat &a, dev_t device, ino_t inode)
+{
+    return a.st_dev == device && a.st_ino == inode;
+}
+
+// Whether the name in folder carries the file device and inode name.
+bool carries(int folder, const QString &path, dev_t device, ino_t inode)
+{
+    struct stat st;
+    return ::fstatat(folder, nameOf(path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+           && sameFile(st, device, inode);
+}
 
 } // namespace
 
 ResultsFileLock::ResultsFileLock(const QString &resultsFile)
     : m_resultsFile(resultsFile),
       m_resolution(resolve(resultsFile)),
-      m_path(lockFileOf(resultsFile, m_resolution)),
-      m_lock(m_path)
+      m_path(lockFileOf(resultsFile, m_resolution))
 {
-    m_lock.setStaleLockTime(std::chrono::minutes(kStaleMinutes));
 }
 
 ResultsFileLock::~ResultsFileLock()
@@ -70,25 +246,183 @@ const SafeSave::Target &ResultsFileLock::Target() const
 
 bool ResultsFileLock::Lock(int timeoutMs)
 {
-    if (m_lock.isLocked())
+    if (IsLocked())
         return true;
-    if (m_resolution.target.path.isEmpty())
-        return false;
-    m_lockError.clear();
-    // Short, slightly random waits between tries: another reader holds the
-    // lock only for one merge and save.
     const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                                 : QDeadlineTimer(std::chrono::milliseconds(timeoutMs)));
     for (;;) {
-        if (m_lock.tryLock(0))
+        m_error.clear();
+        const Outcome outcome = tryOnce();
+        m_busy = outcome == Outcome::Busy;
+        if (!m_busy)
+            m_busyFor.invalidate();
+        else if (!m_busyFor.isValid())
+            m_busyFor.start();
+        if (outcome == Outcome::Taken)
             return takeFile();
-        if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+        if (outcome == Outcome::Failed || timeoutMs == 0 || deadline.hasExpired())
             return false;
+        // Short, slightly random waits between tries: another reader holds
+        // the lock only for one merge and save. Only for callers that may
+        // block; the user-interface thread tries once at a time.
         qint64 pause = QRandomGenerator::global()->bounded(kMinRetryMs, kMaxRetryMs);
         if (!deadline.isForever())
             pause = std::min(pause, std::max<qint64>(deadline.remainingTime(), 1));
-        QThread::msleep(quint64(pause));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     }
+}
+
+ResultsFileLock::Outcome ResultsFileLock::tryOnce()
+{
+    if (m_resolution.target.path.isEmpty()) {
+        m_error = QStringLiteral("The results file cannot be locked: %1").arg(m_resolution.error);
+        return Outcome::Failed;
+    }
+    FilePlatform::Descriptor folder(SafeSave::OpenFolder(m_resolution.target, O_PATH));
+    if (!folder.valid()) {
+        if (errno == ESTALE)
+            return refuse(QStringLiteral("its folder is no longer the folder the results file was found in"));
+        return fail(QStringLiteral("open"), errno);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const Outcome made = create(folder);
+        if (made != Outcome::Busy)
+            return made;
+        // Something carries the name.
+        bool gone = false;
+        const Outcome seen = examine(folder, &gone);
+        if (!gone)
+            return seen;
+    }
+    // Others made and removed it under this try each time: they are at it.
+    return Outcome::Busy;
+}
+
+ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folder)
+{
+    const mode_t mode = lockMode(folder.get());
+    FilePlatform::Descriptor file(FilePlatform::OpenIn(
+        folder.get(), m_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode));
+    if (!file.valid()) {
+        if (errno == EEXIST)
+            return Outcome::Busy; // something carries the name: for tryOnce to look at
+        return fail(QStringLiteral("open"), errno);
+    }
+    // The flock() first, so that nobody takes the file over while it is
+    // written. One who is only looking at the new file this moment may hold
+    // it: the process number written next keeps that one off, and the
+    // flock() is taken after the writing then.
+    const bool held = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+    struct stat st;
+    if (::fstat(file.get(), &st) != 0)
+        return fail(QStringLiteral("fstat"), errno);
+    // The umask does not narrow it further: the class sees whose it is. A
+    // volume that keeps no modes keeps the file as it was made.
+    (void)::fchmod(file.get(), mode);
+    const QByteArray content = lockContent();
+    if (FilePlatform::WriteAll(file.get(), content.constData(), content.size()) != content.size()) {
+        const int error = errno;
+        if (carries(folder.get(), m_path, st.st_dev, st.st_ino))
+            FilePlatform::UnlinkIn(folder.get(), m_path);
+        return fail(QStringLiteral("write"), error);
+    }
+    if (!held)
+        ::flock(file.get(), LOCK_EX | LOCK_NB);
+    m_fileDevice = st.st_dev;
+    m_fileInode = st.st_ino;
+    m_folder = std::move(folder);
+    m_file = std::move(file);
+    return Outcome::Taken;
+}
+
+ResultsFileLock::Outcome ResultsFileLock::examine(const FilePlatform::Descriptor &folder, bool *gone)
+{
+    const QByteArray name = nameOf(m_path);
+    struct stat st;
+    if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) {
+            *gone = true;
+            return Outcome::Busy;
+        }
+        return fail(QStringLiteral("fstatat"), errno);
+    }
+    // Only a regular file is ever opened: a FIFO would wait for a writer,
+    // a device give what it likes.
+    if (!S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("%1 carries its name").arg(kindOf(st.st_mode)));
+    FilePlatform::Descriptor file(
+        FilePlatform::OpenIn(folder.get(), m_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
+    if (!file.valid()) {
+        const int error = errno;
+        if (error == ENOENT) {
+            *gone = true;
+            return Outcome::Busy;
+        }
+        if (error == ELOOP)
+            return refuse(QStringLiteral("a symbolic link carries its name"));
+        // One nobody may read cannot be told stale before its time.
+        if ((error == EACCES || error == EPERM) && !olderThanStaleTime(st))
+            return Outcome::Busy;
+        return fail(QStringLiteral("open"), error);
+    }
+    struct stat opened;
+    if (::fstat(file.get(), &opened) != 0)
+        return fail(QStringLiteral("fstat"), errno);
+    if (!sameFile(opened, st.st_dev, st.st_ino)) {
+        // Replaced between the look and the opening: look again.
+        *gone = true;
+        return Outcome::Busy;
+    }
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return Outcome::Busy; // its reader holds it
+    // Nobody holds it now; under its flock() no other taker gets further.
+    QByteArray content(kLongestContent, Qt::Uninitialized);
+    ssize_t got;
+    do {
+        got = ::pread(file.get(), content.data(), size_t(content.size()), 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return fail(QStringLiteral("read"), errno);
+    content.truncate(got);
+    if (::fstat(file.get(), &opened) != 0)
+        return fail(QStringLiteral("fstat"), errno);
+    if (!carries(folder.get(), m_path, opened.st_dev, opened.st_ino)) {
+        *gone = true;
+        return Outcome::Busy;
+    }
+    if (!stale(content, opened))
+        return Outcome::Busy;
+    if (FilePlatform::UnlinkIn(folder.get(), m_path) != 0) {
+        if (errno != ENOENT)
+            return fail(QStringLiteral("unlink"), errno);
+    }
+    *gone = true;
+    return Outcome::Busy;
+}
+
+ResultsFileLock::Outcome ResultsFileLock::fail(const QString &call, int error)
+{
+    m_error = QStringLiteral("The lock file %1 cannot be made: %2")
+                  .arg(m_path, MacOSException::StandardMessage(call, error));
+    return Outcome::Failed;
+}
+
+ResultsFileLock::Outcome ResultsFileLock::refuse(const QString &reason)
+{
+    m_error = QStringLiteral("The lock file %1 cannot be made: %2.").arg(m_path, reason);
+    return Outcome::Failed;
+}
+
+mode_t ResultsFileLock::lockMode(int folder) const
+{
+    // Never wider than the results file, and never writable by others.
+    constexpr mode_t kWidest = 0664;
+    const SafeSave::Target &target = m_resolution.target;
+    struct stat st;
+    if (target.exists && ::fstatat(folder, nameOf(target.path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(st.st_mode) && sameFile(st, target.device, target.inode))
+        return st.st_mode & kWidest;
+    return 0666 & ~FilePlatform::CurrentUmask() & kWidest;
 }
 
 bool ResultsFileLock::takeFile()
@@ -97,48 +431,70 @@ bool ResultsFileLock::takeFile()
     // name is looked at again, under the lock. A link re-pointed meanwhile
     // leads elsewhere than the lock, which then is not taken.
     const Resolution now = resolve(m_resultsFile);
-    if (now.target.path != m_resolution.target.path) {
-        m_lock.unlock();
-        m_lockError = now.error.isEmpty() ? QStringLiteral("the results file now leads to %1").arg(now.target.path)
-                                          : now.error;
+    QString reason;
+    struct stat st;
+    if (now.target.path != m_resolution.target.path)
+        reason = now.error.isEmpty() ? QStringLiteral("the results file now leads to %1").arg(now.target.path)
+                                     : now.error;
+    else if (now.target.folderDevice != m_resolution.target.folderDevice
+             || now.target.folderInode != m_resolution.target.folderInode)
+        reason = QStringLiteral("its folder is no longer the folder the lock was made in");
+    // What holds the lock reads the results file next: a FIFO or a device
+    // at its name (which would hold that open or read for ever) is no
+    // results file. (A folder there fails to read, and is reported so.)
+    else if (now.target.exists
+             && ::fstatat(m_folder.get(), nameOf(now.target.path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+             && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        reason = QStringLiteral("%1 carries its name").arg(kindOf(st.st_mode));
+    if (!reason.isEmpty()) {
+        Unlock();
+        m_error = QStringLiteral("The results file cannot be locked: %1").arg(reason);
+        if (!reason.endsWith(QLatin1Char('.')))
+            m_error += QLatin1Char('.');
         return false;
     }
-    m_lockError.clear();
     m_resolution.target = now.target;
     return true;
 }
 
 void ResultsFileLock::Unlock()
 {
-    if (m_lock.isLocked())
-        m_lock.unlock();
+    if (!m_file.valid())
+        return;
+    // The name goes while the flock() is still held, so that nobody takes
+    // over in between; a name that carries another file now is left to it.
+    if (carries(m_folder.get(), m_path, m_fileDevice, m_fileInode))
+        FilePlatform::UnlinkIn(m_folder.get(), m_path);
+    m_file.reset();
+    m_folder.reset();
 }
 
 bool ResultsFileLock::IsLocked() const
 {
-    return m_lock.isLocked();
+    return m_file.valid();
 }
 
 bool ResultsFileLock::Busy() const
 {
-    return !m_lock.isLocked() && m_lock.error() == QLockFile::LockFailedError;
+    return !IsLocked() && m_busy;
+}
+
+void ResultsFileLock::ContinueWait(const ResultsFileLock &earlier)
+{
+    if (earlier.Busy() && earlier.m_busyFor.isValid() && !m_busyFor.isValid())
+        m_busyFor = earlier.m_busyFor;
 }
 
 QString ResultsFileLock::ErrorText() const
 {
-    if (m_resolution.target.path.isEmpty())
-        return QStringLiteral("The results file cannot be locked: %1").arg(m_resolution.error);
-    if (!m_lockError.isEmpty())
-        return QStringLiteral("The results file cannot be locked: %1").arg(m_lockError);
-    switch (m_lock.error()) {
-    case QLockFile::NoError:
+    if (IsLocked())
         return QString();
-    case QLockFile::LockFailedError:
-        return QStringLiteral("The results file is in use by another reader (%1).").arg(m_path);
-    case QLockFile::PermissionError:
-        return QStringLiteral("The lock file cannot be made: permission denied (%1).").arg(m_path);
-    case QLockFile::UnknownError:
-        break;
-    }
-    return QStringLiteral("The lock file cannot be made (%1).").arg(m_path);
+    if (!m_busy)
+        return m_error;
+    const qint64 seconds = m_busyFor.isValid() ? (m_busyFor.elapsed() + 500) / 1000 : 0;
+    if (seconds < 1)
+        return QStringLiteral("Another reader kept the results file busy for less than a second (%1).").arg(m_path);
+    return QStringLiteral("Another reader kept the results file busy for %1 %2 (%3).")
+        .arg(seconds)
+        .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"), m_path);
 }

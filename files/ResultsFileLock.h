@@ -1,9 +1,12 @@
 #pragma once
 
+#include "files/FilePlatform.h"
 #include "files/SafeSave.h"
 
-#include <QLockFile>
+#include <QElapsedTimer>
 #include <QString>
+
+#include <sys/types.h>
 
 // The lock of one results file: the file "<results file name>.lock" beside
 // it (beside the real file where the results file is a symbolic link). A
@@ -17,13 +20,33 @@
 // lock is taken: Target() is then the file under the lock, the one the save
 // under the lock replaces.
 //
-// A lock left behind by a process that ended is taken over at once on the
-// same computer, and after kStaleMinutes by anyone. One object is used on one
-// thread; it releases the lock when it goes.
+// The lock file lies in a folder the whole class writes, so nothing found at
+// its name is trusted: it is made and looked at through the folder's checked
+// descriptor, never through a link and never with a call that can wait (a
+// FIFO, a device, a link or a folder at its name is a lock that cannot be
+// made, and says so). A reader holds an exclusive flock() on its lock file for
+// as long as it holds the lock. The file holds what QLockFile writes (the
+// process id, the executable's name, the host name, the machine's and the
+// boot's ids, one per line), so readers that still lock with QLockFile and
+// this one keep out of each other's way. A lock file that nobody holds a
+// flock() on is taken over when it is stale:
+//  - it names a process that no longer runs on this computer, or this
+//    computer has been started again since it was made: at once;
+//  - it names no process (empty: its reader was killed before it wrote its
+//    number) and is older than kUnfinishedStaleSeconds;
+//  - it is older than kStaleMinutes, whoever made it.
+// The lock file gets the results file's permission bits, without write
+// permission for others (0666 less the umask where there is no results file
+// yet), whatever the umask, so that the class can see whose it is.
+//
+// Lock(0) tries once and never waits: what the user-interface thread calls,
+// from a wait that runs the event loop between tries. One object is used on
+// one thread; it releases the lock when it goes.
 class ResultsFileLock
 {
 public:
     static constexpr int kStaleMinutes = 10;
+    static constexpr int kUnfinishedStaleSeconds = 5;
 
     explicit ResultsFileLock(const QString &resultsFile);
     ~ResultsFileLock();
@@ -39,16 +62,24 @@ public:
     const QString &ResultsFile() const;
     const SafeSave::Target &Target() const;
 
-    // Takes the lock, waiting up to timeoutMs milliseconds (0: one try;
-    // negative: as long as it takes). True when this object holds it now.
+    // Takes the lock: timeoutMs 0 tries once and returns at once; a positive
+    // timeout tries again, sleeping between tries, for up to that long (a
+    // negative one: as long as it takes) -- never on the user-interface
+    // thread. True when this object holds the lock now.
     bool Lock(int timeoutMs);
-    // Releases the lock when this object holds it.
+    // Releases the lock when this object holds it: its lock file goes.
     void Unlock();
     bool IsLocked() const;
-    // Why the last Lock() failed, or an empty text.
+    // Why the last Lock() failed, or an empty text: that another reader kept
+    // the results file busy, and for how long this object (and the one it
+    // continued, ContinueWait) has found it busy; or why no lock can be made,
+    // with the system's reason.
     QString ErrorText() const;
     // Whether the last Lock() failed because another holds the lock.
     bool Busy() const;
+    // This object's tries go on from earlier's, which found the lock busy:
+    // the wait's length counts from earlier's first busy try.
+    void ContinueWait(const ResultsFileLock &earlier);
 
 private:
     struct Resolution
@@ -56,15 +87,28 @@ private:
         SafeSave::Target target;
         QString error;
     };
+    enum class Outcome { Taken, Busy, Failed };
     static Resolution resolve(const QString &resultsFile);
     static QString lockFileOf(const QString &resultsFile, const Resolution &resolution);
+
+    Outcome tryOnce();
+    Outcome create(FilePlatform::Descriptor &folder);
+    Outcome examine(const FilePlatform::Descriptor &folder, bool *gone);
+    Outcome fail(const QString &call, int error);
+    Outcome refuse(const QString &reason);
+    mode_t lockMode(int folder) const;
     // Looks at the results file again once the lock is taken; false (and
     // the lock released) when the name now leads elsewhere.
     bool takeFile();
 
     QString m_resultsFile;
     Resolution m_resolution;
-    QString m_lockError; // why the last Lock() let the lock go again
     QString m_path;
-    QLockFile m_lock;
+    FilePlatform::Descriptor m_folder; // while held: the lock file's folder
+    FilePlatform::Descriptor m_file;   // while held: the lock file, flock()ed
+    dev_t m_fileDevice = 0;
+    ino_t m_fileInode = 0;
+    bool m_busy = false;
+    QElapsedTimer m_busyFor;           // since the first try that found it busy
+    QString m_error;                   // why the last Lock() failed otherwise
 };

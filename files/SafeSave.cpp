@@ -24,7 +24,6 @@ namespace {
 constexpr qint64 kBufferSize = 64 * 1024;
 constexpr int kMaxLinks = 40;
 constexpr int kTempDigits = 12;
-constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
 [[noreturn]] void raise(const QString &function, int error)
 {
@@ -43,20 +42,6 @@ bool namesFile(const QString &path)
     const QString name = FilePlatform::NameOf(path);
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
-
-// A descriptor closed when it goes.
-struct Descriptor
-{
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int fd;
-};
 
 bool sameFile(const struct stat &st, dev_t device, ino_t inode)
 {
@@ -149,6 +134,8 @@ struct SafeSave::Private
     bool resolved = false;
     struct timespec started = {};
     QString temp;
+    dev_t tempDevice = 0; // of the temporary file made
+    ino_t tempInode = 0;
     int fd = -1;
     int folder = -1; // the target's folder, from Open() on
     Stage stage = Stage::Idle;
@@ -170,11 +157,20 @@ struct SafeSave::Private
             FilePlatform::Close(fd);
             fd = -1;
         }
-        // Through the folder itself: should another folder have taken its
-        // name, the temporary file is still found.
-        if (stage == Stage::Writing && !temp.isEmpty())
-            FilePlatform::UnlinkIn(folder, temp);
+        if (stage == Stage::Writing || stage == Stage::Replacing)
+            removeTemp();
         stage = Stage::Done;
+    }
+
+    // Removes the temporary file this save made, through the folder itself
+    // (should another folder have taken its name, the file is still found),
+    // and only while its name still carries that file.
+    void removeTemp()
+    {
+        struct stat st;
+        if (!temp.isEmpty() && FilePlatform::LstatIn(folder, temp, &st) == 0
+            && sameFile(st, tempDevice, tempInode))
+            FilePlatform::UnlinkIn(folder, temp);
     }
 
     // Whether the resolved target is still what carries its name, in the
@@ -188,7 +184,7 @@ struct SafeSave::Private
         if (FilePlatform::Lstat(FilePlatform::FolderOf(path), &now) != 0
             || !sameFile(now, target.folderDevice, target.folderInode))
             replacedMeanwhile(method);
-        const bool exists = FilePlatform::Lstat(path, st) == 0;
+        const bool exists = FilePlatform::LstatIn(folder, path, st) == 0;
         if (!exists && errno != ENOENT)
             abandon(QStringLiteral("lstat"), errno);
         if (target.exists && (!exists || !sameFile(*st, target.device, target.inode)))
@@ -217,6 +213,41 @@ struct SafeSave::Private
                                                        "its folder, was replaced or removed meanwhile); it is "
                                                        "left as it is")
                                             .arg(target.path));
+    }
+
+    // Puts the complete temporary file in place of the existing target
+    // (described by st) by method, or raises.
+    void replace(Method method, const struct stat &st)
+    {
+        try {
+            if (method == Method::ExchangeObjects)
+                FileManager::ExchangeObjects(temp, target.path, folder);
+            else if (method == Method::ExchangeFiles)
+                FileManager::ExchangeFiles(temp, target.path, folder);
+            else if (FilePlatform::RenameIn(folder, temp, target.path) != 0)
+                raise(QStringLiteral("rename"), errno);
+        } catch (const MacOSException &e) {
+            const QString why = refusedBySticky(e.ErrorCode(), st);
+            if (why.isEmpty())
+                throw;
+            throw MacOSException(e.FunctionName(), e.ErrorCode(), e.Describe() + QLatin1Char(' ') + why);
+        }
+    }
+
+    // Why a replacement refused with error is not permitted, in plain
+    // words, when the reason is the folder's: a folder with the sticky bit
+    // (a shared folder, as /tmp) lets only a file's owner, or the folder's,
+    // replace or remove it. Else an empty text.
+    QString refusedBySticky(int error, const struct stat &st) const
+    {
+        struct stat folderStat;
+        const uid_t me = ::geteuid();
+        if ((error != EPERM && error != EACCES) || ::fstat(folder, &folderStat) != 0
+            || !(folderStat.st_mode & S_ISVTX) || st.st_uid == me || folderStat.st_uid == me)
+            return QString();
+        return QStringLiteral("%1 belongs to another user, and its folder lets only the owner of a file "
+                              "replace it.")
+            .arg(QDir::toNativeSeparators(target.path));
     }
 };
 
@@ -252,9 +283,9 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
 
     // Component by component, each looked at through a descriptor that
     // does not follow it, so that what is checked is what is followed.
-    Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FilePlatform::Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStat;
-    if (folder.fd < 0 || ::fstat(folder.fd, &folderStat) != 0)
+    if (!folder.valid() || ::fstat(folder.get(), &folderStat) != 0)
         invalidTarget(QStringLiteral("the target's folder must exist"));
     QStringList realFolder;
     QStringList pending = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -266,19 +297,19 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
         if (name == QLatin1String("."))
             continue;
         if (name == QLatin1String("..")) {
-            Descriptor parent(::openat(folder.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (parent.fd < 0 || ::fstat(parent.fd, &folderStat) != 0)
+            FilePlatform::Descriptor parent(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!parent.valid() || ::fstat(parent.get(), &folderStat) != 0)
                 invalidTarget(QStringLiteral("the target's folder must exist"));
-            std::swap(folder.fd, parent.fd);
+            folder = std::move(parent);
             if (!realFolder.isEmpty())
                 realFolder.removeLast();
             continue;
         }
 
         const QString itemPath = QLatin1Char('/') + (realFolder + QStringList{name}).join(QLatin1Char('/'));
-        Descriptor item(::openat(folder.fd, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        FilePlatform::Descriptor item(::openat(folder.get(), QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
-        if (item.fd < 0 || ::fstat(item.fd, &st) != 0) {
+        if (!item.valid() || ::fstat(item.get(), &st) != 0) {
             const int error = errno;
             if (!last)
                 invalidTarget(QStringLiteral("the target's folder must exist"));
@@ -305,7 +336,7 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
             if (++links > kMaxLinks)
                 raise(QStringLiteral("readlink"), ELOOP);
             char buffer[PATH_MAX];
-            const ssize_t length = ::readlinkat(item.fd, "", buffer, sizeof buffer);
+            const ssize_t length = ::readlinkat(item.get(), "", buffer, sizeof buffer);
             if (length < 0)
                 raise(QStringLiteral("readlink"), errno);
             if (length == ssize_t(sizeof buffer))
@@ -314,10 +345,10 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
             if (last && !namesFile(link))
                 invalidTarget(QStringLiteral("the target must name a file"));
             if (link.startsWith(QLatin1Char('/'))) {
-                Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                if (root.fd < 0 || ::fstat(root.fd, &folderStat) != 0)
+                FilePlatform::Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!root.valid() || ::fstat(root.get(), &folderStat) != 0)
                     invalidTarget(QStringLiteral("the target's folder must exist"));
-                std::swap(folder.fd, root.fd);
+                folder = std::move(root);
                 realFolder.clear();
             }
             pending = link.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
@@ -338,11 +369,51 @@ SafeSave::Target SafeSave::Resolve(const QString &path)
         }
         if (!S_ISDIR(st.st_mode))
             invalidTarget(QStringLiteral("the target's folder must exist"));
-        std::swap(folder.fd, item.fd);
+        folder = std::move(item);
         folderStat = st;
         realFolder.append(name);
     }
     invalidTarget(QStringLiteral("the target must name a file"));
+}
+
+int SafeSave::OpenFolder(const Target &target, int flags)
+{
+    return FilePlatform::OpenCheckedFolder(FilePlatform::FolderOf(target.path), target.folderDevice,
+                                           target.folderInode, flags);
+}
+
+int SafeSave::OpenTarget(const Target &target, int flags, struct stat *st, QString *why)
+{
+    const QString shown = QDir::toNativeSeparators(target.path);
+    const auto refuse = [&](const QString &text) {
+        *why = text;
+        return -1;
+    };
+    if (!target.exists)
+        return refuse(QStringLiteral("%1 does not exist").arg(shown));
+    const FilePlatform::Descriptor folder(OpenFolder(target, O_PATH));
+    if (!folder.valid())
+        return refuse(MacOSException::StandardMessage(QStringLiteral("open"), errno));
+    const QByteArray name = QFile::encodeName(FilePlatform::NameOf(target.path));
+    // Looked at first without opening it, then opened and looked at again:
+    // opening a device or a FIFO is not harmless.
+    for (const bool opening : {false, true}) {
+        const int fd = ::openat(folder.get(), name.constData(),
+                                opening ? flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
+                                        : O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return refuse(MacOSException::StandardMessage(QStringLiteral("open"), errno));
+        FilePlatform::Descriptor item(fd);
+        if (::fstat(item.get(), st) != 0)
+            return refuse(MacOSException::StandardMessage(QStringLiteral("fstat"), errno));
+        if (!sameFile(*st, target.device, target.inode))
+            return refuse(QStringLiteral("%1 is no longer the file it was (it was replaced meanwhile)").arg(shown));
+        if (!S_ISREG(st->st_mode))
+            return refuse(QStringLiteral("%1 is not a plain file").arg(shown));
+        if (opening)
+            return item.release();
+    }
+    return -1;
 }
 
 QString SafeSave::RealTarget(const QString &path)
@@ -372,10 +443,10 @@ std::unique_ptr<QIODevice> SafeSave::Open()
         throw RuntimeException(QStringLiteral("SafeSave.Open: the save has been opened already."));
     d->resolve();
     const QString folder = FilePlatform::FolderOf(d->target.path);
-    d->folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    if (d->folder < 0 || ::fstat(d->folder, &st) != 0 || !sameFile(st, d->target.folderDevice, d->target.folderInode))
+    d->folder = OpenFolder(d->target, O_PATH);
+    if (d->folder < 0)
         d->replacedMeanwhile(QStringLiteral("Open"));
+    struct stat st;
     d->unchanged(QStringLiteral("Open"), &st);
 
     const QString prefix = TempNamePrefix(FilePlatform::NameOf(d->target.path));
@@ -384,9 +455,17 @@ std::unique_ptr<QIODevice> SafeSave::Open()
             folder, prefix + QStringLiteral("%1").arg(FilePlatform::TempNumber(), kTempDigits, 10, QLatin1Char('0')));
         // The owner's alone while it is written: a results file holds the
         // quiz's and the students' passwords.
-        const int fd = FilePlatform::Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        const int fd = FilePlatform::OpenIn(d->folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd >= 0) {
+            struct stat made;
+            if (::fstat(fd, &made) != 0) {
+                const int error = errno;
+                FilePlatform::Close(fd);
+                raise(QStringLiteral("fstat"), error);
+            }
             d->temp = temp;
+            d->tempDevice = made.st_dev;
+            d->tempInode = made.st_ino;
             d->fd = fd;
             d->stage = Private::Stage::Writing;
             d->file = std::make_shared<TempFileState>();
@@ -407,14 +486,9 @@ int SafeSave::RemoveLeftovers()
     if (!exact)
         return 0; // a cut pattern may be another target's too
     const QString folder = FilePlatform::FolderOf(d->target.path);
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = OpenFolder(d->target, O_RDONLY);
     if (fd < 0)
         return 0;
-    struct stat folderStat;
-    if (::fstat(fd, &folderStat) != 0 || !sameFile(folderStat, d->target.folderDevice, d->target.folderInode)) {
-        ::close(fd);
-        return 0;
-    }
     DIR *listing = ::fdopendir(fd);
     if (!listing) {
         ::close(fd);
@@ -436,7 +510,7 @@ int SafeSave::RemoveLeftovers()
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
             || st.st_uid != ::geteuid() || !before(st.st_mtim) || !before(st.st_ctim))
             continue;
-        if (FilePlatform::Unlink(FilePlatform::ChildPath(folder, name)) == 0)
+        if (FilePlatform::UnlinkIn(fd, FilePlatform::ChildPath(folder, name)) == 0)
             ++removed;
     }
     ::closedir(listing);
@@ -466,15 +540,18 @@ void SafeSave::Commit()
     // even when another program made one meanwhile.
     const bool exists = d->unchanged(QStringLiteral("Commit"), &st) && d->target.exists;
     // The content is complete: the file gets its final mode now, the
-    // target's, or that of any new file (0666 less the umask).
+    // target's, or that of any new file (0666 less the umask); never
+    // writable by others, which a save does not need (it replaces the
+    // file) and which would let anyone change it.
     mode_t mode = 0666 & ~FilePlatform::CurrentUmask();
     if (exists) {
         // The owner first (as far as permitted): a change of owner clears
         // the set-id bits that chmod sets.
         if (FilePlatform::Fchown(d->fd, st.st_uid, st.st_gid) != 0)
             FilePlatform::Fchown(d->fd, uid_t(-1), st.st_gid);
-        mode = st.st_mode & kPermissionBits;
+        mode = st.st_mode & FilePlatform::kPermissionBits;
     }
+    mode &= ~mode_t(S_IWOTH);
     if (FilePlatform::Fchmod(d->fd, mode) != 0)
         d->abandon(QStringLiteral("fchmod"), errno);
     if (FilePlatform::Fsync(d->fd) != 0)
@@ -486,6 +563,9 @@ void SafeSave::Commit()
         d->abandon(QStringLiteral("close"), errno);
     Method method = Method::NewFile;
     if (exists) {
+        // The volume is tried (once) in the folder held, so that its
+        // scratch files go nowhere else; the answer is remembered for it.
+        FilePlatform::ExchangeSupportedIn(d->folder, FilePlatform::FolderOf(d->target.path));
         method = FileManager::VolumeSupportsFSExchangeObjects(d->temp)  ? Method::ExchangeObjects
                  : FileManager::VolumeSupportsFSpExchangeFiles(d->temp) ? Method::ExchangeFiles
                                                                         : Method::Rename;
@@ -494,35 +574,35 @@ void SafeSave::Commit()
     // ones resolved, or the new content goes nowhere.
     d->unchanged(QStringLiteral("Commit"), &st);
 
-    // From here on the temporary file is complete: a failure leaves it.
+    // Everything in the folder checked at Open(), through its descriptor. A
+    // failure leaves the target as it was, and the complete temporary file
+    // goes too: it holds everything the target would have.
     d->stage = Private::Stage::Replacing;
-    if (exists) {
-        if (method == Method::ExchangeObjects) {
-            FileManager::ExchangeObjects(d->temp, d->target.path);
-        } else if (method == Method::ExchangeFiles) {
-            FileManager::ExchangeFiles(d->temp, d->target.path);
-        } else if (FilePlatform::Rename(d->temp, d->target.path) != 0) {
-            raise(QStringLiteral("rename"), errno);
+    try {
+        if (exists) {
+            d->replace(method, st);
+        } else {
+            // A file that appears meanwhile is kept, and the save fails.
+            FilePlatform::Call failed = FilePlatform::Call::RenameNoReplace;
+            if (FilePlatform::MoveToFreeNameIn(d->folder, d->temp, d->target.path, &failed) != 0) {
+                const int error = errno;
+                raise(FilePlatform::CallName(failed), error);
+            }
         }
-        d->method = method;
-        if (d->method != Method::Rename)
-            FilePlatform::Unlink(d->temp); // the old content; a file left over does no harm
-    } else {
-        // A file that appears meanwhile is kept, and the save fails.
-        FilePlatform::Call failed = FilePlatform::Call::RenameNoReplace;
-        if (FilePlatform::MoveToFreeName(d->temp, d->target.path, &failed) != 0) {
-            const int error = errno;
-            raise(FilePlatform::CallName(failed), error);
-        }
-        d->method = Method::NewFile;
+    } catch (...) {
+        d->discard();
+        throw;
     }
+    d->method = exists ? method : Method::NewFile;
+    if (d->method == Method::ExchangeObjects || d->method == Method::ExchangeFiles)
+        FilePlatform::UnlinkIn(d->folder, d->temp); // the old content; a file left over does no harm
     d->stage = Private::Stage::Done;
 
     // The new name must reach the disk too. A file system that cannot flush
     // a folder (or a folder the user may not read) is no failure. From here
     // on the target holds the new content: a failure says so.
     FilePlatform::Call failed = FilePlatform::Call::OpenFolder;
-    if (FilePlatform::SyncFolderOf(d->target.path, &failed) == 0)
+    if (FilePlatform::SyncFolder(d->folder, d->target.path, &failed) == 0)
         return;
     const int error = errno;
     if (failed == FilePlatform::Call::OpenFolder && (error == EACCES || error == EPERM))

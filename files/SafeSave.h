@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class QIODevice;
@@ -20,14 +21,20 @@ class QIODevice;
 //
 // The target is resolved once, by Resolve(), or handed over resolved (a
 // caller that locked the file resolved it for the lock: the lock and the
-// save then act on the same file). Open() creates the temporary file
-// "<target's name>.Temp" + twelve digits in the real file's folder,
-// exclusively (O_CREAT|O_EXCL|O_NOFOLLOW; a new random name on a collision),
-// with mode 0600: while it is written nobody else can read it. Commit()
-// writes out what is buffered, gives the file its final mode (the target's,
-// with its group and, where permitted, its owner; 0666 less the umask for a
-// new target), flushes it to disk and closes it; then, when the target and
-// its folder are still the ones resolved (device and inode),
+// save then act on the same file). Open() opens the folder resolved, checked
+// by device and inode, and from then on every name in it is made, looked
+// at, exchanged, renamed and removed through that descriptor (openat,
+// fstatat, renameat2, linkat, unlinkat), never through the folder's path:
+// should another folder take the path meanwhile, nothing is done in it.
+// Open() creates the temporary file "<target's name>.Temp" + twelve digits
+// there, exclusively (O_CREAT|O_EXCL|O_NOFOLLOW; a new random name on a
+// collision), with mode 0600: while it is written nobody else can read it.
+// Commit() writes out what is buffered, gives the file its final mode (the
+// target's, with its group and, where permitted, its owner; 0666 less the
+// umask for a new target; never the write bit for others, which a save does
+// not need and which would let anyone change the file), flushes it to disk
+// and closes it; then, when the target and its folder are still the ones
+// resolved (device and inode),
 //  - over an existing target: the one-step exchange where the volume has it
 //    (the temporary file then holds the old content and is deleted), else one
 //    atomic rename() of the temporary file over the target;
@@ -39,16 +46,19 @@ class QIODevice;
 // Failures raise MacOSException naming the call ("open", "write", "fsync",
 // "close", "rename", "renameat2", "link", "FSExchangeObjects", ...) with the
 // system's error text; a missing exchange call raises
-// FunctionNotFoundException. A failure before the exchange removes the
-// temporary file; a failed exchange or move leaves it, complete, beside the
-// untouched target. A target or folder that is no longer the one resolved
-// raises InvalidParameterException ("... is no longer the file this save
-// began with ..."): the temporary file is removed and the file that now
-// carries the name is left as it is. A failure to flush the folder after the
-// exchange raises FolderSyncException (a MacOSException): the target holds
-// the new content then, and the save must not be taken for failed. Type and
-// creator codes are for the caller to set on the temporary file (TempFile()
-// or Handle()) before Commit(), which flushes them to disk with the content.
+// FunctionNotFoundException. Where a folder with the sticky bit refuses the
+// exchange or rename because the target belongs to another user, the
+// message says so in plain words. A save that fails, at whatever step,
+// removes its temporary file (through the folder, and only while its name
+// still carries the file it made) and leaves the target untouched. A
+// target or folder that is no longer the one resolved raises
+// InvalidParameterException ("... is no longer the file this save began
+// with ..."): the file that now carries the name is left as it is. A
+// failure to flush the folder after the exchange raises FolderSyncException
+// (a MacOSException): the target holds the new content then, and the save
+// must not be taken for failed. Type and creator codes are for the caller to
+// set on the temporary file (Handle(), or TempFile()) before Commit(), which
+// flushes them to disk with the content.
 //
 // One object serves one save; it is used on one thread.
 class SafeSave
@@ -101,7 +111,7 @@ public:
     // Removes what killed or failed earlier saves of this target left: the
     // regular files of the user named with this target's temporary-name
     // pattern, changed last before this save began. Nothing else is touched,
-    // and no link is followed. For a caller that holds the target's lock, so
+    // no link is followed, and all is done through the folder resolved. For a caller that holds the target's lock, so
     // that no other save of it is under way. Returns how many went.
     int RemoveLeftovers();
 
@@ -124,6 +134,20 @@ public:
     static Target Resolve(const QString &path);
     // Resolve(path).path.
     static QString RealTarget(const QString &path);
+    // The target's folder as resolved, opened with flags (O_PATH to make,
+    // open or remove names in it; O_RDONLY to list or flush it): a
+    // descriptor to close, or -1 with errno set (ESTALE when the folder's
+    // path no longer leads to the folder resolved). Names in a shared folder
+    // are made and opened through it, never through the path.
+    static int OpenFolder(const Target &target, int flags);
+    // Opens the resolved target, which must be an existing plain file, with
+    // flags (O_RDONLY, O_WRONLY; O_NOFOLLOW, O_NONBLOCK and O_NOCTTY are
+    // added) through its folder as resolved, once it has been seen to be
+    // that very file (device and inode): what was put at its name meanwhile,
+    // a link, a FIFO, a device, another file, is neither followed nor waited
+    // on. st receives what was opened. A descriptor to close, or -1 with
+    // *why saying why not, in words.
+    static int OpenTarget(const Target &target, int flags, struct stat *st, QString *why);
     // The temporary name's pattern for a target: "<name>.Temp" and twelve
     // digits. A name too long for it is cut, and the pattern is then shared
     // (exact false).

@@ -4,31 +4,74 @@
 #include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace SideFiles {
 
 namespace {
 
 const QByteArray kCreatorCode = QByteArrayLiteral("gOwl");
+constexpr int kFreshFolderTries = 20;
 
-[[noreturn]] void raise(const QString &function, int error)
+// The failure names the file.
+[[noreturn]] void raise(const QString &function, int error, const QString &path)
 {
-    throw MacOSException(function, error, MacOSException::StandardMessage(function, error));
+    throw MacOSException(function, error,
+                         QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                             + MacOSException::StandardMessage(function, error));
 }
 
-// The file made at path, closed: removed again, unless the name no longer
-// carries it (then whatever is there now is left alone).
-void takeBack(const QString &path, const struct stat &made)
+// Gives the open side file the permissions of like: first its owner and
+// group as far as permitted, then its bits, without the group's where the
+// group could not be had and never writable by others.
+int copyPermissions(int fd, const struct stat &like)
 {
+    if (FilePlatform::Fchown(fd, like.st_uid, like.st_gid) != 0)
+        FilePlatform::Fchown(fd, uid_t(-1), like.st_gid);
     struct stat now;
-    if (FilePlatform::Lstat(path, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
-        FilePlatform::Unlink(path);
+    if (::fstat(fd, &now) != 0)
+        return -1;
+    mode_t mode = like.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IWOTH);
+    if (now.st_gid != like.st_gid)
+        mode &= ~mode_t(S_IRWXG);
+    return FilePlatform::Fchmod(fd, mode);
+}
+
+// Whether fd is a folder of the user's own with no permission outside widest.
+bool ownFolder(int fd, mode_t widest)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & FilePlatform::kPermissionBits & ~widest) == 0;
+}
+
+// Opens the folder name in parent, made where nothing carries it, when it
+// is the user's own: its descriptor, or -1.
+int openOwn(int parent, const QString &name, mode_t widest)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    if (::mkdirat(parent, encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    FilePlatform::Descriptor folder(
+        ::openat(parent, encoded.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid()) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            errno = EEXIST; // a link or a file has the name
+        return -1;
+    }
+    if (!ownFolder(folder.get(), widest)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return folder.release();
 }
 
 } // namespace
@@ -42,27 +85,30 @@ QString NumberedName(const QString &file, const QString &label, int n, const QSt
     return FilePlatform::ChildPath(folder.isEmpty() ? FilePlatform::FolderOf(info.absoluteFilePath()) : folder, name);
 }
 
-QString WriteNew(const QString &file, const QString &label, const QByteArray &bytes, const QByteArray &typeCode,
-                 const QString &folder)
+Made WriteNew(const Folder &folder, const QString &file, const QString &label, const QByteArray &bytes,
+              const QByteArray &typeCode, const struct stat *like)
 {
-    QString path;
+    Made made;
     int fd = -1;
     for (int n = 1;; ++n) {
-        path = NumberedName(file, label, n, folder);
-        fd = FilePlatform::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        made.path = NumberedName(file, label, n, folder.path);
+        // The user's alone until it is complete.
+        fd = FilePlatform::OpenIn(folder.fd, made.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd >= 0)
             break;
         const int error = errno;
         if (error != EEXIST || n == std::numeric_limits<int>::max())
-            raise(QStringLiteral("open"), error);
+            raise(QStringLiteral("open"), error, made.path);
     }
 
-    struct stat made;
-    if (::fstat(fd, &made) != 0) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
         const int error = errno;
         FilePlatform::Close(fd);
-        raise(QStringLiteral("fstat"), error);
+        raise(QStringLiteral("fstat"), error, made.path);
     }
+    made.device = st.st_dev;
+    made.inode = st.st_ino;
     QString failedCall;
     int error = 0;
     if (FilePlatform::WriteAll(fd, bytes.constData(), bytes.size()) < 0) {
@@ -71,6 +117,10 @@ QString WriteNew(const QString &file, const QString &label, const QByteArray &by
     }
     if (!error)
         FileTypeCodes::SetTypeAndCreator(fd, typeCode, kCreatorCode);
+    if (!error && like && copyPermissions(fd, *like) != 0) {
+        failedCall = QStringLiteral("fchmod");
+        error = errno;
+    }
     if (!error && FilePlatform::Fsync(fd) != 0) {
         failedCall = QStringLiteral("fsync");
         error = errno;
@@ -80,15 +130,44 @@ QString WriteNew(const QString &file, const QString &label, const QByteArray &by
         error = errno;
     }
     if (error) {
-        takeBack(path, made);
-        raise(failedCall, error);
+        TakeBack(folder, made);
+        raise(failedCall, error, made.path);
     }
 
     // The new name reaches the disk with its folder; the content is there
     // already, so a folder that cannot be flushed loses nothing that a
     // crash would not.
-    FilePlatform::SyncFolderOf(path);
-    return path;
+    FilePlatform::SyncFolder(folder.fd, made.path);
+    return made;
+}
+
+void TakeBack(const Folder &folder, const Made &made)
+{
+    struct stat now;
+    if (FilePlatform::LstatIn(folder.fd, made.path, &now) == 0 && now.st_dev == made.device
+        && now.st_ino == made.inode)
+        FilePlatform::UnlinkIn(folder.fd, made.path);
+}
+
+int OpenOwnFolder(const QString &parent, const QString &name, mode_t widest, QString *path)
+{
+    const FilePlatform::Descriptor folder(
+        ::open(QFile::encodeName(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return -1;
+    int fd = openOwn(folder.get(), name, widest);
+    QString chosen = name;
+    // The name is another's: a fresh one, which only this user can have made.
+    for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < kFreshFolderTries; ++attempt) {
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        chosen = name + QLatin1Char('-');
+        for (int i = 0; i < 6; ++i)
+            chosen += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+        fd = openOwn(folder.get(), chosen, widest);
+    }
+    if (fd >= 0)
+        *path = FilePlatform::ChildPath(parent, chosen);
+    return fd;
 }
 
 } // namespace SideFiles

@@ -3,28 +3,71 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 // New files beside a results file that keep what must not be lost: the
 // attempt that the results file could not take, "<name> (recovered N).<ext>",
 // and a results file as it was before a save replaced it,
 // "<name> (before N).<ext>".
 //
-// A name is taken by creating the file exclusively
-// (O_CREAT|O_EXCL|O_NOFOLLOW): whatever carries the name already -- a file,
-// a folder, a symbolic link, even a dangling one -- makes it taken, and the
-// next N is tried. The content is then written through the descriptor of the
-// file so created, so that nothing placed at the name meanwhile is written
-// into or followed.
+// They are made in a folder held open as a descriptor that the caller
+// checked (the results file's folder as SafeSave::Resolve approved it and
+// SafeSave::OpenFolder reopened it, or a folder of the user's own), never
+// through a path: a link another user put in the path's folders, or a folder
+// swapped for another meanwhile, leads nowhere. A name is taken by creating
+// the file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW): whatever carries the name
+// already -- a file, a folder, a symbolic link, even a dangling one -- makes
+// it taken, and the next N is tried. The content is then written through the
+// descriptor of the file so created, so that nothing placed at the name
+// meanwhile is written into or followed.
+//
+// A side file is never readable by more users than the results file: it is
+// made 0600 and, once written, given the results file's permission bits (and
+// its group, and as root its owner, where that can be done; without the
+// group, no permission for the group), never the write bit for others.
+// Without a results file to copy from it stays 0600.
 namespace SideFiles {
+
+// A folder to make side files in: its descriptor (O_PATH will do), owned by
+// the caller, and its path, for the names.
+struct Folder
+{
+    int fd = -1;
+    QString path;
+};
+
+// A side file made: its path, and the file it is.
+struct Made
+{
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
 
 // "<folder>/<base> (<label> n).<extension>" for file; an empty folder means
 // the file's own folder.
 QString NumberedName(const QString &file, const QString &label, int n, const QString &folder = QString());
 
-// Creates the first free numbered name from 1, writes bytes into it, marks
-// it with the type codes (where the volume takes them) and flushes it and its
-// folder to disk; returns its path. Raises MacOSException naming the call
-// that failed with the system's reason; a file it made is removed again then.
-QString WriteNew(const QString &file, const QString &label, const QByteArray &bytes, const QByteArray &typeCode,
-                 const QString &folder = QString());
+// Creates the first free numbered name from 1 for file in folder, writes
+// bytes into it, marks it with the type codes (where the volume takes them),
+// gives it its permissions from like (the results file; nullptr: none, 0600)
+// and flushes it and its folder to disk. Raises MacOSException naming the
+// call that failed, with the file and the system's reason as its message; a
+// file it made is removed again then.
+Made WriteNew(const Folder &folder, const QString &file, const QString &label, const QByteArray &bytes,
+              const QByteArray &typeCode, const struct stat *like);
+
+// Removes a side file made in folder, while its name still carries it.
+void TakeBack(const Folder &folder, const Made &made);
+
+// Opens (O_PATH) a folder of the user's own named name in the folder parent,
+// making it (mode 0700) where nothing carries the name. It must be a real
+// folder, not a link, that belongs to the user and gives no permission
+// outside widest (0700: none for anyone else). Where the name is another's
+// -- another user may have taken it first -- or is no such folder, a fresh
+// folder "<name>-" and six random characters is made instead. The
+// descriptor, with *path set, or -1 with errno set.
+int OpenOwnFolder(const QString &parent, const QString &name, mode_t widest, QString *path);
 
 } // namespace SideFiles

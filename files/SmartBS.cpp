@@ -1,6 +1,7 @@
 #include "files/SmartBS.h"
 
 #include "common/RuntimeException.h"
+#include "common/Values.h"
 #include "files/BinaryStream.h"
 #include "files/Encryption.h"
 #include "files/GeneralFiles.h"
@@ -168,7 +169,10 @@ void SmartBS::writePacket(const BSpacket &p)
         bs.WriteBoolean(p.bBoolean);
         break;
     case BSpacket::SmallInteger:
-        bs.WriteInt8(p.bByte);
+        // A value its byte cannot hold is written as the nearest one it can:
+        // a time limit of 200 minutes kept as its low byte would read back
+        // as -56, which is no limit at all.
+        bs.WriteInt8(Values::ToInt8(p.bByte));
         break;
     case BSpacket::String:
         writeString(p.bString, encipher);

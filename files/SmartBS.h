@@ -10,7 +10,8 @@ class BinaryStream;
 //
 // A packet is its code (Int32), its type (Int8) and the payload of that type:
 // type 0 a Boolean, type 1 an Int8, type 2 a P-string, type 3 two P-strings
-// and twenty super P-strings; any other type has no payload. With the
+// and twenty super P-strings; any other type has no payload. The small
+// integer of type 1 is written saturated to -128..127, never wrapped. With the
 // encipherment switch on, every string of a packet whose code is not 163 to
 // 167 travels enciphered (Encryption).
 //

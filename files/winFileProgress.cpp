@@ -1,5 +1,6 @@
 #include "files/winFileProgress.h"
 
+#include "common/GeneralWidgets.h"
 #include "common/Localizable.h"
 #include "common/RuntimeException.h"
 #include "controls/CPStaticTextSmall.h"
@@ -182,6 +183,20 @@ bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutM
     }
     close();
     return done;
+}
+
+bool winFileProgress::LockResultsFile(Quiz &quiz, int timeoutMs, QWidget *parent)
+{
+    if (quiz.LockResultsFile(0))
+        return true;
+    if (!quiz.ResultsFileLockBusy())
+        return false;
+    // Another reader is saving into the same file: a short wait, as a rule,
+    // shown by the cursor.
+    const General::WaitCursor waiting;
+    winFileProgress progress(parent);
+    progress.WaitUntil([&quiz] { return quiz.LockResultsFile(0) || !quiz.ResultsFileLockBusy(); }, timeoutMs);
+    return quiz.ResultsFileLocked();
 }
 
 void winFileProgress::reject()

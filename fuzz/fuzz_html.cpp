@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     PlacedTree placed;
     parser.Parse(html, placed);
-    if (!placed.faults.isEmpty()
+    if (!placed.Faults().isEmpty()
         || TreeDump::dumpChildren(*placed.root) != TreeDump::dumpChildren(*parser.Parse(html)))
         __builtin_trap();
 

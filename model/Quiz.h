@@ -28,6 +28,7 @@ class pgSQLRecordSet;
 class ProgressHook;
 class QObject;
 class ResultsFileLock;
+class SmartBS;
 class SmartStream;
 
 // The quiz document: its settings, its questions and the students' attempts,
@@ -107,6 +108,9 @@ public:
     void OpenResults(ProgressHook *progress);
     void SaveQuiz(ProgressHook *progress);
     bool AppendFile(const QString &file, ProgressHook *progress, AppendDialog *dialog);
+    // The same merge from a file's whole content, read by the caller (the
+    // results file under its lock, read once through a checked descriptor).
+    bool AppendFileContent(const QByteArray &content, ProgressHook *progress, AppendDialog *dialog);
     bool AppendComputerLabResults(SmartStream *stream, qint32 unused);
     bool ReadStudentFromBuffer(SmartStream *stream, const studentRecordPtr &student);
     QByteArray GetBinaryData(bool uncompressed);
@@ -119,10 +123,12 @@ public:
     // The lock of the results file, "<QuizResultsFile>.lock" beside it
     // (files/QuizSave.cpp, with SaveResults and SaveQuiz). A reader holds it
     // from before it looks whether the results file exists, through the
-    // merge, to the end of the save. LockResultsFile waits up to timeoutMs
-    // milliseconds (0: one try; negative: as long as it takes) and answers
-    // whether the quiz holds the lock; it raises NilObjectException without
-    // a results file. The results file is resolved once, when the lock is
+    // merge, to the end of the save. LockResultsFile(0) tries once and
+    // never waits (what the user-interface thread calls, from a wait that
+    // runs the event loop); a positive timeoutMs sleeps between tries for up
+    // to that long (negative: as long as it takes), for other threads only.
+    // It answers whether the quiz holds the lock; it raises
+    // NilObjectException without a results file. The results file is resolved once, when the lock is
     // taken; SaveResults under the lock saves into that same file (and fails
     // when another file has taken its place) and first removes what earlier
     // saves of it left behind. The quiz releases the lock when it goes.
@@ -133,11 +139,17 @@ public:
     // be): what the save under the lock reads and writes; empty without the
     // lock.
     QString LockedResultsPath() const;
-    // Why the last LockResultsFile failed, or an empty text.
+    // Why the last LockResultsFile failed, or an empty text: while the lock
+    // stays busy, that another reader kept the results file busy and for how
+    // long (counted from the first of the tries that found it busy).
     QString ResultsFileLockError() const;
     // Whether the last LockResultsFile failed because another holds the lock
     // (rather than because no lock can be made there).
     bool ResultsFileLockBusy() const;
+    // The lock as the last LockResultsFile left it, held or not (its
+    // Target() is the results file as resolved for it), or nullptr before
+    // one and after UnlockResultsFile.
+    const ResultsFileLock *ResultsLock() const;
 
     // Quiz server rows and addresses (server/QuizServer.cpp).
     qint32 QuestionIndex(qint32 serverID) const;
@@ -247,6 +259,7 @@ private:
 
     // Quiz and results files (files/QuizFiles.cpp).
     bool readFromStream(SmartStream *stream, bool append, ProgressHook *progress, AppendDialog *dialog);
+    bool appendStream(SmartBS *stream, ProgressHook *progress, AppendDialog *dialog);
     bool HandlePacket(BSpacket &packet, qint32 &questionNumber, qint32 &studentNumber, bool append,
                       bool resultsAppend, AppendDialog *dialog);
     void GetBinaryDataLoaded();

@@ -1,13 +1,16 @@
 #include "questionview/MovieController.h"
 
 #include "common/Localizable.h"
+#include "controls/FontPresets.h"
 #include "questionview/MovieEngine.h"
 
+#include <QLabel>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -37,6 +40,8 @@ READER_LOCALIZABLE_TEXT(MovieController, kStepForward, "Step forward")
 READER_LOCALIZABLE_TEXT(MovieController, kSoundOff, "Sound off")
 READER_LOCALIZABLE_TEXT(MovieController, kSoundOn, "Sound on")
 READER_LOCALIZABLE_TEXT(MovieController, kNoSound, "No sound output on this computer")
+READER_LOCALIZABLE_TEXT(MovieController, kCannotPlaySound,
+                        "This sound cannot be played: this computer has no sound output.")
 
 MovieController::MovieController(QWidget *parent)
     : QWidget(parent)
@@ -49,6 +54,12 @@ MovieController::MovieController(QWidget *parent)
     btnStepForward = barButton(this, QStyle::SP_MediaSeekForward, kStepForward());
     btnSound = barButton(this, QStyle::SP_MediaVolume, kSoundOff());
     btnSound->setCheckable(true);
+    lblNoSound = new QLabel(this);
+    lblNoSound->setTextFormat(Qt::PlainText);
+    lblNoSound->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblNoSound->setToolTip(kCannotPlaySound());
+    FontPresets::SetTextSize(lblNoSound, 10);
+    lblNoSound->hide();
 
     connect(btnPlay, &QToolButton::clicked, this, &MovieController::playOrPause);
     connect(btnStepBack, &QToolButton::clicked, this, [this] { step(-StepMilliseconds); });
@@ -59,7 +70,7 @@ MovieController::MovieController(QWidget *parent)
         showSound();
     });
     connect(sldPosition, &QSlider::sliderMoved, this, [this](int position) {
-        if (m_engine)
+        if (canPlay())
             m_engine->SetPosition(position);
     });
     setEnabled(false);
@@ -73,6 +84,7 @@ void MovieController::SetEngine(MovieEngine *engine)
     setEnabled(engine != nullptr);
     if (!engine) {
         showSound();
+        showContent();
         return;
     }
     connect(engine, &MovieEngine::PlayingChanged, this, &MovieController::showPlaying);
@@ -81,15 +93,32 @@ void MovieController::SetEngine(MovieEngine *engine)
     });
     connect(engine, &MovieEngine::DurationChanged, this, &MovieController::showDuration);
     connect(engine, &MovieEngine::PositionChanged, this, &MovieController::showPosition);
+    connect(engine, &MovieEngine::ContentChanged, this, &MovieController::showContent);
     connect(engine, &QObject::destroyed, this, [this] { SetEngine(nullptr); });
     showPlaying(engine->IsPlaying());
     btnSound->setChecked(engine->IsMuted());
     showSound();
     showDuration(engine->Duration());
     showPosition(engine->Position());
+    showContent();
 }
 
 void MovieController::resizeEvent(QResizeEvent *)
+{
+    layOut();
+}
+
+bool MovieController::canPlay() const
+{
+    return m_engine && (m_engine->HasAudioOutput() || m_engine->HasPicture());
+}
+
+bool MovieController::soundCannotPlay() const
+{
+    return m_engine && !m_engine->HasAudioOutput() && m_engine->IsLoaded() && !m_engine->HasPicture();
+}
+
+void MovieController::layOut()
 {
     const int h = height();
     int left = 0;
@@ -100,6 +129,10 @@ void MovieController::resizeEvent(QResizeEvent *)
     btnStepBack->setGeometry(right, 0, h, h);
     btnStepForward->setGeometry(right + h, 0, h, h);
     btnSound->setGeometry(right + 2 * h, 0, h, h);
+
+    const int textWidth = std::max(width() - left - 4, 0);
+    lblNoSound->setGeometry(left + 2, 0, textWidth, h);
+    lblNoSound->setText(lblNoSound->fontMetrics().elidedText(kNoSound(), Qt::ElideRight, textWidth));
 }
 
 void MovieController::playOrPause()
@@ -108,13 +141,13 @@ void MovieController::playOrPause()
         return;
     if (m_engine->IsPlaying())
         m_engine->Pause();
-    else
+    else if (canPlay())
         m_engine->Play();
 }
 
 void MovieController::step(qint64 by)
 {
-    if (!m_engine)
+    if (!canPlay())
         return;
     if (m_engine->IsPlaying())
         m_engine->Pause();
@@ -127,12 +160,26 @@ void MovieController::step(qint64 by)
 void MovieController::showPlaying(bool playing)
 {
     btnPlay->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    btnPlay->setToolTip(playing ? kPause() : kPlay());
+    btnPlay->setToolTip(playing ? kPause() : soundCannotPlay() ? kCannotPlaySound() : kPlay());
+}
+
+void MovieController::showContent()
+{
+    const bool playable = canPlay();
+    const bool noSound = soundCannotPlay();
+    btnPlay->setEnabled(playable);
+    for (QWidget *control : std::initializer_list<QWidget *>{sldPosition, btnStepBack, btnStepForward}) {
+        control->setEnabled(playable);
+        control->setHidden(noSound);
+    }
+    btnSound->setHidden(noSound);
+    lblNoSound->setVisible(noSound);
+    showPlaying(m_engine && m_engine->IsPlaying());
 }
 
 void MovieController::showSound()
 {
-    const bool hasSound = !m_engine || m_engine->HasSound();
+    const bool hasSound = !m_engine || m_engine->HasAudioOutput();
     const bool muted = btnSound->isChecked();
     btnSound->setEnabled(hasSound);
     btnSound->setIcon(style()->standardIcon(hasSound && !muted ? QStyle::SP_MediaVolume

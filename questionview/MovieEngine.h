@@ -39,10 +39,17 @@ public:
 
     virtual void SetMuted(bool muted) = 0;
     virtual bool IsMuted() const = 0;
-    // Whether the engine has a sound output to play through. Without one
-    // (a machine with no audio device) a movie's picture plays alone and a
-    // sound plays silently.
-    virtual bool HasSound() const = 0;
+    // Whether the machine has an audio output for the engine to play
+    // through. Without one (a machine with no audio device) a movie's picture
+    // plays alone, and a sound cannot be played at all.
+    virtual bool HasAudioOutput() const = 0;
+
+    // Whether the engine has read the opened file and knows what it holds;
+    // false until then and when the file cannot be read.
+    virtual bool IsLoaded() const = 0;
+    // Whether the opened file has a picture: a movie has one, a sound has
+    // none. False until the file is loaded.
+    virtual bool HasPicture() const = 0;
 
     // The movie's own size: empty for a sound, and until the engine has
     // learnt it (a movie's size is known only some time after opening).
@@ -66,6 +73,8 @@ signals:
     void PositionChanged(qint64 position);
     void DurationChanged(qint64 duration);
     void MutedChanged(bool muted);
+    // IsLoaded or HasPicture changed.
+    void ContentChanged();
     // The movie cannot be played; the message says why.
     void Failed(const QString &message);
 };

@@ -50,6 +50,8 @@ QtMovieEngine::QtMovieEngine(QWidget *videoParent)
     connect(m_player, &QMediaPlayer::durationChanged, this, &MovieEngine::DurationChanged);
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &message) { emit Failed(message); });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMovieEngine::reportContent);
+    connect(m_player, &QMediaPlayer::hasVideoChanged, this, &QtMovieEngine::reportContent);
 }
 
 void QtMovieEngine::PrepareBackend()
@@ -124,9 +126,31 @@ bool QtMovieEngine::IsMuted() const
     return m_audio && m_audio->isMuted();
 }
 
-bool QtMovieEngine::HasSound() const
+bool QtMovieEngine::HasAudioOutput() const
 {
     return m_audio != nullptr;
+}
+
+bool QtMovieEngine::IsLoaded() const
+{
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::StalledMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+    case QMediaPlayer::EndOfMedia:
+        return true;
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+    case QMediaPlayer::InvalidMedia:
+        break;
+    }
+    return false;
+}
+
+bool QtMovieEngine::HasPicture() const
+{
+    return IsLoaded() && m_player->hasVideo();
 }
 
 QSize QtMovieEngine::VideoSize() const
@@ -140,4 +164,15 @@ void QtMovieEngine::learnVideoSize(QSize size)
         return;
     m_videoSize = size;
     emit VideoSizeChanged(size);
+}
+
+void QtMovieEngine::reportContent()
+{
+    const bool loaded = IsLoaded();
+    const bool picture = HasPicture();
+    if (loaded == m_loaded && picture == m_picture)
+        return;
+    m_loaded = loaded;
+    m_picture = picture;
+    emit ContentChanged();
 }

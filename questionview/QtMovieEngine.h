@@ -16,7 +16,9 @@ class QVideoWidget;
 // back end, its picture in a QVideoWidget and its sound through the default
 // audio output. On a machine without any audio output the player gets no
 // sound output at all (the back end would otherwise write to a device that
-// does not exist, in its own thread, and take the reader down with it).
+// does not exist, in its own thread, and take the reader down with it); a
+// sound played there would run on a clock that barely moves, so it is not
+// started (MovieController asks HasAudioOutput and HasPicture).
 class QtMovieEngine : public MovieEngine
 {
     Q_OBJECT
@@ -35,7 +37,9 @@ public:
     qint64 Duration() const override;
     void SetMuted(bool muted) override;
     bool IsMuted() const override;
-    bool HasSound() const override;
+    bool HasAudioOutput() const override;
+    bool IsLoaded() const override;
+    bool HasPicture() const override;
     QSize VideoSize() const override;
 
     // Chooses the FFmpeg back end unless the user chose one; it takes effect
@@ -56,10 +60,15 @@ public:
 
 private:
     void learnVideoSize(QSize size);
+    // Emits ContentChanged when IsLoaded or HasPicture no longer says what
+    // was last reported.
+    void reportContent();
 
     QMediaPlayer *m_player = nullptr;
     // nullptr when the machine has no audio output.
     QAudioOutput *m_audio = nullptr;
     QVideoWidget *m_video = nullptr;
     QSize m_videoSize;
+    bool m_loaded = false;
+    bool m_picture = false;
 };

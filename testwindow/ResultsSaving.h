@@ -8,23 +8,42 @@
 #include <functional>
 
 // The save at the end of a quiz: the existing results file is merged into
-// the quiz and the whole file written again, under the results file's lock,
-// taken before looking whether the file exists and held to the end of the
-// save. While another reader holds the lock, the save waits behind the
-// progress window, the event loop running.
+// the quiz and the whole file written again.
+//
+// Under the results file's lock (taken before looking whether the file
+// exists; while another reader holds it, the save waits behind the progress
+// window, the event loop running) run only: the one read of the results file
+// -- through its folder as the lock resolved it, the very file the lock
+// resolved (device and inode), a plain file opened without following a link
+// or waiting on a FIFO --, the merge, the check and the kept copy, all from
+// those same bytes; the save itself; and the recovered file when one is
+// needed. The lock is released before any message waits for the student:
+// another reader ending meanwhile saves at once.
 //
 // The attempt is never lost. When the results file stays locked by another
 // reader, cannot be read, holds another quiz or is damaged, or when the save
 // fails, the file is left exactly as it is and the attempt alone goes into a
-// new results file beside it, "<name> (recovered N).<extension>" with the
-// first free N from 1; where that folder takes no file either, into the
-// same name in the user's own folder "Recovered results". The student is
-// told so, with the name of that file and the system's reason.
+// new results file, "<name> (recovered N).<extension>" with the first free N
+// from 1: beside the results file, in the folder its lock resolved (made
+// through that folder's descriptor, never through the path as given); where
+// that folder takes no file or its path was refused (a link another user
+// planted in it), into the user's own folder "Recovered results"; and where
+// that takes none either, into a folder of the user's alone in the system's
+// temporary folder, "gladeOwl Reader recovered results <user id>" (0700,
+// checked to be the user's; another name where someone else took that one).
+// The student is told where it went, and, for each file that failed, its
+// name and the system's reason; for a lock that stayed busy, the lock's own
+// reason.
 //
 // A results file that merged but did not read whole and clean (cut off, a
 // packet passed over or out of place) is replaced only after its original
-// has been kept, byte for byte, beside it as "<name> (before N).<extension>";
-// the student is told its name.
+// has been kept, byte for byte, beside the file under the lock (not beside
+// a link that names it) as "<name> (before N).<extension>"; the student is
+// told its name once the save is done.
+//
+// Side files are readable by no more users than the results file: they get
+// its permission bits, never the write bit for others; recovered files in
+// the user's own folders are 0600.
 namespace ResultsSaving {
 
 // How long the save waits for another reader's lock, in milliseconds.
@@ -36,7 +55,7 @@ int &LockWaitMs();
 using Saver = std::function<void(const QuizPtr &quiz)>;
 Saver &SaveRunner();
 
-// The user's own folder for recovered results.
+// The user's own folder for recovered results (the second place).
 QString OwnRecoveredFolder();
 
 enum class Outcome {
@@ -63,6 +82,7 @@ Result MergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student);
 
 // Texts of the save's outcomes.
 QString kResultsSaving_RecoveredOwnFolder();
+QString kResultsSaving_RecoveredTemporary();
 QString kResultsSaving_NotRecovered();
 QString kResultsSaving_Kept();
 QString kResultsSaving_KeptExplain();

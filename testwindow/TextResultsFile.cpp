@@ -27,22 +27,17 @@ void reportFailure(const QString &path, const QString &why)
                  qPrintable(QDir::toNativeSeparators(path)), qPrintable(why));
 }
 
-// The whole of bytes over the start of an existing file, which is then cut
-// to their length. The room is taken first, so that a full disk stops the
-// write before a byte of the old content has changed.
-bool writeInPlace(const QString &path, const QByteArray &bytes, QString *why)
+// The whole of bytes over the start of the existing file resolved, which
+// is then cut to their length: opened through its folder as resolved, and
+// only when it is still that very plain file. The room is taken first, so
+// that a full disk stops the write before a byte of the old content has
+// changed.
+bool writeInPlace(const SafeSave::Target &target, const QByteArray &bytes, QString *why)
 {
-    const int fd = FilePlatform::Open(path, O_WRONLY | O_NOFOLLOW, 0);
-    if (fd < 0) {
-        *why = MacOSException::StandardMessage(QStringLiteral("open"), errno);
-        return false;
-    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why = QStringLiteral("not a plain file");
-        FilePlatform::Close(fd);
+    const int fd = SafeSave::OpenTarget(target, O_WRONLY, &st, why);
+    if (fd < 0)
         return false;
-    }
     int error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
     if (error == EOPNOTSUPP || error == EINVAL)
         error = 0; // the file system cannot reserve room; the write must do
@@ -122,12 +117,22 @@ bool Write(const QString &path, const QString &line)
         return false;
     const QString target = QFileInfo(path).absoluteFilePath();
     const QByteArray bytes = line.toUtf8() + '\n';
+    // The results file's rules for links: resolved once, a link followed
+    // only where no other user planted it. A path refused writes nothing.
+    SafeSave::Target resolved;
+    try {
+        resolved = SafeSave::Resolve(target);
+    } catch (const RuntimeException &e) {
+        reportFailure(target, e.Message());
+        return false;
+    }
     QString why;
     try {
-        SafeSave::Replace(target, [&bytes](QIODevice &out) {
-            if (out.write(bytes) != bytes.size())
-                throw RuntimeException(QStringLiteral("TextResultsFile.Write: the line was not written."));
-        });
+        SafeSave save(resolved);
+        const std::unique_ptr<QIODevice> out = save.Open();
+        if (out->write(bytes) != bytes.size())
+            throw RuntimeException(QStringLiteral("TextResultsFile.Write: the line was not written."));
+        save.Commit();
         return true;
     } catch (const FolderSyncException &) {
         // The new file is in place; only its folder's entry may not have
@@ -139,16 +144,10 @@ bool Write(const QString &path, const QString &line)
         why = e.Message();
     }
     // A folder that takes no new file may still let the file itself be
-    // written.
-    QString real = target;
-    try {
-        real = SafeSave::RealTarget(target);
-    } catch (const RuntimeException &) {
-    }
-    const QFileInfo existing(real);
-    if (existing.exists() && existing.isFile()) {
+    // written: the one resolved, through its folder.
+    if (resolved.exists) {
         QString inPlace;
-        if (writeInPlace(real, bytes, &inPlace))
+        if (writeInPlace(resolved, bytes, &inPlace))
             return true;
         why += QStringLiteral("; in place: ") + inPlace;
     }

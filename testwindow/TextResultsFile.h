@@ -27,11 +27,15 @@ QString Number(double points);
 QString Line(const QuizPtr &quiz, const studentRecordPtr &student);
 
 // Writes line and one LF, in UTF-8, as the whole content of the file at path
-// (made absolute first). The file is replaced in one step through a new file
-// beside it; where the folder refuses that, an existing file is written in
-// place and keeps its mode. A failure is written to standard error and
-// leaves any old file as it was; the result tells whether the line was
-// written. An empty path writes nothing.
+// (made absolute first). The path is resolved as the results file's is
+// (SafeSave::Resolve): a link is followed only where no other user planted
+// it, and a path refused writes nothing. The file is replaced in one step
+// through a new file beside it (SafeSave); where the folder refuses that, an
+// existing file is written in place, through its folder as resolved and only
+// while it is still that plain file, and keeps its mode. A failure is
+// written to standard error with its reason and leaves any old file as it
+// was; the result tells whether the line was written. An empty path writes
+// nothing.
 bool Write(const QString &path, const QString &line);
 
 } // namespace TextResultsFile

@@ -3,10 +3,14 @@
 // The main function of a test that runs with the real application object:
 // the file types, then App, in folders of the test's own (the runtime folder
 // of the reader's socket, the configuration folder of its preferences and
-// settings), on the offscreen platform unless another is named.
+// settings), on the offscreen platform unless another is named. Started as
+// a child (ChildProcess.h), it runs its job in the same application object,
+// in the folders and on the platform of the test that started it.
 //
 //     READER_APPLICATION_TEST_MAIN(tst_Startup)
 //     return RunWithApplication<tst_OnX11>(argc, argv, "xcb");
+
+#include "ChildProcess.h"
 
 #include "app/App.h"
 #include "common/FileTypes.h"
@@ -21,6 +25,16 @@
 template <class Test>
 int RunWithApplication(int argc, char **argv, const char *platform = "offscreen")
 {
+    if (ChildProcess::EnterChildMode(argc, argv)) {
+        // The test's folders and platform are in the environment it handed on.
+        InitFileTypes();
+        App app(argc, argv);
+        ChildProcess::Detail::TestCaseRunner() = [](const QStringList &arguments) {
+            Test test;
+            return QTest::qExec(&test, arguments);
+        };
+        return ChildProcess::RunJob();
+    }
     // Before anything asks for them.
     QTemporaryDir home;
     if (!home.isValid())

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -55,6 +56,62 @@ private:
     int m_answered = 0;
     QPointer<Dialog> m_last;
     QTimer m_timer;
+};
+
+// A message box that nobody closes would hang the test: after a long while
+// the rescue closes every message box still open (and, from then on, every
+// one that opens), so that the code waiting in exec() goes on and the test
+// ends. What the test meant to close is then closed by the rescue instead, so
+// a rescue that fired fails the test: check it once the waiting call has
+// returned, where the failure says which dialogs were left open,
+//
+//     const DialogRescue rescue;
+//     ...                          // code that shows dialogs and waits
+//     QVERIFY2(!rescue.Fired(), rescue.Report());
+//
+// and should the test end without failing, the rescue fails it as it goes.
+class DialogRescue
+{
+public:
+    explicit DialogRescue(int afterMs = 20000)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { rescue(); });
+        m_timer.start(afterMs);
+    }
+    DialogRescue(const DialogRescue &) = delete;
+    DialogRescue &operator=(const DialogRescue &) = delete;
+    ~DialogRescue()
+    {
+        if (Fired() && !QTest::currentTestFailed())
+            QTest::qFail(Report(), __FILE__, __LINE__);
+    }
+
+    bool Fired() const { return !m_rescued.isEmpty(); }
+    // Names the message boxes the rescue closed, by their first lines.
+    const char *Report() const { return m_report.constData(); }
+
+private:
+    void rescue()
+    {
+        m_timer.setInterval(100);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            m_rescued << box->text().section(QLatin1Char('\n'), 0, 0);
+            box->done(QDialog::Rejected);
+        }
+        if (Fired()) {
+            m_report = (QStringLiteral("left open, closed by the rescue: \"") + m_rescued.join(QStringLiteral("\", \""))
+                        + u'"')
+                           .toUtf8();
+        }
+    }
+
+    QTimer m_timer;
+    // The first line of each message box the rescue closed.
+    QStringList m_rescued;
+    QByteArray m_report;
 };
 
 // Clicks the message box's button of that caption, as a person would.

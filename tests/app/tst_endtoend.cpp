@@ -7,7 +7,7 @@
 
 #include "ApplicationTestMain.h"
 #include "ModalDialogs.h"
-#include "../testwindow/ResultsFiles.h"
+#include "ResultsFiles.h"
 
 #include "app/App.h"
 #include "app/Automation.h"
@@ -22,6 +22,7 @@
 #include "files/ResultsFileLock.h"
 #include "model/Quiz.h"
 #include "questionview/QuestionContainer.h"
+#include "testwindow/QuizInfoBlock.h"
 #include "testwindow/winTest.h"
 
 #include <QAbstractButton>
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void twoAttemptsIntoOneResultsFile();
     void aResultsFileOfAnotherQuizIsLeftAlone();
     void aTimeOutSavesBeforeItsMessage();
+    void aTimeLimitBeyondOneByteRunsInFull();
     void theSessionEndsWhileAQuestionIsOpen();
     void theProgramSavesTheQuizWhenTheSessionEnds_data();
     void theProgramSavesTheQuizWhenTheSessionEnds();
@@ -322,6 +324,51 @@ void tst_EndToEnd::aTimeOutSavesBeforeItsMessage()
     QVERIFY(lineAtMessage.contains("\tFay Example\t"));
     QVERIFY(m_answered > 0);
     QCOMPARE(readResults(results)->Students.at(1)->TAAnswerGiven(m_answered), QStringLiteral("Danube"));
+}
+
+void tst_EndToEnd::aTimeLimitBeyondOneByteRunsInFull()
+{
+    // The results file keeps the quiz's limit in one signed byte: it holds
+    // 127 minutes, the largest it can, while the quiz runs its 200.
+    qint64 now = 0;
+    Ticks::ScopedClock clock([&] { return now * 60 / 1'000'000; });
+    const QString results = m_dir.filePath(QStringLiteral("Results.rlt"));
+    QFile::remove(results);
+
+    // Once the page is built: the allowance, and the count-down 127 minutes
+    // and 2 seconds on; then the clock moves past the 200 minutes.
+    qint32 allowed = 0;
+    qint32 limitOfTheRunningQuiz = 0;
+    QString lineAfter127Minutes;
+    bool endedAfter127Minutes = true;
+    QTimer student;
+    connect(&student, &QTimer::timeout, this, [&] {
+        winTest *window = winTest::Existing();
+        if (now != 0 || !window || !window->PageBuilt())
+            return;
+        QuizInfoBlock *header = window->QuizInfoBlock1;
+        allowed = header->TimeLimitLength;
+        limitOfTheRunningQuiz = window->TheQuiz->timeLimit;
+        now = (127 * 60 + 2) * 1'000'000LL;
+        header->UpdateTimeRemaining();
+        lineAfter127Minutes = header->lblTimeRemaining ? header->lblTimeRemaining->text() : QString();
+        endedAfter127Minutes = window->HasEndedQuiz || !header->TimerRunning();
+        now = (200 * 60 + 1) * 1'000'000LL;
+    });
+    student.start(20);
+
+    QCOMPARE(runApplication(automationFileIn(m_dir.path(), QStringLiteral("Kim Example"), "TimeLimit = 200\n")), 0);
+    QCOMPARE(limitOfTheRunningQuiz, 200);
+    QCOMPARE(allowed, 200 * 60);
+    QVERIFY(!endedAfter127Minutes);
+    QCOMPARE(lineAfter127Minutes, QStringLiteral("Time Remaining: 72 minutes, 58 seconds"));
+    // The time ran out only after the 200 minutes.
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY(m_shown.first().startsWith(QStringLiteral("Time Limit Expired|")));
+    const QuizPtr saved = readResults(results);
+    QCOMPARE(studentNames(saved), QStringList{QStringLiteral("Kim Example")});
+    QCOMPARE(saved->timeLimit, 127);
+    QCOMPARE(saved->period, 1);
 }
 
 void tst_EndToEnd::theSessionEndsWhileAQuestionIsOpen()

@@ -20,7 +20,8 @@
 // Xvfb, openbox or the xcb platform cannot start, the test says so and skips.
 
 #include "ApplicationTestMain.h"
-#include "../testwindow/ResultsFiles.h"
+#include "ResultsFiles.h"
+#include "VirtualXServer.h"
 #include "../testwindow/TestWindowFixture.h"
 
 #include "app/App.h"
@@ -38,7 +39,6 @@
 #include "testwindow/winTest.h"
 
 #include <QAbstractButton>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -50,10 +50,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <sys/prctl.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -107,23 +105,6 @@ QList<Ending> endings()
         }
     }
     return list;
-}
-
-// A process that dies with the test process, however that ends.
-void dieWithTheTest(QProcess &process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
 }
 
 // The X server's test keyboard and pointer, on the reader's own connection:
@@ -727,9 +708,6 @@ private Q_SLOTS:
     void quizzesOnX11();
 
 private:
-    // Starts Xvfb on a free display; the display's name, or empty with the
-    // reason in why.
-    QString startXServer(QString *why);
     bool startWindowManager(const QString &display, QString *why);
 
     QTemporaryDir m_dir;
@@ -773,38 +751,12 @@ void tst_EndToEndX11::initTestCase()
 void tst_EndToEndX11::cleanup()
 {
     // Nothing the test started outlives it.
-    stop(m_reader);
-    stop(m_windowManager);
-    stop(m_xserver);
+    VirtualXServer::Stop(m_reader);
+    VirtualXServer::Stop(m_windowManager);
+    VirtualXServer::Stop(m_xserver);
     QFile::remove(m_dir.filePath(QStringLiteral("Results.rlt")));
     QFile::remove(m_dir.filePath(QStringLiteral("Timed.rlt")));
     QFile::remove(m_dir.filePath(QStringLiteral("wm-ready")));
-}
-
-QString tst_EndToEndX11::startXServer(QString *why)
-{
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        *why = QStringLiteral("Xvfb is not installed (scripts/install-deps installs it)");
-        return QString();
-    }
-    dieWithTheTest(m_xserver);
-    // The server writes its display number to standard output once clients
-    // can connect.
-    m_xserver.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QByteArray number;
-    QDeadlineTimer deadline(StartMs);
-    while (!number.contains('\n') && m_xserver.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        m_xserver.waitForReadyRead(100);
-        number += m_xserver.readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
-        *why = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xserver.readAllStandardError());
-        return QString();
-    }
-    return QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 }
 
 bool tst_EndToEndX11::startWindowManager(const QString &display, QString *why)
@@ -819,7 +771,7 @@ bool tst_EndToEndX11::startWindowManager(const QString &display, QString *why)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     m_windowManager.setProcessEnvironment(environment);
-    dieWithTheTest(m_windowManager);
+    VirtualXServer::DieWithTheTest(m_windowManager);
     m_windowManager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                     QStringLiteral("touch ") + ready});
     const bool started = QTest::qWaitFor(
@@ -843,7 +795,7 @@ void tst_EndToEndX11::quizzesOnX11()
 {
     QFETCH(bool, windowManager);
     QString why;
-    const QString display = startXServer(&why);
+    const QString display = VirtualXServer::Start(m_xserver, &why, ScreenWidth, ScreenHeight, StartMs);
     if (display.isEmpty())
         QSKIP(qPrintable(why));
     if (windowManager && !startWindowManager(display, &why))
@@ -856,12 +808,11 @@ void tst_EndToEndX11::quizzesOnX11()
     environment.insert(QLatin1String(WindowManagerVariable), windowManager ? QStringLiteral("1") : QStringLiteral("0"));
     m_reader.setProcessEnvironment(environment);
     m_reader.setProcessChannelMode(QProcess::MergedChannels);
-    dieWithTheTest(m_reader);
+    VirtualXServer::DieWithTheTest(m_reader);
     m_reader.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildFlag)});
     const bool finished = m_reader.waitForFinished(ChildMs);
     const QString output = QString::fromLocal8Bit(m_reader.readAll());
-    if (output.contains(QLatin1String("could not connect to display"))
-        || output.contains(QLatin1String("no Qt platform plugin could be initialized")))
+    if (VirtualXServer::XcbCouldNotStart(output))
         QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
     // What the reader's own test found, for the log.
     qInfo().noquote() << output.trimmed();

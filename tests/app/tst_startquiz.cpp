@@ -5,8 +5,10 @@
 // file, or refused), the student's attempt handed to the test window, and
 // what an automation file fills in, locks and starts.
 
+#include "ChildProcess.h"
 #include "ModalDialogs.h"
 #include "StartWindowFixture.h"
+#include "TestMain.h"
 
 #include "app/QuizHandOff.h"
 #include "testwindow/ResultsSaving.h"
@@ -15,13 +17,18 @@
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
+#include "controls/CPStaticTextSmall.h"
+#include "files/ResultsFileLock.h"
+#include "files/winFileProgress.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +145,31 @@ struct ExistingResultsAnswer
     }
 };
 
+// The first visible progress window, if any.
+winFileProgress *visibleProgressWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<winFileProgress *>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCount : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class tst_StartQuiz : public QObject
@@ -171,6 +203,7 @@ private Q_SLOTS:
     void overwriteDeletesOnlyQuizOrResultsFiles();
     void overwriteNeverDeletesUnderAnotherSavesLock();
     void overwriteWaitsForAnotherSaveToEnd();
+    void overwriteWaitsWithTheStartWindowResponding();
 
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
@@ -732,6 +765,68 @@ void tst_StartQuiz::overwriteWaitsForAnotherSaveToEnd()
     QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
 }
 
+void tst_StartQuiz::overwriteWaitsWithTheStartWindowResponding()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    QVERIFY(writeAll(results, header("gladeOwl2ResultsFile") + QByteArray("earlier students")));
+    // Another reader holds the lock, on this very thread: only a wait that
+    // runs the event loop lets it go. Long enough that the wait does not end
+    // by itself; a wait that froze the event loop would run out, and the file
+    // would stay.
+    ResultsFileLock otherReader(results);
+    QVERIFY(otherReader.Lock(0));
+    const LockWait longWait(20000);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+
+    // During the wait for the lock (not the opening of the quiz before it),
+    // while its progress window is up and the other reader still holds the
+    // lock: this timer runs, and the start window paints what it is asked
+    // to. Once it has, the other reader lets go.
+    PaintCount painted;
+    w->installEventFilter(&painted);
+    int turnsWhileWaiting = 0;
+    bool paintedWhileWaiting = false;
+    bool fileKeptWhileWaiting = true;
+    QTimer others;
+    others.setInterval(5);
+    connect(&others, &QTimer::timeout, this, [&] {
+        const winFileProgress *window = visibleProgressWindow();
+        if (!otherReader.IsLocked() || !window || window->lblCaption->text() != winFileProgress::kProgress_Saving())
+            return;
+        fileKeptWhileWaiting = fileKeptWhileWaiting && QFile::exists(results);
+        if (turnsWhileWaiting++ == 0)
+            painted.count = 0;
+        paintedWhileWaiting = painted.count > 0;
+        if (turnsWhileWaiting >= 3 && paintedWhileWaiting)
+            otherReader.Unlock();
+        else
+            w->update();
+    });
+    others.start();
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    others.stop();
+
+    QVERIFY(turnsWhileWaiting >= 3);
+    QVERIFY(paintedWhileWaiting);
+    QVERIFY(fileKeptWhileWaiting);
+    // The wait ended with the lock, once the other reader let go: the file
+    // went under it and the quiz started.
+    QVERIFY(!otherReader.IsLocked());
+    QVERIFY(!visibleProgressWindow());
+    QVERIFY(!QFile::exists(results));
+    QCOMPARE(handOff.calls.size(), 1);
+    QVERIFY(w.messages.shown.isEmpty());
+    QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
+}
+
 void tst_StartQuiz::startAutomationFillsAndLocks()
 {
     OpenStartWindow w;
@@ -805,9 +900,9 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed_data()
     QTest::newRow("its folder is missing") << "no such folder/Cy.rlt" << false;
     QTest::newRow("its folder is a file") << "notes.txt/Cy.rlt" << false;
     QTest::newRow("a folder stands at its path") << "a folder" << false;
-    // Permissions do not hold back the superuser.
-    if (::geteuid() != 0)
-        QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false;
+    // A student the folder refuses: permissions do not hold back the
+    // superuser, so the case runs as another user.
+    QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false;
     QTest::newRow("a folder that exists") << "Cy.rlt" << true;
 }
 
@@ -815,6 +910,13 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
 {
     QFETCH(QString, results);
     QFETCH(bool, usable);
+    if (results.startsWith(QLatin1String("read only/")) && !ChildProcess::IsChild()) {
+        OtherUser::Ids student;
+        READER_SKIP_WITHOUT_OTHER_USER(student);
+        const QString failed = ChildProcess::RunThisCase({.asUser = student});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeAll(dir.filePath(QStringLiteral("notes.txt")), "notes\n"));
@@ -887,5 +989,5 @@ void tst_StartQuiz::lockedQuizChoiceIgnoresDocuments()
     QCOMPARE(w->pSelectedQuiz, example("every-question-type.qiz"));
 }
 
-QTEST_MAIN(tst_StartQuiz)
+READER_TEST_MAIN(tst_StartQuiz)
 #include "tst_startquiz.moc"

@@ -1,12 +1,14 @@
 // Start-up and shut-down with the real application object: the preferences
 // file, Open, the documents of the command line and of OpenDocument, Close,
 // and the hand-over of documents from a second reader (the built program
-// itself) to the running one. The test runs in folders of its own: the
-// runtime folder of the socket and the configuration folder of the
+// itself) to the running one on the same display, never to one on another
+// display (readers on virtual X servers). The test runs in folders of its
+// own: the runtime folder of the socket and the configuration folder of the
 // preferences are temporary.
 
 #include "ApplicationTestMain.h"
 #include "StartWindowFixture.h"
+#include "VirtualXServer.h"
 
 #include "app/InstanceChannel.h"
 #include "common/FileTypes.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -31,6 +34,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -60,6 +64,25 @@ bool leaveStaleSocket(const QString &path)
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return bound && QFileInfo::exists(path);
+}
+
+// Starts the built program on the X display with one document.
+void startReaderOn(QProcess &reader, const QString &display, const QString &document)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    reader.setProcessEnvironment(environment);
+    reader.setProcessChannelMode(QProcess::MergedChannels);
+    VirtualXServer::DieWithTheTest(reader);
+    reader.start(QStringLiteral(READER_EXECUTABLE), {document});
+}
+
+// The sockets in the runtime folder.
+int socketsInRuntimeFolder()
+{
+    return int(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).entryList(QDir::System).size());
 }
 
 // Sends a hand-off of one document as a new reader does, and lets the
@@ -105,6 +128,7 @@ private Q_SLOTS:
     void handOffNeedsTheConfirmation();
     void staleSocketIsTakenOver();
     void aRunningReaderIsNeverTakenOver();
+    void readersOnOtherDisplaysDoNotMeet();
     void foreignMessagesAreRefused_data();
     void foreignMessagesAreRefused();
 
@@ -428,6 +452,55 @@ void tst_Startup::aRunningReaderIsNeverTakenOver()
     client.write("g");
     QVERIFY(arrived.wait(5000));
     QCOMPARE(arrived.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
+}
+
+void tst_Startup::readersOnOtherDisplaysDoNotMeet()
+{
+    // This reader runs without a display.
+    InstanceChannel offscreen;
+    QVERIFY(offscreen.Listen());
+    QSignalSpy arrived(&offscreen, &InstanceChannel::DocumentsArrived);
+    QProcess serverA, serverB, firstOnA, onB, secondOnA;
+    const auto stopAll = qScopeGuard([&] {
+        for (QProcess *process : {&secondOnA, &onB, &firstOnA, &serverB, &serverA})
+            VirtualXServer::Stop(*process);
+    });
+    QString why;
+    const QString displayA = VirtualXServer::Start(serverA, &why);
+    const QString displayB = displayA.isEmpty() ? QString() : VirtualXServer::Start(serverB, &why);
+    if (displayB.isEmpty())
+        QSKIP(qPrintable(why));
+
+    // A reader on display A and then one on display B each start their own
+    // window: each listens on a socket of its own and keeps running.
+    const int sockets = socketsInRuntimeFolder();
+    const std::pair<QProcess *, QString> readers[] = {{&firstOnA, displayA}, {&onB, displayB}};
+    for (int started = 1; const auto &[reader, display] : readers) {
+        startReaderOn(*reader, display, QStringLiteral("/q/u3.qiz"));
+        const int expected = sockets + started++;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return socketsInRuntimeFolder() == expected || reader->state() == QProcess::NotRunning; }, 20000));
+        if (reader->state() == QProcess::NotRunning) {
+            const QString output = QString::fromLocal8Bit(reader->readAll());
+            if (VirtualXServer::XcbCouldNotStart(output))
+                QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start:\n") + output));
+            QFAIL(qPrintable(QStringLiteral("the reader on %1 ended with %2 (handed over?) %3")
+                                 .arg(display).arg(reader->exitCode()).arg(output)));
+        }
+        QCOMPARE(socketsInRuntimeFolder(), expected);
+    }
+
+    // A second start on display A hands its document to the first reader
+    // there and ends.
+    startReaderOn(secondOnA, displayA, QStringLiteral("/q/u4.qiz"));
+    QVERIFY(QTest::qWaitFor([&] { return secondOnA.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(secondOnA.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(secondOnA.exitCode(), 0);
+    QCOMPARE(socketsInRuntimeFolder(), sockets + 2);
+    QCOMPARE(firstOnA.state(), QProcess::Running);
+    QCOMPARE(onB.state(), QProcess::Running);
+    // Nothing came to the reader without a display.
+    QVERIFY(arrived.isEmpty());
 }
 
 void tst_Startup::foreignMessagesAreRefused_data()

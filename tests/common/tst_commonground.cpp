@@ -140,18 +140,22 @@ void tst_CommonGround::realToInteger_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<qint32>("truncated");
     QTest::addColumn<qint32>("rounded");
-    QTest::newRow("positive fraction") << 2.7 << 2 << 3;
-    QTest::newRow("negative fraction") << -2.7 << -2 << -3;
-    QTest::newRow("half") << 2.5 << 2 << 3;
-    QTest::newRow("negative half") << -2.5 << -2 << -3;
+    // Truncated into one signed byte, the small integer of the files.
+    QTest::addColumn<int>("smallInteger");
+    QTest::newRow("positive fraction") << 2.7 << 2 << 3 << 2;
+    QTest::newRow("negative fraction") << -2.7 << -2 << -3 << -2;
+    QTest::newRow("half") << 2.5 << 2 << 3 << 2;
+    QTest::newRow("negative half") << -2.5 << -2 << -3 << -2;
+    QTest::newRow("beyond a byte") << 200.0 << 200 << 200 << 127;
+    QTest::newRow("below a byte") << -129.0 << -129 << -129 << -128;
     QTest::newRow("too large") << 1e300 << std::numeric_limits<qint32>::max()
-                               << std::numeric_limits<qint32>::max();
+                               << std::numeric_limits<qint32>::max() << 127;
     QTest::newRow("too small") << -1e300 << std::numeric_limits<qint32>::min()
-                               << std::numeric_limits<qint32>::min();
-    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0 << 0;
+                               << std::numeric_limits<qint32>::min() << -128;
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0 << 0 << 0;
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity()
                               << std::numeric_limits<qint32>::max()
-                              << std::numeric_limits<qint32>::max();
+                              << std::numeric_limits<qint32>::max() << 127;
 }
 
 void tst_CommonGround::realToInteger()
@@ -159,8 +163,10 @@ void tst_CommonGround::realToInteger()
     QFETCH(double, value);
     QFETCH(qint32, truncated);
     QFETCH(qint32, rounded);
+    QFETCH(int, smallInteger);
     QCOMPARE(Values::ToInt32(value), truncated);
     QCOMPARE(Values::RoundToInt32(value), rounded);
+    QCOMPARE(int(Values::ToInt8(value)), smallInteger);
     QCOMPARE(Values::ToInt64(1e300), std::numeric_limits<qint64>::max());
 }
 

@@ -3,6 +3,7 @@
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "common/TextMeasurer.h"
+#include "../app/ModalDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -347,27 +348,21 @@ void tst_GeneralWidgets::dialogRunsModallyUntilAnswered()
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int polls = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        ++polls;
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box) {
             if (QAbstractButton *b = buttonCaptioned(*box, QStringLiteral("Go Back")))
                 b->click();
-        } else if (polls > 500) {
-            // Never shown: leave the test instead of hanging.
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *m = qobject_cast<QMessageBox *>(w))
-                    m->reject();
         }
     });
+    const DialogRescue rescue;
     poll.start(10);
     const bool answer = General::ShowQuestionDialog(QStringLiteral("Stop Taking Quiz?"), QString(),
                                                     QStringLiteral("Stop"), QStringLiteral("Go Back"), &window);
     poll.stop();
+    QVERIFY2(!rescue.Fired(), rescue.Report());
     QVERIFY(!answer);
-    QVERIFY(polls <= 500);
 }
 
 void tst_GeneralWidgets::closeOpenDialogsEndsEveryWaitingDialog()
@@ -404,21 +399,14 @@ void tst_GeneralWidgets::closeOpenDialogsEndsEveryWaitingDialog()
         openWhenClosed = 2;
         General::CloseOpenDialogs();
     });
-    // Never closed: the test leaves instead of hanging.
-    QTimer rescue;
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<QMessageBox *>(w))
-                m->reject();
-    });
-    rescue.start(20000);
+    const DialogRescue rescue;
     opener.start(10);
     const bool answer = General::ShowQuestionDialog(QStringLiteral("Unanswered Questions Warning"), QString(),
                                                     QStringLiteral("End Quiz Anyway"), QStringLiteral("Go Back"),
                                                     &window);
     events << QStringLiteral("question returned");
     opener.stop();
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(openWhenClosed, 2);
     QCOMPARE(events, (QStringList{QStringLiteral("question open"), QStringLiteral("message returned"),

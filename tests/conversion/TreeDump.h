@@ -18,39 +18,62 @@ inline QString quoted(QString text)
     return u'"' + text + u'"';
 }
 
-inline QString dumpChildren(const DOMTag &element);
+inline void dumpChildrenInto(QString &out, const DOMTag &element);
 
-inline QString dump(const DOMObject &node)
+// Appends the node as dump gives it: each character of the tree is written
+// once, however deep the elements lie.
+inline void dumpInto(QString &out, const DOMObject &node)
 {
     switch (node.kind()) {
     case DOMObject::Kind::Text:
-        return quoted(static_cast<const DOMText &>(node).text);
+        out += quoted(static_cast<const DOMText &>(node).text);
+        return;
     case DOMObject::Kind::Comment:
-        return QStringLiteral("#comment") + quoted(static_cast<const DOMComment &>(node).text);
+        out += QStringLiteral("#comment") + quoted(static_cast<const DOMComment &>(node).text);
+        return;
     case DOMObject::Kind::CDATA:
-        return QStringLiteral("#CDATA") + quoted(static_cast<const DOMCDATA &>(node).data);
+        out += QStringLiteral("#CDATA") + quoted(static_cast<const DOMCDATA &>(node).data);
+        return;
     case DOMObject::Kind::Doctype:
-        return QStringLiteral("#doctype") + quoted(static_cast<const DOMDoctype &>(node).doctype);
+        out += QStringLiteral("#doctype") + quoted(static_cast<const DOMDoctype &>(node).doctype);
+        return;
     case DOMObject::Kind::Tag:
         break;
     }
     const auto &element = static_cast<const DOMTag &>(node);
-    QString out = element.tag;
+    out += element.tag;
     if (!element.attributes.isEmpty()) {
         QStringList pairs;
         for (auto it = element.attributes.cbegin(); it != element.attributes.cend(); ++it)
             pairs << it.key() + u'=' + it.value();
         out += u'[' + pairs.join(u' ') + u']';
     }
-    return out + u'(' + dumpChildren(element) + u')';
+    out += u'(';
+    dumpChildrenInto(out, element);
+    out += u')';
+}
+
+inline void dumpChildrenInto(QString &out, const DOMTag &element)
+{
+    for (qsizetype i = 0; i < element.items.size(); ++i) {
+        if (i > 0)
+            out += u' ';
+        dumpInto(out, *element.items.at(i));
+    }
+}
+
+inline QString dump(const DOMObject &node)
+{
+    QString out;
+    dumpInto(out, node);
+    return out;
 }
 
 inline QString dumpChildren(const DOMTag &element)
 {
-    QStringList children;
-    for (const DOMObjectPtr &child : element.items)
-        children << dump(*child);
-    return children.join(u' ');
+    QString out;
+    dumpChildrenInto(out, element);
+    return out;
 }
 
 // A node on one line after the level of its parent: a leaf as dump gives

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void listenerMeetsNodesInWalkOrder();
     void placerMeetsEveryNodeOfTheTree_data();
     void placerMeetsEveryNodeOfTheTree();
+    void placedTreeNotesWhatAParseShouldNotDo_data();
+    void placedTreeNotesWhatAParseShouldNotDo();
     void fileEncodings_data();
     void fileEncodings();
     void missingFileRaises();
@@ -292,6 +294,7 @@ void tst_HTMLParser::placerMeetsEveryNodeOfTheTree_data()
     QTest::newRow("several levels back, with leaves")
         << "<p title=t><b><i><u>a</p><br>b</u><!--c-->c</i><img src=s>d</b>e";
     QTest::newRow("repeated misnesting") << QStringLiteral("<b><i>x</b>y</i>z<br>").repeated(20);
+    QTest::newRow("2,000 misnested elements") << QStringLiteral("<a><b></a></b>").repeated(1000);
     QTest::newRow("past the deepest level")
         << QStringLiteral("<p>").repeated(HTMLParser::kMaxOpenElements) + QStringLiteral("<b><i>x</b>y</i>z<u>w")
                + QStringLiteral("</p>").repeated(HTMLParser::kMaxOpenElements + 2) + QStringLiteral("v</u>s");
@@ -311,10 +314,86 @@ void tst_HTMLParser::placerMeetsEveryNodeOfTheTree()
 
     PlacedTree rebuilder;
     parser.Parse(html, rebuilder);
-    QCOMPARE(rebuilder.faults, QStringList());
+    QCOMPARE(rebuilder.Faults(), QStringList());
     QCOMPARE(dumpChildren(*rebuilder.root), tree);
+    // The check looks at each node the parse kept twice at most, so that it
+    // takes no longer than the parse on an element of many children.
+    const qsizetype nodes = TreeDump::walkOrder(*parser.Parse(html)).size();
+    QVERIFY2(rebuilder.ItemLooks() <= 2 * nodes,
+             qPrintable(QStringLiteral("%1 looks at %2 nodes").arg(rebuilder.ItemLooks()).arg(nodes)));
     // The parser reads a tree again after a placer.
     QCOMPARE(dumpChildren(*parser.Parse(html)), tree);
+}
+
+void tst_HTMLParser::placedTreeNotesWhatAParseShouldNotDo_data()
+{
+    QTest::addColumn<QString>("fault");
+    // Among what the placed tree notes; empty when it must note nothing.
+    QTest::addColumn<QString>("noted");
+
+    QTest::newRow("none") << "" << "";
+    QTest::newRow("a node placed into an element that takes no children")
+        << "y placed into br" << "placed into br, which takes no children";
+    QTest::newRow("a leaf kept") << "x kept in b" << "a leaf kept in b";
+    QTest::newRow("a leaf kept after the last node placed beside it")
+        << "z kept in the root" << "a leaf kept in the root";
+    QTest::newRow("an element kept in another element") << "i kept in the root"
+                                                          << "an element kept in the root that was not placed there "
+                                                             "taking children";
+    QTest::newRow("an element that takes children not kept")
+        << "b not kept" << "the root keeps 0 items, not the 1 elements that take children placed into it";
+    QTest::newRow("an element looked at, then swapped for a leaf")
+        << "b swapped for z" << "a leaf kept in the root";
+}
+
+// The check of a parse for a placer fails when the parse does wrong: a parse
+// of <b>x<br><i>y</i></b>z played step by step, with the fault made.
+void tst_HTMLParser::placedTreeNotesWhatAParseShouldNotDo()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, noted);
+    PlacedTree placed;
+    const auto root = std::make_shared<DOMTag>();
+    const auto element = [](const DOMTagPtr &parent, const char *tag) {
+        auto node = std::make_shared<DOMTag>(parent);
+        node->tag = QString::fromLatin1(tag);
+        return node;
+    };
+    const auto text = [](const DOMTagPtr &parent, const char *content) {
+        auto node = std::make_shared<DOMText>(parent);
+        node->text = QString::fromLatin1(content);
+        return node;
+    };
+
+    const DOMTagPtr b = element(root, "b");
+    placed.Placed(*b, *root, true);
+    if (fault != u"b not kept")
+        root->items.append(b);
+    const auto x = text(b, "x");
+    placed.Placed(*x, *b, false);
+    if (fault == u"x kept in b")
+        b->items.append(x);
+    const DOMTagPtr br = element(b, "br");
+    placed.Placed(*br, *b, false);
+    const DOMTagPtr i = element(b, "i");
+    placed.Placed(*i, *b, true);
+    (fault == u"i kept in the root" ? root : b)->items.append(i);
+    const auto y = text(i, "y");
+    placed.Placed(*y, fault == u"y placed into br" ? *br : *i, false);
+    const auto z = text(root, "z");
+    placed.Placed(*z, *root, false);
+    if (fault == u"z kept in the root")
+        root->items.append(z);
+    if (fault == u"b swapped for z")
+        root->items.first() = z;
+
+    const QStringList faults = placed.Faults();
+    if (noted.isEmpty()) {
+        QCOMPARE(faults, QStringList());
+        QCOMPARE(dumpChildren(*placed.root), QStringLiteral(R"(b("x" br() i("y")) "z")"));
+    } else {
+        QVERIFY2(faults.contains(noted), qPrintable(faults.join(u'|')));
+    }
 }
 
 void tst_HTMLParser::fileEncodings_data()

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 
 Q_DECLARE_METATYPE(BSpacket)
@@ -175,6 +176,16 @@ void tst_PacketStream::packetBytes_data()
     BSpacket negative = packet(58, BSpacket::SmallInteger);
     negative.bByte = -3;
     QTest::newRow("type 1 negative") << negative << QByteArray::fromHex("0000003a01fd") << negative;
+
+    // A small integer beyond its byte is written as the nearer end, never as
+    // its low byte.
+    for (const auto &[value, byte] : {std::pair{128, 127}, {200, 127}, {256, 127}, {-129, -128}, {-300, -128}}) {
+        BSpacket wide = packet(2, BSpacket::SmallInteger);
+        wide.bByte = value;
+        BSpacket held = wide;
+        held.bByte = byte;
+        QTest::addRow("type 1 value %d", value) << wide << WireBytes().packetByte(2, byte).bytes() << held;
+    }
 
     const BSpacket name = BSpacket::MakeString(0, "Algebra");
     QTest::newRow("type 2") << name << WireBytes().packetString(0, "Algebra").bytes() << name;

@@ -375,7 +375,7 @@ void tst_QuizReading::quizLevelConversions_data()
     row("private ID", QuizWire().longText(41, "31000"), "PrivateID", 31000);
     row("empty private ID", QuizWire().longText(41, ""), "PrivateID", 0);
     row("time limit from its byte", QuizWire().byte(2, 127), "timeLimit", 127);
-    row("time limit 200 as written", QuizWire().byte(2, 200), "timeLimit", -56);
+    row("time limit byte c8 (200 wrapped by an older writer)", QuizWire().byte(2, 200), "timeLimit", -56);
     row("time limit in a string packet", QuizWire().string(2, "90"), "timeLimit", 0);
     row("update time", QuizWire().string(32, "86400"), "SharingUpdateTime", 86400);
     row("update time that is no number", QuizWire().string(32, "soon"), "SharingUpdateTime", 0);

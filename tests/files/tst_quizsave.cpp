@@ -252,15 +252,8 @@ void tst_QuizSave::existingTargetIsReplacedByEachPath()
             QVERIFY2(e.Message().contains(function), qPrintable(e.Message()));
         }
         QCOMPARE(readAll(results), old);
-        // The new content waits, complete, in the temporary file.
-        QStringList left = entries();
-        QCOMPARE(left.size(), 2);
-        left.removeAll(QStringLiteral("class.rlt"));
-        Quiz kept;
-        kept.QuizResultsFile = path(left.value(0));
-        kept.OpenResults(nullptr);
-        QCOMPARE(studentNames(kept), studentNames(*quiz));
-        QVERIFY(QFile::remove(kept.QuizResultsFile));
+        // The failed save took its temporary file away.
+        QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
     }
 
     // The calls of the other paths are not needed.
@@ -290,27 +283,25 @@ void tst_QuizSave::injectedFailureLeavesTargetIdentical_data()
     QTest::addColumn<ExchangeSupport>("support");
     QTest::addColumn<QString>("missing"); // a call that is "not found"
     QTest::addColumn<QString>("function");
-    QTest::addColumn<bool>("tempKept");
 
     const auto none = ExchangeSupport::None;
     const auto objects = ExchangeSupport::Objects;
     const auto files = ExchangeSupport::FilesOnly;
     const QString no;
-    QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << objects << no << "write" << false;
-    QTest::newRow("later write EIO") << Call::Write << EIO << 1 << none << no << "write" << false;
-    QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << no << "fsync" << false;
-    QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << no << "fsync" << false;
-    QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << no << "FSExchangeObjects"
-                                         << true;
+    QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << objects << no << "write";
+    QTest::newRow("later write EIO") << Call::Write << EIO << 1 << none << no << "write";
+    QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << no << "fsync";
+    QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << no << "fsync";
+    QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << no << "FSExchangeObjects";
     QTest::newRow("object exchange ENOSPC") << Call::Exchange << ENOSPC << 0 << objects << no
-                                            << "FSExchangeObjects" << true;
-    QTest::newRow("file exchange EIO") << Call::Exchange << EIO << 0 << files << no << "FSpExchangeFiles" << true;
-    QTest::newRow("rename EIO") << Call::Rename << EIO << 0 << none << no << "rename" << true;
-    QTest::newRow("rename ENOSPC") << Call::Rename << ENOSPC << 0 << none << no << "rename" << true;
+                                            << "FSExchangeObjects";
+    QTest::newRow("file exchange EIO") << Call::Exchange << EIO << 0 << files << no << "FSpExchangeFiles";
+    QTest::newRow("rename EIO") << Call::Rename << EIO << 0 << none << no << "rename";
+    QTest::newRow("rename ENOSPC") << Call::Rename << ENOSPC << 0 << none << no << "rename";
     QTest::newRow("object exchange not found") << Call::Exchange << 0 << 0 << objects << "FSExchangeObjects"
-                                               << "FSExchangeObjects" << true;
+                                               << "FSExchangeObjects";
     QTest::newRow("file exchange not found") << Call::Exchange << 0 << 0 << files << "FSpExchangeFiles"
-                                             << "FSpExchangeFiles" << true;
+                                             << "FSpExchangeFiles";
 }
 
 void tst_QuizSave::injectedFailureLeavesTargetIdentical()
@@ -321,7 +312,6 @@ void tst_QuizSave::injectedFailureLeavesTargetIdentical()
     QFETCH(ExchangeSupport, support);
     QFETCH(QString, missing);
     QFETCH(QString, function);
-    QFETCH(bool, tempKept);
     if (support != ExchangeSupport::None && !exchangeWorksHere())
         QSKIP("this file system has no one-step exchange");
 
@@ -356,18 +346,8 @@ void tst_QuizSave::injectedFailureLeavesTargetIdentical()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(results).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
-    QStringList left = entries();
-    if (!tempKept) {
-        QCOMPARE(left, QStringList{QStringLiteral("class.rlt")});
-        return;
-    }
-    // The new content stays, complete, beside the untouched target.
-    QCOMPARE(left.size(), 2);
-    left.removeAll(QStringLiteral("class.rlt"));
-    Quiz kept;
-    kept.QuizResultsFile = path(left.value(0));
-    kept.OpenResults(nullptr);
-    QCOMPARE(studentNames(kept), studentNames(*quiz));
+    // At whatever step it failed, nothing of the save is left beside it.
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_QuizSave::failedMoveToNewTargetNamesIt_data()
@@ -406,7 +386,7 @@ void tst_QuizSave::failedMoveToNewTargetNamesIt()
         QCOMPARE(e.ErrorCode(), error);
     }
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(entries().size(), 1); // the complete temporary file
+    QCOMPARE(entries(), QStringList()); // nor the temporary file
 }
 
 void tst_QuizSave::writerFailureLeavesNoTempFile()

@@ -1,5 +1,6 @@
-#include "ChildProcess.h"
 #include "QuizFixture.h"
+#include "SaveKiller.h"
+#include "TestMain.h"
 
 #include "common/RuntimeException.h"
 #include "files/FilePlatform.h"
@@ -35,14 +36,45 @@ namespace {
 
 constexpr int kQuestions = 8;
 
-// The class's results: students with long essays, a few hundred KB.
+// The class's results: students with long essays, a few hundred KB. The
+// same bytes in every process: the quiz's number, random otherwise, is set.
 QuizPtr classResults(int students)
 {
     const QuizPtr quiz = makeQuiz(QStringLiteral("History"), kQuestions);
+    quiz->PrivateID = 8634;
     for (int s = 1; s <= students; ++s)
         addStudent(*quiz, QStringLiteral("Student %1").arg(s), 1000);
     return quiz;
 }
+
+// What the reader saves over the class's results: one more student at the
+// front.
+QuizPtr newResults(const QString &results)
+{
+    const QuizPtr quiz = classResults(61);
+    quiz->Students[1]->Name = QStringLiteral("The new student");
+    quiz->QuizResultsFile = results;
+    return quiz;
+}
+
+// Saves the new results over the results file args[0], in the way of saving
+// args[1] names.
+const ChildProcess::Job kSaveNewResults("save new results", [](const QStringList &args) {
+    const FilePlatform::ScopedExchangeSupport forced(ExchangeSupport(args.at(1).toInt()));
+    newResults(args.at(0))->SaveResults(nullptr);
+    return 0;
+});
+
+// A reader saving the results file args[0] under its lock, as at the end of
+// a quiz.
+const ChildProcess::Job kLockAndSave("lock and save", [](const QStringList &args) {
+    const QuizPtr quiz = classResults(41);
+    quiz->QuizResultsFile = args.at(0);
+    if (!quiz->LockResultsFile(1000))
+        throw RuntimeException(quiz->ResultsFileLockError());
+    quiz->SaveResults(nullptr);
+    return 0;
+});
 
 // The students of the results file, read completely; an empty list when it
 // does not read.
@@ -88,9 +120,7 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     oldQuiz->QuizResultsFile = results;
     oldQuiz->SaveResults(nullptr);
     const QByteArray old = readAll(results);
-    const QuizPtr newQuiz = classResults(61);
-    newQuiz->Students[1]->Name = QStringLiteral("The new student");
-    newQuiz->QuizResultsFile = results;
+    const QuizPtr newQuiz = newResults(results);
     QVERIFY(QFile::remove(results));
     newQuiz->SaveResults(nullptr);
     const QByteArray fresh = readAll(results);
@@ -100,7 +130,7 @@ void tst_QuizSaveCrash::killedSaveLeavesOldOrNewResults()
     const QStringList newStudents = studentNames(*newQuiz);
 
     const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, targetExists, old); };
-    ChildProcess::SaveKiller killer([&] { newQuiz->SaveResults(nullptr); });
+    ChildProcess::SaveKiller killer(kSaveNewResults, {results, QString::number(int(support))});
     QVERIFY(reset());
     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
     QCOMPARE(readAll(results), fresh);
@@ -154,13 +184,7 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     };
 
     // A reader saving under the results file's lock, as at the end of a quiz.
-    const QuizPtr newQuiz = classResults(41);
-    newQuiz->QuizResultsFile = results;
-    ChildProcess::SaveKiller killer([&] {
-        if (!newQuiz->LockResultsFile(1000))
-            throw RuntimeException(newQuiz->ResultsFileLockError());
-        newQuiz->SaveResults(nullptr);
-    });
+    ChildProcess::SaveKiller killer(kLockAndSave, {results});
     const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), results, true, old); };
     QVERIFY(reset());
     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
@@ -168,7 +192,10 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     // Killed while the temporary file is written, once it is complete, and
     // just before it would have been put in place: it stays behind, the
     // lock file too.
-    const int opened = int(killer.CallList().split(u' ').indexOf(QStringLiteral("open")));
+    // The lock file is made first, with an open and a write of its own; the
+    // temporary file's open is the next.
+    const QStringList calls = killer.CallList().split(u' ');
+    const int opened = int(calls.indexOf(QStringLiteral("open"), calls.indexOf(QStringLiteral("open")) + 1));
     QVERIFY(opened >= 0);
     QList<int> moments;
     for (const int moment : killer.Moments()) {
@@ -200,5 +227,5 @@ void tst_QuizSaveCrash::leftoverOfKilledSaveGoesWithNextSave()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_QuizSaveCrash)
+READER_TEST_GUILESS_MAIN(tst_QuizSaveCrash)
 #include "tst_quizsavecrash.moc"

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "QuizFixture.h"
+#include "TestMain.h"
 
 #include "files/ReaderAppendDialog.h"
 #include "model/Quiz.h"
@@ -53,6 +54,16 @@ int finishQuiz(const QString &results, int reader, int round)
     return 0;
 }
 
+// Reader args[1] finishes the quiz kRounds times into the results file
+// args[0].
+const ChildProcess::Job kReader("reader", [](const QStringList &args) {
+    const int reader = args.at(1).toInt();
+    int code = 0;
+    for (int round = 0; round < kRounds && code == 0; ++round)
+        code = finishQuiz(args.at(0), reader, round);
+    return code;
+});
+
 } // namespace
 
 void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
@@ -63,12 +74,7 @@ void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
 
     QList<pid_t> children;
     for (int reader = 0; reader < kReaders; ++reader) {
-        const pid_t child = ChildProcess::Start([&] {
-            int code = 0;
-            for (int round = 0; round < kRounds && code == 0; ++round)
-                code = finishQuiz(results, reader, round);
-            return code;
-        });
+        const pid_t child = ChildProcess::Start(kReader, {results, QString::number(reader)});
         QVERIFY(child > 0);
         children << child;
     }
@@ -113,5 +119,5 @@ void tst_QuizSaveReaders::readersFinishingTogetherLoseNobody()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("class.rlt")});
 }
 
-QTEST_GUILESS_MAIN(tst_QuizSaveReaders)
+READER_TEST_GUILESS_MAIN(tst_QuizSaveReaders)
 #include "tst_quizsavereaders.moc"

@@ -93,6 +93,8 @@ private Q_SLOTS:
 
     void quizPart_data();
     void quizPart();
+    void timeLimitKeptWithinItsByte_data();
+    void timeLimitKeptWithinItsByte();
     void resultsPart_data();
     void resultsPart();
     void questionRuns_data();
@@ -170,10 +172,10 @@ void tst_QuizWriting::quizPart_data()
         }) << w.bytes();
     }
     {
-        // A time limit of 200 keeps its low byte; the deduction 1/3 travels
-        // with every digit it needs.
+        // A time limit of 200 is written as 127, the largest its byte holds;
+        // the deduction 1/3 travels with every digit it needs.
         QuizWire w;
-        w.string(0, "").string(1, "").string(20, "").byte(2, 200).byte(3, 1);
+        w.string(0, "").string(1, "").string(20, "").byte(2, 127).byte(3, 1);
         w.string(4, "").record(21, "", "", "").byte(58, 0);
         w.boolean(5, true).boolean(6, false).boolean(7, true).boolean(8, false).boolean(9, true);
         w.boolean(10, false).boolean(11, true).boolean(12, false).boolean(13, false).boolean(14, true);
@@ -206,6 +208,45 @@ void tst_QuizWriting::quizPart()
     setup(quiz);
     const QByteArray written = packetsOf([&](SmartStream *s) { quiz.writeQuizToStream(s, true, nullptr); });
     QCOMPARE(written.toHex(' '), expected.toHex(' '));
+}
+
+void tst_QuizWriting::timeLimitKeptWithinItsByte_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("written");
+
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("127") << 127 << 127;
+    QTest::newRow("128") << 128 << 127;
+    QTest::newRow("200") << 200 << 127;
+    QTest::newRow("255") << 255 << 127;
+    QTest::newRow("256") << 256 << 127;
+    QTest::newRow("300") << 300 << 127;
+    QTest::newRow("largest integer") << 2147483647 << 127;
+    QTest::newRow("-1") << -1 << -1;
+    QTest::newRow("-128") << -128 << -128;
+    QTest::newRow("-129") << -129 << -128;
+    QTest::newRow("-256") << -256 << -128;
+    QTest::newRow("smallest integer") << -2147483647 - 1 << -128;
+}
+
+void tst_QuizWriting::timeLimitKeptWithinItsByte()
+{
+    // The limit travels in one signed byte: a limit it cannot hold is written
+    // as the nearest one it can, never as its low byte (200 would come back
+    // as -56, which is no limit at all).
+    QFETCH(int, limit);
+    QFETCH(int, written);
+    for (const bool results : {false, true}) {
+        Quiz quiz;
+        quiz.timeLimit = limit;
+        const QByteArray file = writeQuiz(quiz, results);
+        QuizWire start;
+        start.header(results ? QuizWire::kResultsHeader : QuizWire::kQuizHeader);
+        start.string(0, "").string(1, "").string(20, "").byte(2, written).byte(3, 1);
+        QCOMPARE(file.left(start.bytes().size()).toHex(' '), start.bytes().toHex(' '));
+        QCOMPARE(openQuiz(m_dir, file)->timeLimit, written);
+    }
 }
 
 void tst_QuizWriting::resultsPart_data()
@@ -443,10 +484,10 @@ void tst_QuizWriting::questionRuns_data()
         }) << w.bytes();
     }
     {
-        // A styled question without runs writes no 176; 200 points keep the
-        // low byte of their rounded value.
+        // A styled question without runs writes no 176; 200 points go into
+        // the byte of 170 as 127, the most it holds, and whole into 173.
         QuizWire w;
-        start(w, 4).byte(161, 0).byte(170, 200).string(173, "200000");
+        start(w, 4).byte(161, 0).byte(170, 127).string(173, "200000");
         QTest::newRow("empty styled question, 200 points") << QuestionSetup([](questionRecord &q) {
             q.question = QStringLiteral("Q");
             q.StyledQuestion = std::make_shared<FormattedText>();

@@ -11,6 +11,7 @@
 #include "files/MacFileManager.h"
 #include "files/SafeSave.h"
 #include "OtherUser.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <fcntl.h>
@@ -119,6 +121,19 @@ void save(const QString &target, const QByteArray &bytes)
     });
 }
 
+// Saves "new" over args[0], in the way args[1] names (an ExchangeSupport);
+// what a failure says goes to standard output, and the exit code is 10.
+const ChildProcess::Job kSaveNew("save new", [](const QStringList &args) {
+    const FilePlatform::ScopedExchangeSupport forced(ExchangeSupport(args.at(1).toInt()));
+    try {
+        save(args.at(0), "new");
+    } catch (const RuntimeException &e) {
+        std::printf("%s\n", qPrintable(e.Message()));
+        return 10;
+    }
+    return 0;
+});
+
 } // namespace
 
 class tst_SafeSave : public QObject
@@ -159,13 +174,20 @@ private Q_SLOTS:
     void tempFileIsTheOwnersAloneWhileWritten();
     void existingTargetIsReplacedAndKeepsMode_data();
     void existingTargetIsReplacedAndKeepsMode();
+    void savedFileIsNeverWritableByOthers_data();
+    void savedFileIsNeverWritableByOthers();
     void linkAsTargetSavesIntoRealFile();
     void folderAndMissingFolderAreRefused();
     void linksFollowedOnlyWhereNoOtherUserPlantedThem_data();
     void linksFollowedOnlyWhereNoOtherUserPlantedThem();
     void targetNoLongerTheOneResolvedIsLeftAlone_data();
     void targetNoLongerTheOneResolvedIsLeftAlone();
+    void namesAreTakenInTheFolderResolved_data();
+    void namesAreTakenInTheFolderResolved();
+    void leftoversOfEarlierSavesRemoved_data();
     void leftoversOfEarlierSavesRemoved();
+    void stickyFolderRefusesAnotherUsersFile_data();
+    void stickyFolderRefusesAnotherUsersFile();
     void fileAppearingMeanwhileIsNeverOverwritten_data();
     void fileAppearingMeanwhileIsNeverOverwritten();
     void newTargetWithoutNoReplaceFlag();
@@ -197,6 +219,7 @@ private Q_SLOTS:
     void volumeParametersAnswerWhatVolumeOffers_data();
     void volumeParametersAnswerWhatVolumeOffers();
     void exchangeIsTriedOncePerVolume();
+    void volumeIsTriedInTheFolderHeld();
     void tempFileName();
     void referencesNameObjects();
     void specificationOfFileYetToBeMade();
@@ -275,7 +298,7 @@ void tst_SafeSave::tempFileIsTheOwnersAloneWhileWritten()
     s.Commit();
     ::umask(022);
     QCOMPARE(readFile(target).size(), 300000);
-    QCOMPARE(modeOf(target), targetExists ? mode_t(0664) : mode_t(0666 & ~mask));
+    QCOMPARE(modeOf(target), targetExists ? mode_t(0664) : mode_t(0666 & ~mask & ~S_IWOTH));
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
@@ -310,6 +333,40 @@ void tst_SafeSave::existingTargetIsReplacedAndKeepsMode()
     QCOMPARE(readFile(target), bytes);
     QCOMPARE(modeOf(target), mode_t(mode));
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::savedFileIsNeverWritableByOthers_data()
+{
+    // A file another user planted open to all, or a umask that opens a new
+    // one: anyone could change the class's results.
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<int>("mode"); // of the existing target; -1: none
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("0666, exchange") << ExchangeSupport::Objects << 0666 << 022 << 0664;
+    QTest::newRow("0666, rename") << ExchangeSupport::None << 0666 << 022 << 0664;
+    QTest::newRow("0602, rename") << ExchangeSupport::None << 0602 << 022 << 0600;
+    QTest::newRow("0777, rename") << ExchangeSupport::None << 0777 << 022 << 0775;
+    QTest::newRow("new file, umask 0") << ExchangeSupport::Probe << -1 << 0 << 0664;
+}
+
+void tst_SafeSave::savedFileIsNeverWritableByOthers()
+{
+    QFETCH(ExchangeSupport, support);
+    QFETCH(int, mode);
+    QFETCH(int, mask);
+    QFETCH(int, saved);
+    if (support == ExchangeSupport::Objects && !exchangeWorksIn(m_dir->path()))
+        QSKIP("this file system has no one-step exchange");
+    const QString target = path(QStringLiteral("class.rlt"));
+    if (mode >= 0)
+        writeFile(target, "old", mode_t(mode));
+    const FilePlatform::ScopedExchangeSupport forced(support);
+    ::umask(mode_t(mask));
+    save(target, "new");
+    ::umask(022);
+    QCOMPARE(readFile(target), QByteArray("new"));
+    QCOMPARE(modeOf(target), mode_t(saved));
 }
 
 void tst_SafeSave::linkAsTargetSavesIntoRealFile()
@@ -536,8 +593,106 @@ void tst_SafeSave::targetNoLongerTheOneResolvedIsLeftAlone()
     }
 }
 
+void tst_SafeSave::namesAreTakenInTheFolderResolved_data()
+{
+    // The folder is swapped for another one just before the call that acts
+    // on a name in it, after every check the save makes: whatever the call
+    // does, it does in the folder the save began with.
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("saved"); // else refused: the folder's name leads elsewhere
+
+    QTest::newRow("the temporary file's creation") << Call::Open << ExchangeSupport::None << true << false;
+    QTest::newRow("the exchange") << Call::Exchange << ExchangeSupport::Objects << true << true;
+    QTest::newRow("the rename") << Call::Rename << ExchangeSupport::None << true << true;
+    QTest::newRow("the move to a new name") << Call::RenameNoReplace << ExchangeSupport::None << false << true;
+    QTest::newRow("the old content's removal") << Call::Unlink << ExchangeSupport::Objects << true << true;
+    QTest::newRow("a leftover's removal") << Call::Unlink << ExchangeSupport::None << true << false;
+}
+
+void tst_SafeSave::namesAreTakenInTheFolderResolved()
+{
+    QFETCH(Call, call);
+    QFETCH(ExchangeSupport, support);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, saved);
+    if (support == ExchangeSupport::Objects && !exchangeWorksIn(m_dir->path()))
+        QSKIP("this file system has no one-step exchange");
+    const bool leftover = QByteArray(QTest::currentDataTag()).startsWith("a leftover");
+    const FilePlatform::ScopedExchangeSupport forced(support);
+    const FilePlatform::ScopedTempNumbers numbers({2});
+
+    // The class's folder, and another that takes its name: it holds a file
+    // of each name the save uses.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("impostor")));
+    const QString target = path(QStringLiteral("shared/class.rlt"));
+    if (targetExists)
+        writeFile(target, "old");
+    const QStringList names = {QStringLiteral("class.rlt"), QStringLiteral("class.rlt.Temp000000000001"),
+                               QStringLiteral("class.rlt.Temp000000000002")};
+    for (const QString &name : names)
+        writeFile(path(QStringLiteral("impostor/") + name), "theirs");
+    if (leftover) {
+        writeFile(path(QStringLiteral("shared/class.rlt.Temp000000000001")), "left over");
+        setTimes(path(QStringLiteral("shared/class.rlt.Temp000000000001")), 1000000, 1000000);
+    }
+
+    // Raw calls only: this runs inside the save's call watch.
+    bool swapped = false;
+    const auto swap = [&] {
+        const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
+        return ::rename(shared.constData(), QFile::encodeName(path(QStringLiteral("moved"))).constData()) == 0
+            && ::rename(QFile::encodeName(path(QStringLiteral("impostor"))).constData(), shared.constData()) == 0;
+    };
+    QString failure;
+    {
+        SafeSave s(target);
+        const FilePlatform::ScopedCallWatch watch([&](Call made) {
+            if (made == call && !swapped)
+                swapped = swap();
+        });
+        try {
+            if (leftover)
+                QCOMPARE(s.RemoveLeftovers(), 1);
+            s.Open()->write("new");
+            s.Commit();
+        } catch (const RuntimeException &e) {
+            failure = e.Message();
+        }
+    }
+    QVERIFY2(swapped, "the folder must be swapped at the moment of the call");
+
+    // The other folder, now at the class folder's name, is as it was.
+    for (const QString &name : names)
+        QCOMPARE(readFile(path(QStringLiteral("shared/") + name)), QByteArray("theirs"));
+    QCOMPARE(everything(path(QStringLiteral("shared"))), names);
+    // The folder the save began with holds the target, new where it was
+    // saved, and nothing else.
+    if (saved) {
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(readFile(path(QStringLiteral("moved/class.rlt"))), QByteArray("new"));
+    } else {
+        QVERIFY2(failure.contains(QStringLiteral("is no longer the file this save began with")), qPrintable(failure));
+        QCOMPARE(readFile(path(QStringLiteral("moved/class.rlt"))), QByteArray("old"));
+    }
+    QCOMPARE(everything(path(QStringLiteral("moved"))), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_SafeSave::leftoversOfEarlierSavesRemoved_data()
+{
+    QTest::addColumn<bool>("othersToo");
+    QTest::newRow("the user's own files") << false;
+    QTest::newRow("another user's file too") << true;
+}
+
 void tst_SafeSave::leftoversOfEarlierSavesRemoved()
 {
+    QFETCH(bool, othersToo);
+    OtherUser::Ids other;
+    if (othersToo)
+        READER_SKIP_WITHOUT_OTHER_USER(other);
     const QString target = path(QStringLiteral("class.rlt"));
     writeFile(target, "old");
     const QStringList leftovers = {QStringLiteral("class.rlt.Temp000000000001"),
@@ -563,8 +718,7 @@ void tst_SafeSave::leftoversOfEarlierSavesRemoved()
             writeFile(path(name), "kept");
     }
     setTimes(path(QStringLiteral("class.rlt.Temp000000000006")), time(nullptr), time(nullptr) + 3600);
-    OtherUser::Ids other;
-    if (OtherUser::Available(&other)) {
+    if (othersToo) {
         kept << QStringLiteral("class.rlt.Temp000000000008"); // another user's
         writeFile(path(kept.last()), "kept");
         QVERIFY(OtherUser::Give(path(kept.last()), other));
@@ -591,6 +745,44 @@ void tst_SafeSave::leftoversOfEarlierSavesRemoved()
     s.Open()->write("new");
     s.Commit();
     QCOMPARE(readFile(target), QByteArray("new"));
+}
+
+void tst_SafeSave::stickyFolderRefusesAnotherUsersFile_data()
+{
+    QTest::addColumn<ExchangeSupport>("support");
+    QTest::newRow("exchange") << ExchangeSupport::Objects;
+    QTest::newRow("rename") << ExchangeSupport::None;
+}
+
+void tst_SafeSave::stickyFolderRefusesAnotherUsersFile()
+{
+    // A shared folder that anyone may write, with the sticky bit, and a file
+    // in it that belongs to someone else: a user may add files there but
+    // replace only their own. The save, as that user, is refused at its last
+    // step, says why in plain words and leaves nothing behind.
+    QFETCH(ExchangeSupport, support);
+    OtherUser::Ids nobody;
+    READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    if (support == ExchangeSupport::Objects && !exchangeWorksIn(m_dir->path()))
+        QSKIP("this file system has no one-step exchange");
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString shared = path(QStringLiteral("shared"));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString target = path(QStringLiteral("shared/class.rlt"));
+    writeFile(target, content('o', 100000), 0644);
+
+    const ChildProcess::Outcome outcome =
+        ChildProcess::Run(kSaveNew, {target, QString::number(int(support))}, {.asUser = nobody});
+
+    QVERIFY2(outcome.ExitCode() == 10, qPrintable(outcome.Describe()));
+    QVERIFY2(outcome.output.contains(MacOSException::SystemErrorText(EPERM)), qPrintable(outcome.output));
+    QVERIFY2(outcome.output.contains(QStringLiteral("%1 belongs to another user, and its folder lets only the owner "
+                                                    "of a file replace it.")
+                                         .arg(target)),
+             qPrintable(outcome.output));
+    QCOMPARE(readFile(target), content('o', 100000));
+    QCOMPARE(everything(shared), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_SafeSave::fileAppearingMeanwhileIsNeverOverwritten_data()
@@ -623,7 +815,7 @@ void tst_SafeSave::fileAppearingMeanwhileIsNeverOverwritten()
         QVERIFY2(e.Message().contains(QStringLiteral("File exists")), qPrintable(e.Message()));
     }
     QCOMPARE(readFile(target), QByteArray("theirs"));
-    QCOMPARE(readFile(s.TempFile()), QByteArray("ours"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_SafeSave::newTargetWithoutNoReplaceFlag()
@@ -672,25 +864,24 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched_data()
     QTest::addColumn<int>("skip");
     QTest::addColumn<ExchangeSupport>("support");
     QTest::addColumn<QString>("function");
-    QTest::addColumn<bool>("tempKept");
 
     const auto none = ExchangeSupport::None;
     const auto objects = ExchangeSupport::Objects;
     const auto files = ExchangeSupport::FilesOnly;
-    QTest::newRow("open ENOSPC") << Call::Open << ENOSPC << 0 << none << "open" << false;
-    QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << none << "write" << false;
-    QTest::newRow("later write EIO") << Call::Write << EIO << 3 << none << "write" << false;
-    QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << "fsync" << false;
-    QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << "fsync" << false;
-    QTest::newRow("fchmod EIO") << Call::Chmod << EIO << 0 << none << "fchmod" << false;
-    QTest::newRow("close EIO") << Call::Close << EIO << 0 << none << "close" << false;
-    QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << "FSExchangeObjects" << true;
+    QTest::newRow("open ENOSPC") << Call::Open << ENOSPC << 0 << none << "open";
+    QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << none << "write";
+    QTest::newRow("later write EIO") << Call::Write << EIO << 3 << none << "write";
+    QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << "fsync";
+    QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << "fsync";
+    QTest::newRow("fchmod EIO") << Call::Chmod << EIO << 0 << none << "fchmod";
+    QTest::newRow("close EIO") << Call::Close << EIO << 0 << none << "close";
+    QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << "FSExchangeObjects";
     QTest::newRow("object exchange ENOSPC") << Call::Exchange << ENOSPC << 0 << objects << "FSExchangeObjects"
-                                            << true;
-    QTest::newRow("file exchange EIO") << Call::Exchange << EIO << 0 << files << "FSpExchangeFiles" << true;
-    QTest::newRow("exchange EINVAL") << Call::Exchange << EINVAL << 0 << objects << "FSExchangeObjects" << true;
-    QTest::newRow("rename EIO") << Call::Rename << EIO << 0 << none << "rename" << true;
-    QTest::newRow("rename ENOSPC") << Call::Rename << ENOSPC << 0 << none << "rename" << true;
+                                           ;
+    QTest::newRow("file exchange EIO") << Call::Exchange << EIO << 0 << files << "FSpExchangeFiles";
+    QTest::newRow("exchange EINVAL") << Call::Exchange << EINVAL << 0 << objects << "FSExchangeObjects";
+    QTest::newRow("rename EIO") << Call::Rename << EIO << 0 << none << "rename";
+    QTest::newRow("rename ENOSPC") << Call::Rename << ENOSPC << 0 << none << "rename";
 }
 
 void tst_SafeSave::injectedFailureLeavesTargetUntouched()
@@ -700,7 +891,6 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched()
     QFETCH(int, skip);
     QFETCH(ExchangeSupport, support);
     QFETCH(QString, function);
-    QFETCH(bool, tempKept);
     if (support != ExchangeSupport::None && !exchangeWorksIn(m_dir->path()))
         QSKIP("this file system has no one-step exchange");
 
@@ -726,12 +916,9 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched()
     }
     QCOMPARE(readFile(target), old);
     QCOMPARE(modeOf(target), mode_t(0640));
-    if (tempKept) {
-        QCOMPARE(readFile(s.TempFile()), bytes);
-        QCOMPARE(entries().size(), 2);
-    } else {
-        QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
-    }
+    // At whatever step it failed, the save took its temporary file away:
+    // a complete one holds everything the target would have.
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_SafeSave::missingExchangeCallIsNeverSuccess_data()
@@ -755,7 +942,8 @@ void tst_SafeSave::missingExchangeCallIsNeverSuccess()
     QVERIFY(saveFails(target, "new", &caught, &temp));
     QVERIFY2(caught.Message().contains(function), qPrintable(caught.Message()));
     QCOMPARE(readFile(target), QByteArray("old"));
-    QCOMPARE(readFile(temp), QByteArray("new"));
+    QVERIFY(!temp.isEmpty());
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_SafeSave::writerExceptionRemovesTempFile()
@@ -1155,6 +1343,44 @@ void tst_SafeSave::exchangeIsTriedOncePerVolume()
     QCOMPARE(QDir(path(QStringLiteral("other"))).entryList(QDir::Files), QStringList{QStringLiteral("b.rlt")});
 }
 
+void tst_SafeSave::volumeIsTriedInTheFolderHeld()
+{
+    // The first save on a volume tries the exchange on two scratch files: in
+    // the folder the save holds, even when its path has just been taken by
+    // something else (here a plain file, where no scratch file can be made).
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString target = path(QStringLiteral("shared/class.rlt"));
+    writeFile(target, "old");
+    const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
+    FilePlatform::ForgetExchangeSupport();
+    const int before = FilePlatform::ExchangeTrials();
+    SafeSave s(target);
+    s.Open()->write("new");
+    bool swapped = false;
+    try {
+        // As the temporary file is closed, after the save's first look.
+        const FilePlatform::ScopedCallWatch watch([&](Call call) {
+            if (call != Call::Close || swapped)
+                return;
+            const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
+            const QByteArray moved = QFile::encodeName(path(QStringLiteral("moved")));
+            const int fd = ::rename(shared.constData(), moved.constData()) == 0
+                ? ::open(shared.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)
+                : -1;
+            swapped = fd >= 0 && ::close(fd) == 0;
+        });
+        s.Commit();
+        QFAIL("no exception");
+    } catch (const InvalidParameterException &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("is no longer the file this save began with")),
+                 qPrintable(e.Message()));
+    }
+    QVERIFY(swapped);
+    QCOMPARE(FilePlatform::ExchangeTrials(), before + 1);
+    QCOMPARE(everything(path(QStringLiteral("moved"))), QStringList{QStringLiteral("class.rlt")});
+    QCOMPARE(readFile(path(QStringLiteral("moved/class.rlt"))), QByteArray("old"));
+}
+
 void tst_SafeSave::tempFileName()
 {
     QCOMPARE(FileManager::GetTempFile(QString()), QString());
@@ -1248,5 +1474,5 @@ void tst_SafeSave::osErrorMessageNamesCallAndText()
              QStringLiteral("rename failed: No space left on device (error 28)"));
 }
 
-QTEST_GUILESS_MAIN(tst_SafeSave)
+READER_TEST_GUILESS_MAIN(tst_SafeSave)
 #include "tst_safesave.moc"

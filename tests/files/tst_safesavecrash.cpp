@@ -1,4 +1,5 @@
-#include "ChildProcess.h"
+#include "SaveKiller.h"
+#include "TestMain.h"
 
 #include "files/FilePlatform.h"
 #include "files/SafeSave.h"
@@ -37,6 +38,24 @@ QByteArray content(char seed, int size)
     return bytes;
 }
 
+QByteArray newContent()
+{
+    return content('n', 360 * 1024);
+}
+
+// Replaces the file args[0] with the new content, written in small pieces
+// as a writer hands them over, in the way of saving args[1] names.
+const ChildProcess::Job kSave("save", [](const QStringList &args) {
+    const FilePlatform::ScopedExchangeSupport forced(ExchangeSupport(args.at(1).toInt()));
+    const QByteArray fresh = newContent();
+    SafeSave save(args.at(0));
+    const std::unique_ptr<QIODevice> out = save.Open();
+    for (qsizetype at = 0; at < fresh.size(); at += 4096)
+        out->write(fresh.constData() + at, std::min<qsizetype>(4096, fresh.size() - at));
+    save.Commit();
+    return 0;
+});
+
 QByteArray readFile(const QString &path, bool *exists)
 {
     QFile file(path);
@@ -67,17 +86,10 @@ void tst_SafeSaveCrash::killedSaveLeavesOldOrNew()
 
     const QString target = dir.filePath(QStringLiteral("class.rlt"));
     const QByteArray old = content('o', 300 * 1024);
-    const QByteArray fresh = content('n', 360 * 1024);
+    const QByteArray fresh = newContent();
     const auto reset = [&] { return ChildProcess::ResetFolder(dir.path(), target, targetExists, old); };
 
-    // The new content written in small pieces, as a writer hands them over.
-    ChildProcess::SaveKiller killer([&] {
-        SafeSave save(target);
-        const std::unique_ptr<QIODevice> out = save.Open();
-        for (qsizetype at = 0; at < fresh.size(); at += 4096)
-            out->write(fresh.constData() + at, std::min<qsizetype>(4096, fresh.size() - at));
-        save.Commit();
-    });
+    ChildProcess::SaveKiller killer(kSave, {target, QString::number(int(support))});
     QVERIFY(reset());
     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
     bool exists = false;
@@ -110,5 +122,5 @@ void tst_SafeSaveCrash::killedSaveLeavesOldOrNew()
     QVERIFY2(tally.Missing().isEmpty(), qPrintable(tally.Missing() + QStringLiteral(" (") + tally.Describe() + u')'));
 }
 
-QTEST_GUILESS_MAIN(tst_SafeSaveCrash)
+READER_TEST_GUILESS_MAIN(tst_SafeSaveCrash)
 #include "tst_safesavecrash.moc"

@@ -1,18 +1,39 @@
 #include "ChildProcess.h"
+#include "OtherUser.h"
+#include "TestMain.h"
 
+#include "files/FilePlatform.h"
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
+#include "model/Quiz.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_SafeSaveLock : public QObject
 {
@@ -29,12 +50,220 @@ private Q_SLOTS:
     void foreignLockIsStaleAfterTenMinutes();
     void readersSavingTogetherLoseNobody();
 
+    // Nothing but a file at the lock's name is a lock.
+    void nothingButAFileAtTheLocksNameIsALock_data();
+    void nothingButAFileAtTheLocksNameIsALock();
+    void resultsFileThatIsNoFileIsNotLocked_data();
+    void resultsFileThatIsNoFileIsNotLocked();
+    void lockFileIsNoWiderThanTheResultsFile_data();
+    void lockFileIsNoWiderThanTheResultsFile();
+    void readersOfBothKindsKeepOutOfEachOthersWay();
+
+    // Stale locks, and a lock that stays busy.
+    void lockThatNamesNoRunningReaderIsTakenOver_data();
+    void lockThatNamesNoRunningReaderIsTakenOver();
+    void readerKilledBeforeWritingItsNumber();
+    void takerHoldsTheStaleFileUntilItIsGone();
+    void staleLockIsTakenOverByOneReaderOnly();
+    void busyLockSaysForHowLong();
+
+    // The system's reason.
+    void lockFailsWithTheSystemsReason_data();
+    void lockFailsWithTheSystemsReason();
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 using ChildProcess::ExitedCleanly;
 using ChildProcess::WaitFor;
+
+namespace {
+
+constexpr int kReaders = 8;
+constexpr int kRounds = 20;
+
+// Takes the lock of the results file args[0] and ends without releasing it.
+const ChildProcess::Job kLockAndEnd("lock and end", [](const QStringList &args) -> int {
+    ResultsFileLock lock(args.at(0));
+    ::_exit(lock.Lock(0) ? 0 : 1);
+});
+
+// Reader args[1] saves the results file args[0] kRounds times, each time
+// under the lock adding one line of its own to what the file holds.
+const ChildProcess::Job kSaveRounds("save rounds", [](const QStringList &args) {
+    const QString &results = args.at(0);
+    const QByteArray reader = args.at(1).toLatin1();
+    for (int round = 0; round < kRounds; ++round) {
+        ResultsFileLock lock(results);
+        if (!lock.Lock(60000))
+            return 2;
+        // Under the lock: whether the file exists, its students, one more,
+        // the save.
+        QByteArray students;
+        QFile existing(results);
+        if (existing.open(QIODevice::ReadOnly))
+            students = existing.readAll();
+        students += reader + '-' + QByteArray::number(round) + '\n';
+        SafeSave::Replace(results, [&](QIODevice &out) { out.write(students); });
+    }
+    return 0;
+});
+
+// Tries the lock of the results file args[0] once and says why it failed:
+// exit 0 when taken, 2 when busy, 1 when no lock can be made.
+const ChildProcess::Job kTryLock("try the lock", [](const QStringList &args) {
+    ResultsFileLock lock(args.at(0));
+    const bool taken = lock.Lock(0);
+    std::printf("%s\n", qPrintable(lock.ErrorText()));
+    return taken ? 0 : lock.Busy() ? 2 : 1;
+});
+
+// Makes the lock file of the results file args[0] and is killed before it
+// writes its process number into it.
+const ChildProcess::Job kKilledBeforeItsNumber("killed before its number", [](const QStringList &args) {
+    const FilePlatform::ScopedCallWatch watch([](FilePlatform::Call call) {
+        if (call == FilePlatform::Call::Write)
+            ::kill(::getpid(), SIGKILL);
+    });
+    ResultsFileLock lock(args.at(0));
+    lock.Lock(0);
+    return 5; // not reached
+});
+
+// At the time args[1] (milliseconds since the epoch) tries the lock of the
+// results file args[0] once; holding it, looks every few milliseconds that
+// the lock file still names this process, until the file args[2] appears.
+// Exit 0 when it held the lock throughout, 4 when another took it meanwhile,
+// 2 when busy, 1 when no lock can be made.
+const ChildProcess::Job kTakeOverAt("take over at", [](const QStringList &args) {
+    const qint64 startAt = args.at(1).toLongLong();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (startAt > now)
+        std::this_thread::sleep_for(std::chrono::milliseconds(startAt - now));
+    ResultsFileLock lock(args.at(0));
+    if (!lock.Lock(0)) {
+        std::printf("%s\n", qPrintable(lock.ErrorText()));
+        return lock.Busy() ? 2 : 1;
+    }
+    for (int turn = 0; turn < 3000 && !QFileInfo::exists(args.at(2)); ++turn) {
+        QFile file(lock.LockFile());
+        if (!file.open(QIODevice::ReadOnly) || file.readLine().trimmed() != QByteArray::number(::getpid()))
+            return 4;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+});
+
+// What a lock file of QLockFile's holds.
+QByteArray lockContent(qint64 pid, const QString &executable, const QString &host, const QByteArray &machine = {},
+                       const QByteArray &boot = {})
+{
+    QByteArray content = QByteArray::number(pid) + '\n' + executable.toUtf8() + '\n' + host.toUtf8() + '\n';
+    if (!machine.isEmpty())
+        content += machine + '\n' + boot + '\n';
+    return content;
+}
+
+QString thisExecutable()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// A process number no process has: above the kernel's highest.
+constexpr qint64 kNoProcess = qint64(1) << 30;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Makes path look changed seconds ago.
+bool age(const QString &path, int seconds)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Makes a character device (the one /dev/zero is) at path: empty when made,
+// else why not (only root may).
+QString makeDevice(const QString &path)
+{
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+        return QString();
+    return QStringLiteral("no device can be made here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// The folder's entries that end in ".lock".
+QStringList lockFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.lock")},
+                                  QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A small volume in memory (tmpfs), mounted at a folder for the life of the
+// object; only root may mount one.
+class Volume
+{
+public:
+    Volume(const QString &at, const QByteArray &options) : m_at(QFile::encodeName(at))
+    {
+        if (!QDir().mkpath(at))
+            m_error = QStringLiteral("cannot make %1").arg(at);
+        else if (::mount("tmpfs", m_at.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0)
+            m_error = QStringLiteral("mounting a volume was refused: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        else
+            m_mounted = true;
+    }
+    ~Volume()
+    {
+        if (m_mounted)
+            ::umount2(m_at.constData(), MNT_DETACH);
+    }
+    Volume(const Volume &) = delete;
+    Volume &operator=(const Volume &) = delete;
+
+    // Empty when mounted, else why not.
+    const QString &Error() const { return m_error; }
+    bool MakeReadOnly()
+    {
+        return ::mount(nullptr, m_at.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
+    // Makes files in it until no inode is left; true when none is.
+    bool UseAllInodes() const
+    {
+        for (int n = 0; n < 100000; ++n) {
+            const QByteArray path = m_at + "/inode" + QByteArray::number(n);
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return errno == ENOSPC;
+            ::close(fd);
+        }
+        return false;
+    }
+    // Writes one file until no space is left; true when none is.
+    bool UseAllSpace() const
+    {
+        const QByteArray path = m_at + "/filler";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'x');
+        bool full = false;
+        for (int n = 0; n < 100000 && !full; ++n)
+            full = ::write(fd, block.constData(), size_t(block.size())) < 0 && errno == ENOSPC;
+        ::close(fd);
+        return full;
+    }
+
+private:
+    QByteArray m_at;
+    QString m_error;
+    bool m_mounted = false;
+};
+
+} // namespace
 
 void tst_SafeSaveLock::init()
 {
@@ -55,7 +284,9 @@ void tst_SafeSaveLock::lockIsExclusiveUntilReleased()
     QVERIFY(!second.Lock(0));
     QVERIFY(!second.Lock(50));
     QVERIFY(!second.IsLocked());
-    QVERIFY2(second.ErrorText().contains(QStringLiteral("in use")), qPrintable(second.ErrorText()));
+    QVERIFY(second.Busy());
+    QVERIFY2(second.ErrorText().contains(QStringLiteral("Another reader kept the results file busy")),
+             qPrintable(second.ErrorText()));
     // The lock never makes the results file.
     QVERIFY(!QFileInfo::exists(results));
 
@@ -139,12 +370,8 @@ void tst_SafeSaveLock::linkRepointedWhileWaitingIsNotLocked()
 void tst_SafeSaveLock::lockOfEndedProcessIsTakenOver()
 {
     const QString results = m_dir->filePath(QStringLiteral("class.rlt"));
-    const pid_t child = ChildProcess::Start([&]() -> int {
-        ResultsFileLock lock(results);
-        ::_exit(lock.Lock(0) ? 0 : 1); // ends without releasing it
-    });
-    QVERIFY(child > 0);
-    QVERIFY(ExitedCleanly(WaitFor(child)));
+    const ChildProcess::Outcome ended = ChildProcess::Run(kLockAndEnd, {results});
+    QVERIFY2(ended.Succeeded(), qPrintable(ended.Describe()));
     QVERIFY(QFileInfo::exists(results + QStringLiteral(".lock")));
 
     ResultsFileLock lock(results);
@@ -181,28 +408,11 @@ void tst_SafeSaveLock::foreignLockIsStaleAfterTenMinutes()
 
 void tst_SafeSaveLock::readersSavingTogetherLoseNobody()
 {
-    constexpr int kReaders = 8;
-    constexpr int kRounds = 20;
     const QString results = m_dir->filePath(QStringLiteral("class.rlt"));
 
     QList<pid_t> children;
     for (int reader = 0; reader < kReaders; ++reader) {
-        const pid_t child = ChildProcess::Start([&] {
-            for (int round = 0; round < kRounds; ++round) {
-                ResultsFileLock lock(results);
-                if (!lock.Lock(60000))
-                    return 2;
-                // Under the lock: whether the file exists, its students, one
-                // more, the save.
-                QByteArray students;
-                QFile existing(results);
-                if (existing.open(QIODevice::ReadOnly))
-                    students = existing.readAll();
-                students += QByteArray::number(reader) + '-' + QByteArray::number(round) + '\n';
-                SafeSave::Replace(results, [&](QIODevice &out) { out.write(students); });
-            }
-            return 0;
-        });
+        const pid_t child = ChildProcess::Start(kSaveRounds, {results, QString::number(reader)});
         QVERIFY(child > 0);
         children << child;
     }
@@ -222,5 +432,449 @@ void tst_SafeSaveLock::readersSavingTogetherLoseNobody()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("class.rlt")});
 }
 
-QTEST_GUILESS_MAIN(tst_SafeSaveLock)
+// --- Nothing but a file at the lock's name is a lock
+
+void tst_SafeSaveLock::nothingButAFileAtTheLocksNameIsALock_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO of another user") << "fifo" << "a FIFO carries its name";
+    QTest::newRow("a link to /dev/zero") << "zero" << "a symbolic link carries its name";
+    QTest::newRow("a link to a FIFO") << "fifo link" << "a symbolic link carries its name";
+    QTest::newRow("a link to a lock file") << "file link" << "a symbolic link carries its name";
+    QTest::newRow("a folder") << "folder" << "a folder carries its name";
+    QTest::newRow("a device") << "device" << "a character device carries its name";
+}
+
+void tst_SafeSaveLock::nothingButAFileAtTheLocksNameIsALock()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    const QByteArray lockName = QFile::encodeName(lockFile);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(lockName.constData(), 0666), 0);
+        // Planted by another user, where there is one to be.
+        OtherUser::Ids nobody;
+        if (OtherUser::Available(&nobody))
+            QVERIFY(OtherUser::Give(lockFile, nobody));
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockFile));
+    } else if (kind == u"fifo link") {
+        QCOMPARE(::mkfifo(QFile::encodeName(elsewhere).constData(), 0666), 0);
+        QVERIFY(QFile::link(elsewhere, lockFile));
+    } else if (kind == u"file link") {
+        QVERIFY(writeFile(elsewhere, lockContent(kNoProcess, thisExecutable(), QSysInfo::machineHostName())));
+        QVERIFY(QFile::link(elsewhere, lockFile));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir(QFileInfo(lockFile).fileName()));
+    } else if (kind == u"device") {
+        if (const QString notMade = makeDevice(lockFile); !notMade.isEmpty())
+            QSKIP(qPrintable(notMade));
+    }
+    struct stat before;
+    QCOMPARE(::lstat(lockName.constData(), &before), 0);
+
+    // In another process, with a deadline: a reader that waited in open()
+    // or read for ever would be found stuck there, and killed.
+    const ChildProcess::Outcome tried = ChildProcess::Run(kTryLock, {results}, {}, 15000);
+    QVERIFY2(tried.stuck.isEmpty(), qPrintable(tried.Describe()));
+    QVERIFY2(tried.ExitCode() == 1, qPrintable(tried.Describe()));
+    QVERIFY2(tried.output.contains(reason) && tried.output.contains(lockFile), qPrintable(tried.output));
+
+    // What was planted is left as it was, and nothing else was made.
+    struct stat after;
+    QCOMPARE(::lstat(lockName.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QVERIFY(!QFileInfo::exists(results));
+
+    // In this process too, the same answer.
+    ResultsFileLock lock(results);
+    QVERIFY(!lock.Lock(0));
+    QVERIFY(!lock.Busy());
+    QVERIFY2(lock.ErrorText().contains(reason), qPrintable(lock.ErrorText()));
+}
+
+void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo" << "a FIFO carries its name";
+    QTest::newRow("a device") << "device" << "a character device carries its name";
+}
+
+void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    // What holds the lock reads the results file next: a FIFO there would
+    // hold it for ever.
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(results).constData(), 0666), 0);
+    } else if (const QString notMade = makeDevice(results); !notMade.isEmpty()) {
+        QSKIP(qPrintable(notMade));
+    }
+
+    ResultsFileLock lock(results);
+    QVERIFY(!lock.Lock(0));
+    QVERIFY(!lock.Busy());
+    QVERIFY2(lock.ErrorText().contains(reason), qPrintable(lock.ErrorText()));
+    QVERIFY(lockFilesIn(m_dir->path()).isEmpty());
+    QVERIFY(QFileInfo(results).exists() && !QFileInfo(results).isFile());
+}
+
+void tst_SafeSaveLock::lockFileIsNoWiderThanTheResultsFile_data()
+{
+    QTest::addColumn<int>("resultsMode"); // -1: no results file yet
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("lockMode");
+    QTest::newRow("a results file of its owner's alone") << 0600 << 022 << 0600;
+    QTest::newRow("a results file the group reads") << 0640 << 022 << 0640;
+    QTest::newRow("a results file all read, umask 077") << 0644 << 077 << 0644;
+    QTest::newRow("a results file anyone may write") << 0666 << 022 << 0664;
+    QTest::newRow("no results file, umask 022") << -1 << 022 << 0644;
+    QTest::newRow("no results file, umask 027") << -1 << 027 << 0640;
+    QTest::newRow("no results file, umask 0") << -1 << 0 << 0664;
+}
+
+void tst_SafeSaveLock::lockFileIsNoWiderThanTheResultsFile()
+{
+    QFETCH(int, resultsMode);
+    QFETCH(int, mask);
+    QFETCH(int, lockMode);
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    if (resultsMode >= 0) {
+        QVERIFY(writeFile(results, "results"));
+        QCOMPARE(::chmod(QFile::encodeName(results).constData(), mode_t(resultsMode)), 0);
+    }
+    const mode_t previous = ::umask(mode_t(mask));
+    ResultsFileLock lock(results);
+    const bool taken = lock.Lock(0);
+    ::umask(previous);
+    QVERIFY2(taken, qPrintable(lock.ErrorText()));
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(lock.LockFile()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), lockMode);
+}
+
+void tst_SafeSaveLock::readersOfBothKindsKeepOutOfEachOthersWay()
+{
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    {
+        // A reader that locks with QLockFile reads who holds this lock; even
+        // when it takes the lock for stale by its age, it cannot remove it.
+        ResultsFileLock ours(results);
+        QVERIFY(ours.Lock(0));
+        QLockFile older(lockFile);
+        older.setStaleLockTime(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QVERIFY(!older.tryLock(0));
+        QCOMPARE(older.error(), QLockFile::LockFailedError);
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(older.getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QCOMPARE(host, QSysInfo::machineHostName());
+        QCOMPARE(application, thisExecutable());
+        QVERIFY(ours.IsLocked());
+        QVERIFY(QFileInfo::exists(lockFile));
+        ours.Unlock();
+        QVERIFY(!QFileInfo::exists(lockFile));
+    }
+    {
+        // And a lock QLockFile holds keeps this reader off until it goes.
+        QLockFile older(lockFile);
+        QVERIFY(older.tryLock(0));
+        ResultsFileLock ours(results);
+        QVERIFY(!ours.Lock(0));
+        QVERIFY(ours.Busy());
+        older.unlock();
+        QVERIFY(ours.Lock(0));
+    }
+}
+
+// --- Stale locks, and a lock that stays busy
+
+void tst_SafeSaveLock::lockThatNamesNoRunningReaderIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("flocked"); // its maker still holds it
+    QTest::addColumn<bool>("taken");
+    const QString host = QSysInfo::machineHostName();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString me = thisExecutable();
+
+    QTest::newRow("empty, 10 seconds old") << QByteArray() << 10 << false << true;
+    QTest::newRow("cut short in its number, 10 seconds old") << QByteArray("42") << 10 << false << true;
+    QTest::newRow("empty, just made") << QByteArray() << 0 << false << false;
+    QTest::newRow("empty, 10 seconds old, its maker still at it") << QByteArray() << 10 << true << false;
+    QTest::newRow("a process that has ended, on this computer")
+        << lockContent(kNoProcess, me, host, machine, boot) << 0 << false << true;
+    QTest::newRow("a process that has ended, by host name") << lockContent(kNoProcess, me, host) << 0 << false << true;
+    QTest::newRow("a process number given to another program since")
+        << lockContent(self, QStringLiteral("another-program"), host, machine, boot) << 0 << false << true;
+    QTest::newRow("this computer started again since")
+        << lockContent(self, me, host, machine, "another-start") << 0 << false << true;
+    QTest::newRow("a reader that runs") << lockContent(self, me, host, machine, boot) << 0 << false << false;
+    QTest::newRow("a reader that runs, its lock held")
+        << lockContent(self, me, host, machine, boot) << 0 << true << false;
+    QTest::newRow("a reader on another computer, 9 minutes old")
+        << lockContent(4242, me, QStringLiteral("another-computer"), "0123456789abcdef", boot) << 540 << false
+        << false;
+}
+
+void tst_SafeSaveLock::lockThatNamesNoRunningReaderIsTakenOver()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, flocked);
+    QFETCH(bool, taken);
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(lockFile, content));
+    QVERIFY(age(lockFile, ageSeconds));
+    QFile held(lockFile);
+    if (flocked) {
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    }
+
+    ResultsFileLock lock(results);
+    QCOMPARE(lock.Lock(0), taken);
+    QCOMPARE(lock.Busy(), !taken);
+    QFile now(lockFile);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    if (taken) {
+        // Its own lock file now, naming this process.
+        QCOMPARE(now.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+        lock.Unlock();
+        QVERIFY(!QFileInfo::exists(lockFile));
+    } else {
+        QCOMPARE(now.readAll(), content);
+    }
+}
+
+void tst_SafeSaveLock::readerKilledBeforeWritingItsNumber()
+{
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    const ChildProcess::Outcome killed = ChildProcess::Run(kKilledBeforeItsNumber, {results});
+    // It was killed at its write, after making the file.
+    QVERIFY2(killed.stuck.isEmpty() && WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL,
+             qPrintable(killed.Describe()));
+    QVERIFY(QFileInfo::exists(lockFile));
+    QCOMPARE(QFileInfo(lockFile).size(), 0);
+
+    // Just made, it may be a reader's that is writing it this moment.
+    ResultsFileLock early(results);
+    QVERIFY(!early.Lock(0));
+    QVERIFY(early.Busy());
+    // A few seconds later it is nobody's.
+    QVERIFY(age(lockFile, ResultsFileLock::kUnfinishedStaleSeconds + 5));
+    ResultsFileLock later(results);
+    QVERIFY2(later.Lock(0), qPrintable(later.ErrorText()));
+}
+
+void tst_SafeSaveLock::takerHoldsTheStaleFileUntilItIsGone()
+{
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(lockFile, QByteArray()));
+    QVERIFY(age(lockFile, 60));
+
+    // The moment the taker removes the stale file, another reader looks at
+    // the same stale file: it must find it busy, not take it over too. (The
+    // other reader's own calls pass through the watch untouched.)
+    ResultsFileLock taker(results);
+    ResultsFileLock other(results);
+    bool looking = false;
+    bool looked = false;
+    bool staleThen = false;
+    bool otherTookIt = true;
+    bool otherBusy = false;
+    {
+        const FilePlatform::ScopedCallWatch watch([&](FilePlatform::Call call) {
+            if (call != FilePlatform::Call::Unlink || looking || looked)
+                return;
+            looking = true;
+            staleThen = QFileInfo::exists(lockFile) && QFileInfo(lockFile).size() == 0;
+            otherTookIt = other.Lock(0);
+            otherBusy = other.Busy();
+            looking = false;
+            looked = true;
+        });
+        QVERIFY2(taker.Lock(0), qPrintable(taker.ErrorText()));
+    }
+    QVERIFY(looked);
+    QVERIFY(staleThen);
+    QVERIFY(!otherTookIt);
+    QVERIFY(otherBusy);
+    QVERIFY(taker.IsLocked());
+    QFile now(lockFile);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(now.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    QVERIFY(!other.Lock(0));
+    QVERIFY(other.Busy());
+}
+
+void tst_SafeSaveLock::staleLockIsTakenOverByOneReaderOnly()
+{
+    constexpr int kTakers = 6;
+    constexpr int kTries = 4;
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    const QString release = m_dir->filePath(QStringLiteral("release"));
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        // A stale lock that every taker sees at the same moment. The one that
+        // takes it holds it until every other has tried.
+        QFile::remove(release);
+        QVERIFY(writeFile(lockFile, QByteArray()));
+        QVERIFY(age(lockFile, 60));
+        const QString startAt = QString::number(QDateTime::currentMSecsSinceEpoch() + 400);
+        QList<pid_t> takers;
+        for (int n = 0; n < kTakers; ++n) {
+            const pid_t child = ChildProcess::Start(kTakeOverAt, {results, startAt, release});
+            QVERIFY(child > 0);
+            takers << child;
+        }
+        QList<int> statuses(kTakers, -1);
+        int ended = 0;
+        for (int waited = 0; ended < kTakers - 1 && waited < 30000; waited += 10) {
+            for (int n = 0; n < kTakers; ++n) {
+                if (statuses[n] == -1 && ::waitpid(takers[n], &statuses[n], WNOHANG) == takers[n])
+                    ++ended;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        QVERIFY(writeFile(release, QByteArray()));
+        QList<pid_t> running;
+        for (int n = 0; n < kTakers; ++n) {
+            if (statuses[n] == -1)
+                running << takers[n];
+        }
+        QString stuck;
+        const QList<int> rest = ChildProcess::WaitForAll(running, 60000, &stuck);
+        QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+        for (int n = 0, r = 0; n < kTakers; ++n) {
+            if (statuses[n] == -1)
+                statuses[n] = rest[r++];
+        }
+        QList<int> codes;
+        for (const int status : std::as_const(statuses)) {
+            QVERIFY2(WIFEXITED(status), qPrintable(ChildProcess::DescribeStatus(status)));
+            codes << WEXITSTATUS(status);
+        }
+        // One took it and kept it; every other found it busy.
+        QCOMPARE(codes.count(0), 1);
+        QCOMPARE(codes.count(2), kTakers - 1);
+        QVERIFY(!QFileInfo::exists(lockFile));
+    }
+}
+
+void tst_SafeSaveLock::busyLockSaysForHowLong()
+{
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    ResultsFileLock holder(results);
+    QVERIFY(holder.Lock(0));
+    const QRegularExpression seconds(
+        QStringLiteral("^Another reader kept the results file busy for (\\d+) seconds? \\((.*)\\)\\.$"));
+
+    // A waiter's tries, one at a time, as the user-interface thread makes
+    // them: the length counts from the first.
+    Quiz waiting;
+    waiting.QuizResultsFile = results;
+    QVERIFY(!waiting.LockResultsFile(0));
+    QVERIFY(waiting.ResultsFileLockBusy());
+    QCOMPARE(waiting.ResultsFileLockError(),
+             QStringLiteral("Another reader kept the results file busy for less than a second (%1).")
+                 .arg(holder.LockFile()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    QVERIFY(!waiting.LockResultsFile(0));
+    QVERIFY(waiting.ResultsFileLockBusy());
+    const QRegularExpressionMatch match = seconds.match(waiting.ResultsFileLockError());
+    QVERIFY2(match.hasMatch(), qPrintable(waiting.ResultsFileLockError()));
+    QVERIFY(match.captured(1).toInt() >= 2);
+    QCOMPARE(match.captured(2), holder.LockFile());
+
+    // A wait of its own, off the user-interface thread.
+    ResultsFileLock other(results);
+    QVERIFY(!other.Lock(1200));
+    const QRegularExpressionMatch waited = seconds.match(other.ErrorText());
+    QVERIFY2(waited.hasMatch(), qPrintable(other.ErrorText()));
+    QVERIFY(waited.captured(1).toInt() >= 1);
+
+    // Once it is had, nothing is said.
+    holder.Unlock();
+    QVERIFY(waiting.LockResultsFile(0));
+    QVERIFY(waiting.ResultsFileLockError().isEmpty());
+    QVERIFY(!waiting.ResultsFileLockBusy());
+}
+
+// --- The system's reason
+
+void tst_SafeSaveLock::lockFailsWithTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("volume"); // how the folder's volume is made; empty: the test's folder
+    QTest::addColumn<int>("call");       // a call made to fail there, or -1
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a read-only volume") << "read-only" << -1 << 0 << "Read-only file system";
+    QTest::newRow("a volume without free inodes") << "no inodes" << -1 << 0 << "No space left on device";
+    QTest::newRow("a volume without free space") << "no space" << -1 << 0 << "No space left on device";
+    QTest::newRow("over the disk quota") << "" << int(FilePlatform::Call::Open) << EDQUOT << "Disk quota exceeded";
+    QTest::newRow("an error while writing") << "" << int(FilePlatform::Call::Write) << EIO << "Input/output error";
+}
+
+void tst_SafeSaveLock::lockFailsWithTheSystemsReason()
+{
+    QFETCH(QString, volume);
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const QString folder = volume.isEmpty() ? m_dir->path() : m_dir->filePath(QStringLiteral("volume"));
+    std::optional<Volume> mounted;
+    if (!volume.isEmpty()) {
+        mounted.emplace(folder, volume == u"no inodes" ? QByteArray("size=1m,nr_inodes=16,mode=0755")
+                                                       : QByteArray("size=64k,nr_inodes=64,mode=0755"));
+        if (!mounted->Error().isEmpty())
+            QSKIP(qPrintable(mounted->Error()));
+        if (volume == u"read-only")
+            QVERIFY(mounted->MakeReadOnly());
+        else if (volume == u"no inodes")
+            QVERIFY(mounted->UseAllInodes());
+        else
+            QVERIFY(mounted->UseAllSpace());
+    }
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    ResultsFileLock lock(results);
+    bool taken = false;
+    {
+        std::optional<FilePlatform::ScopedFault> fault;
+        if (call >= 0)
+            fault.emplace(FilePlatform::Call(call), error, 0, 1, call == int(FilePlatform::Call::Open) ? lock.LockFile() : QString());
+        taken = lock.Lock(0);
+        if (fault)
+            QCOMPARE(fault->Hits(), 1);
+    }
+    QVERIFY(!taken);
+    QVERIFY(!lock.Busy());
+    QVERIFY2(lock.ErrorText().contains(reason) && lock.ErrorText().contains(lock.LockFile()),
+             qPrintable(lock.ErrorText()));
+    // Nothing is left behind, an empty lock file least of all.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QVERIFY(lockFilesIn(folder).isEmpty());
+}
+
+READER_TEST_GUILESS_MAIN(tst_SafeSaveLock)
 #include "tst_safesavelock.moc"

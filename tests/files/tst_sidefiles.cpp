@@ -1,9 +1,14 @@
-// The files kept beside a results file: a name is taken only by creating
-// the file exclusively, so that whatever carries it already -- a file, a
-// folder, a link, even a dangling one -- is passed over and never followed;
-// and a write that fails leaves nothing behind.
+// The files kept beside a results file: made in the folder held open,
+// whatever its path leads to meanwhile; a name is taken only by creating the
+// file exclusively, so that whatever carries it already -- a file, a folder,
+// a link, even a dangling one -- is passed over and never followed; never
+// readable by more users than the results file; and a write that fails
+// leaves nothing behind. And the folders of the user's own that recovered
+// files go to.
 
-#include "../testwindow/ResultsFiles.h"
+#include "OtherUser.h"
+#include "ResultsFiles.h"
+#include "TestMain.h"
 
 #include "common/MacOSException.h"
 #include "files/FilePlatform.h"
@@ -17,10 +22,41 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using FilePlatform::Call;
 
 using namespace ResultsFiles;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A folder held open for side files, as the reader holds one.
+struct HeldFolder
+{
+    explicit HeldFolder(const QString &path)
+        : fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)), folder{fd.get(), path}
+    {
+    }
+    FilePlatform::Descriptor fd;
+    SideFiles::Folder folder;
+};
+
+QString writeNew(const QString &results, const QString &label, const QByteArray &bytes,
+                 const struct stat *like = nullptr)
+{
+    const HeldFolder held(FilePlatform::FolderOf(results));
+    return SideFiles::WriteNew(held.folder, results, label, bytes, "RSLT", like).path;
+}
+
+} // namespace
 
 class tst_SideFiles : public QObject
 {
@@ -33,8 +69,14 @@ private Q_SLOTS:
     void takenNamesArePassedOver_data();
     void takenNamesArePassedOver();
     void aLinkPlantedAtTheLastMomentIsPassedOver();
+    void madeInTheFolderHeldWhateverItsPathLeadsTo();
+    void readableByNoMoreThanTheResultsFile_data();
+    void readableByNoMoreThanTheResultsFile();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
+    void takenBackOnlyWhileItsNameCarriesIt();
+    void ownFolderIsTheUsersAlone_data();
+    void ownFolderIsTheUsersAlone();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -100,7 +142,7 @@ void tst_SideFiles::takenNamesArePassedOver()
     }
     const QStringList outsideBefore = QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    QCOMPARE(SideFiles::WriteNew(results, QStringLiteral("before"), "the copy", "RSLT"), second);
+    QCOMPARE(writeNew(results, QStringLiteral("before"), "the copy"), second);
 
     QCOMPARE(readAll(second), QByteArray("the copy"));
     QVERIFY(!QFileInfo(second).isSymLink());
@@ -134,7 +176,7 @@ void tst_SideFiles::aLinkPlantedAtTheLastMomentIsPassedOver()
             if (call == Call::Open && !planted)
                 planted = QFile::link(outside, first);
         });
-        written = SideFiles::WriteNew(results, QStringLiteral("recovered"), "the attempt", "RSLT");
+        written = writeNew(results, QStringLiteral("recovered"), "the attempt");
     }
     QVERIFY2(planted, "the link must be planted at the moment of the create");
 
@@ -167,16 +209,172 @@ void tst_SideFiles::failedWriteLeavesNothing()
 
     const FilePlatform::ScopedFault fault(Call(call), error);
     try {
-        SideFiles::WriteNew(results, QStringLiteral("recovered"), "the attempt", "RSLT");
+        writeNew(results, QStringLiteral("recovered"), "the attempt");
         QFAIL("no exception");
     } catch (const MacOSException &e) {
         QCOMPARE(e.FunctionName(), function);
         QCOMPARE(e.ErrorCode(), error);
         QVERIFY2(e.Describe().contains(MacOSException::SystemErrorText(error)), qPrintable(e.Describe()));
+        // It names the file.
+        QVERIFY2(e.Describe().startsWith(SideFiles::NumberedName(results, QStringLiteral("recovered"), 1)
+                                         + QStringLiteral(": ")),
+                 qPrintable(e.Describe()));
     }
     QCOMPARE(fault.Hits(), 1);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Results.rlt"});
 }
 
-QTEST_GUILESS_MAIN(tst_SideFiles)
+void tst_SideFiles::madeInTheFolderHeldWhateverItsPathLeadsTo()
+{
+    // The class folder is held open; then another user moves it away and
+    // puts a link to a folder of someone else's in its place.
+    const QString shared = path(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    const QString results = shared + QStringLiteral("/Results.rlt");
+    QVERIFY(writeAll(results, "the results"));
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const HeldFolder held(shared);
+    QVERIFY(held.fd.valid());
+    QVERIFY(QFile::rename(shared, path(QStringLiteral("moved"))));
+    QVERIFY(QFile::link(elsewhere.path(), shared));
+
+    const SideFiles::Made made =
+        SideFiles::WriteNew(held.folder, results, QStringLiteral("before"), "the copy", "RSLT", nullptr);
+
+    QCOMPARE(made.path, SideFiles::NumberedName(results, QStringLiteral("before"), 1));
+    QCOMPARE(readAll(path(QStringLiteral("moved/Results (before 1).rlt"))), QByteArray("the copy"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_SideFiles::readableByNoMoreThanTheResultsFile_data()
+{
+    QTest::addColumn<int>("mode"); // the results file's; -1: none
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("foreignGroup"); // the results file's group is one the user is not in
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("0600") << 0600 << 022 << false << 0600;
+    QTest::newRow("0640") << 0640 << 022 << false << 0640;
+    QTest::newRow("0644 under umask 077") << 0644 << 077 << false << 0644;
+    QTest::newRow("0666: never writable by others") << 0666 << 0 << false << 0664;
+    QTest::newRow("no results file, umask 0") << -1 << 0 << false << 0600;
+    QTest::newRow("0660 of a group the user is not in") << 0660 << 022 << true << 0600;
+}
+
+void tst_SideFiles::readableByNoMoreThanTheResultsFile()
+{
+    QFETCH(int, mode);
+    QFETCH(int, mask);
+    QFETCH(bool, foreignGroup);
+    QFETCH(int, expected);
+    if (foreignGroup && !ChildProcess::IsChild()) {
+        // Only another user than root can be refused a group.
+        OtherUser::Ids nobody;
+        READER_SKIP_WITHOUT_OTHER_USER(nobody);
+        const QString failed = ChildProcess::RunThisCase({.asUser = nobody});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    const QString results = path(QStringLiteral("Results.rlt"));
+    QVERIFY(writeAll(results, "the results"));
+    struct stat like;
+    QCOMPARE(::stat(QFile::encodeName(results).constData(), &like), 0);
+    like.st_mode = (like.st_mode & ~mode_t(07777)) | mode_t(mode);
+    if (foreignGroup)
+        like.st_gid = 0;
+    const mode_t before = ::umask(mode_t(mask));
+    QString made;
+    try {
+        made = writeNew(results, QStringLiteral("before"), "the copy", mode >= 0 ? &like : nullptr);
+    } catch (...) {
+    }
+    ::umask(before);
+    QCOMPARE(readAll(made), QByteArray("the copy"));
+    QCOMPARE(modeOf(made), mode_t(expected));
+}
+
+void tst_SideFiles::takenBackOnlyWhileItsNameCarriesIt()
+{
+    const QString results = path(QStringLiteral("Results.rlt"));
+    const HeldFolder held(m_dir->path());
+    const SideFiles::Made first =
+        SideFiles::WriteNew(held.folder, results, QStringLiteral("before"), "one", "RSLT", nullptr);
+    SideFiles::TakeBack(held.folder, first);
+    QVERIFY(!QFileInfo::exists(first.path));
+
+    // Another file at its name meanwhile is left alone. (It is made before
+    // the side file goes, so that it is another file, not one that got the
+    // same inode number back.)
+    const SideFiles::Made second =
+        SideFiles::WriteNew(held.folder, results, QStringLiteral("before"), "two", "RSLT", nullptr);
+    QVERIFY(writeAll(path(QStringLiteral("other")), "someone's"));
+    QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("other"))).constData(),
+                      QFile::encodeName(second.path).constData()),
+             0);
+    SideFiles::TakeBack(held.folder, second);
+    QCOMPARE(readAll(second.path), QByteArray("someone's"));
+}
+
+void tst_SideFiles::ownFolderIsTheUsersAlone_data()
+{
+    // What already carries the folder's name.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("used"); // the name is used, else a fresh one
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("the user's own folder") << "own" << true;
+    QTest::newRow("the user's folder open to all") << "open" << false;
+    QTest::newRow("a link to a folder of the user's") << "link" << false;
+    QTest::newRow("a file") << "file" << false;
+    QTest::newRow("another user's folder") << "other" << false;
+}
+
+void tst_SideFiles::ownFolderIsTheUsersAlone()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, used);
+    OtherUser::Ids nobody;
+    if (planted == QLatin1String("other"))
+        READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    const QString name = QStringLiteral("recovered results");
+    const QString at = path(name);
+    const QString target = path(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    if (planted == QLatin1String("own") || planted == QLatin1String("open") || planted == QLatin1String("other")) {
+        QVERIFY(QDir().mkpath(at));
+        QCOMPARE(::chmod(QFile::encodeName(at).constData(), planted == QLatin1String("open") ? 0777 : 0700), 0);
+        if (planted == QLatin1String("other"))
+            QVERIFY(OtherUser::Give(at, nobody));
+    } else if (planted == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, at));
+    } else if (planted == QLatin1String("file")) {
+        QVERIFY(writeAll(at, "a file"));
+    }
+
+    QString chosen;
+    const FilePlatform::Descriptor fd(SideFiles::OpenOwnFolder(m_dir->path(), name, 0700, &chosen));
+    QVERIFY(fd.valid());
+
+    if (used)
+        QCOMPARE(chosen, at);
+    else
+        QVERIFY2(chosen.startsWith(at + QLatin1Char('-')) && chosen.size() == at.size() + 7, qPrintable(chosen));
+    struct stat st;
+    QCOMPARE(::fstat(fd.get(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    QCOMPARE(::lstat(QFile::encodeName(chosen).constData(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    // What was planted is as it was.
+    QVERIFY(QDir(target).isEmpty());
+    if (planted == QLatin1String("link"))
+        QVERIFY(QFileInfo(at).isSymLink());
+    if (planted == QLatin1String("file"))
+        QCOMPARE(readAll(at), QByteArray("a file"));
+    if (planted == QLatin1String("open"))
+        QCOMPARE(modeOf(at), mode_t(0777));
+}
+
+READER_TEST_GUILESS_MAIN(tst_SideFiles)
 #include "tst_sidefiles.moc"

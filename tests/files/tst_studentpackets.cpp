@@ -226,12 +226,12 @@ void tst_StudentPackets::optionalPacketsLeftOut_data()
                s.TimeLimitAlreadyUsed = 0;
            })
         << WireBytes().packetString(200, "N").packetByte(227, 0).packetRecord(228, "", "", "0", "").bytes();
-    QTest::newRow("status 300 keeps its low byte")
+    QTest::newRow("status 300 is written as 127")
         << StudentSetup([](studentRecord &s) {
                s.CurrentStatus = 300;
                s.TimeLimitAlreadyUsed = -20;
            })
-        << WireBytes().packetString(200, "").packetByte(227, 44).packetRecord(228, "", "", "-20", "").bytes();
+        << WireBytes().packetString(200, "").packetByte(227, 127).packetRecord(228, "", "", "-20", "").bytes();
 }
 
 void tst_StudentPackets::optionalPacketsLeftOut()
@@ -377,10 +377,12 @@ void tst_StudentPackets::overridePackets_data()
     QTest::newRow("none") << 0 << 0 << QByteArray("0") << QByteArray();
     QTest::newRow("counted correct") << 1 << 1 << QByteArray("1") << QByteArray();
     QTest::newRow("counted incorrect") << 2 << 2 << QByteArray("2") << QByteArray();
-    QTest::newRow("half a point: 150") << 150 << -106 << QByteArray("150") << QByteArray();
+    // The byte of 210 holds what it can, the nearer end beyond -128..127;
+    // 211 carries the whole code.
+    QTest::newRow("half a point: 150") << 150 << 127 << QByteArray("150") << QByteArray();
     QTest::newRow("-5") << -5 << -5 << QByteArray("5") << QByteArray("1");
-    QTest::newRow("-300") << -300 << -44 << QByteArray("300") << QByteArray("1");
-    QTest::newRow("largest") << 2147483647 << -1 << QByteArray("2147483647") << QByteArray();
+    QTest::newRow("-300") << -300 << -128 << QByteArray("300") << QByteArray("1");
+    QTest::newRow("largest") << 2147483647 << 127 << QByteArray("2147483647") << QByteArray();
 }
 
 void tst_StudentPackets::overridePackets()

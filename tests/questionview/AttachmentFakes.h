@@ -85,8 +85,8 @@ struct FakeViewers
 };
 
 // A movie engine that plays nothing: it records what it was told and lets a
-// test report the movie's size when it likes, as the real engine does some
-// time after opening.
+// test report what the file holds and the movie's size when it likes, as the
+// real engine does some time after opening.
 class FakeMovieEngine : public MovieEngine
 {
     Q_OBJECT
@@ -94,7 +94,15 @@ class FakeMovieEngine : public MovieEngine
 public:
     explicit FakeMovieEngine(QWidget *videoParent) : MovieEngine(videoParent) {}
 
-    void Open(const QString &path) override { calls.append(QStringLiteral("open ") + path); }
+    void Open(const QString &path) override
+    {
+        calls.append(QStringLiteral("open ") + path);
+        if (loaded) {
+            loaded = false;
+            picture = false;
+            emit ContentChanged();
+        }
+    }
     QWidget *VideoWidget() const override { return nullptr; }
     void Play() override { setPlaying(true); }
     void Pause() override { setPlaying(false); }
@@ -119,9 +127,18 @@ public:
         emit MutedChanged(m);
     }
     bool IsMuted() const override { return muted; }
-    bool HasSound() const override { return sound; }
+    bool HasAudioOutput() const override { return audioOutput; }
+    bool IsLoaded() const override { return loaded; }
+    bool HasPicture() const override { return loaded && picture; }
     QSize VideoSize() const override { return size; }
 
+    // The engine read the file: a movie (with a picture) or a sound.
+    void ReportLoaded(bool withPicture)
+    {
+        loaded = true;
+        picture = withPicture;
+        emit ContentChanged();
+    }
     // The engine learnt the movie's size.
     void ReportSize(QSize s)
     {
@@ -137,7 +154,9 @@ public:
     QStringList calls;
     bool playing = false;
     bool muted = false;
-    bool sound = true;
+    bool audioOutput = true;
+    bool loaded = false;
+    bool picture = false;
     qint64 position = 0;
     qint64 duration = 0;
     QSize size;
@@ -158,12 +177,12 @@ struct FakeMovieEngines
     explicit FakeMovieEngines(QSize knownSize = QSize()) : m_knownSize(knownSize) {}
 
     QList<QPointer<FakeMovieEngine>> made;
-    // Whether the engines made from now on have a sound output.
-    bool withSound = true;
+    // Whether the engines made from now on find an audio output.
+    bool withAudioOutput = true;
     MovieEngine::ScopedFactory factory{[this](QWidget *videoParent) {
         auto *engine = new FakeMovieEngine(videoParent);
         engine->size = m_knownSize;
-        engine->sound = withSound;
+        engine->audioOutput = withAudioOutput;
         made.append(engine);
         return engine;
     }};

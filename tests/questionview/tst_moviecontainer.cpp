@@ -9,6 +9,7 @@
 #include "questionview/QtMovieEngine.h"
 
 #include <QAudioDevice>
+#include <QLabel>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QSlider>
@@ -17,6 +18,7 @@
 #include <QtEndian>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -188,13 +190,15 @@ private Q_SLOTS:
     void nilAttachmentRaises();
     void controllerBarDrivesTheEngine();
     void controllerShowsThatThereIsNoSound();
+    void playWithoutAnAudioOutput_data();
+    void playWithoutAnAudioOutput();
     void stopMovieStopsThePlayer();
 
     // The real engine
     void realEngineOpensASound();
     void realEnginePlaysASound();
-    void realEnginePlaysWithoutAnAudioOutput_data();
-    void realEnginePlaysWithoutAnAudioOutput();
+    void realEngineWithoutAnAudioOutput_data();
+    void realEngineWithoutAnAudioOutput();
     void realEngineLearnsAMovieSize();
 };
 
@@ -392,10 +396,11 @@ void tst_MovieContainer::controllerBarDrivesTheEngine()
 void tst_MovieContainer::controllerShowsThatThereIsNoSound()
 {
     FakeMovieEngines engines(QSize(320, 240));
-    engines.withSound = false;
+    engines.withAudioOutput = false;
     auto panel = shownSoundPanel();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     FakeMovieEngine *engine = engineOf(*panel);
+    engine->ReportLoaded(true);
     MovieController *bar = panel->MoviePlayer1->Controller();
 
     QVERIFY(!bar->btnSound->isEnabled());
@@ -412,12 +417,66 @@ void tst_MovieContainer::controllerShowsThatThereIsNoSound()
     QCOMPARE(engine->position, MovieController::StepMilliseconds);
 
     // A player given an engine with sound shows the sound button again.
-    engines.withSound = true;
+    engines.withAudioOutput = true;
     auto other = panelOf(568);
     other->Initialize(movieAttachment(tinyWav()));
     MovieController *otherBar = other->MoviePlayer1->Controller();
     QVERIFY(otherBar->btnSound->isEnabled());
     QCOMPARE(otherBar->btnSound->toolTip(), MovieController::kSoundOff());
+}
+
+void tst_MovieContainer::playWithoutAnAudioOutput_data()
+{
+    QTest::addColumn<bool>("audioOutput");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("audio output, a sound") << true << true << false << true;
+    QTest::newRow("audio output, a movie") << true << true << true << true;
+    QTest::newRow("audio output, the file not read yet") << true << false << false << true;
+    QTest::newRow("no audio output, a movie: its picture plays") << false << true << true << true;
+    QTest::newRow("no audio output, a sound: it does not start") << false << true << false << false;
+    QTest::newRow("no audio output, the file not read yet: Play waits") << false << false << false << false;
+}
+
+void tst_MovieContainer::playWithoutAnAudioOutput()
+{
+    QFETCH(bool, audioOutput);
+    QFETCH(bool, loaded);
+    QFETCH(bool, picture);
+    QFETCH(bool, starts);
+
+    FakeMovieEngines engines;
+    engines.withAudioOutput = audioOutput;
+    auto panel = shownSoundPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    FakeMovieEngine *engine = engineOf(*panel);
+    engine->ReportDuration(250);
+    MovieController *bar = panel->MoviePlayer1->Controller();
+    if (loaded)
+        engine->ReportLoaded(picture);
+
+    const bool saysWhy = loaded && !audioOutput && !picture;
+    QCOMPARE(bar->btnPlay->isEnabled(), starts);
+    QCOMPARE(bar->lblNoSound->isVisible(), saysWhy);
+    QCOMPARE(bar->sldPosition->isVisible(), !saysWhy);
+    QCOMPARE(bar->btnStepForward->isVisible(), !saysWhy);
+    if (saysWhy) {
+        // In words, in the bar itself, and again on the Play button.
+        QCOMPARE(bar->lblNoSound->text(), MovieController::kNoSound());
+        QVERIFY(bar->lblNoSound->geometry().right() < bar->width());
+        QCOMPARE(bar->lblNoSound->toolTip(), MovieController::kCannotPlaySound());
+        QCOMPARE(bar->btnPlay->toolTip(), MovieController::kCannotPlaySound());
+    } else {
+        QCOMPARE(bar->btnPlay->toolTip(), MovieController::kPlay());
+    }
+
+    QTest::mouseClick(bar->btnPlay, Qt::LeftButton);
+    QCOMPARE(engine->playing, starts);
+    QCOMPARE(engine->calls.contains(QStringLiteral("play")), starts);
+    QTest::mouseClick(bar->btnStepForward, Qt::LeftButton);
+    QCOMPARE(engine->position, starts ? MovieController::StepMilliseconds : 0);
 }
 
 void tst_MovieContainer::stopMovieStopsThePlayer()
@@ -470,7 +529,7 @@ void tst_MovieContainer::realEnginePlaysASound()
     if (engine->Duration() <= 0)
         QSKIP(qPrintable(QStringLiteral("the movie engine cannot open a WAV here: ") + failure));
 
-    QVERIFY(engine->HasSound());
+    QVERIFY(engine->HasAudioOutput());
     QVERIFY(panel->MoviePlayer1->Controller()->btnSound->isEnabled());
 
     QTest::mouseClick(panel->MoviePlayer1->Controller()->btnPlay, Qt::LeftButton);
@@ -481,22 +540,34 @@ void tst_MovieContainer::realEnginePlaysASound()
     QTRY_VERIFY_WITH_TIMEOUT(!engine->IsPlaying(), 5000);
 }
 
-void tst_MovieContainer::realEnginePlaysWithoutAnAudioOutput_data()
+void tst_MovieContainer::realEngineWithoutAnAudioOutput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hideOutputs");
+    QTest::addColumn<bool>("starts");
 
-    QTest::newRow("a sound") << tinyWav() << QStringLiteral("sound.wav");
-    QTest::newRow("a movie") << tinyAvi(QSize(64, 48), 25) << QStringLiteral("movie.avi");
+    // A machine without any audio device (a lab's virtual machine): this
+    // one, when it has none, and any machine with its outputs hidden.
+    QTest::newRow("a sound, this machine's own outputs")
+        << tinyWav() << QStringLiteral("sound.wav") << false << false;
+    QTest::newRow("a sound, outputs hidden") << tinyWav() << QStringLiteral("sound.wav") << true << false;
+    QTest::newRow("a movie, outputs hidden")
+        << tinyAvi(QSize(64, 48), 25) << QStringLiteral("movie.avi") << true << true;
 }
 
-void tst_MovieContainer::realEnginePlaysWithoutAnAudioOutput()
+void tst_MovieContainer::realEngineWithoutAnAudioOutput()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
+    QFETCH(bool, hideOutputs);
+    QFETCH(bool, starts);
 
-    // A machine without any audio device (a lab's virtual machine).
-    QtMovieEngine::ScopedAudioOutputs noOutputs([] { return QList<QAudioDevice>(); });
+    if (!hideOutputs && !QMediaDevices::audioOutputs().isEmpty())
+        QSKIP("this machine has an audio output");
+    std::optional<QtMovieEngine::ScopedAudioOutputs> noOutputs;
+    if (hideOutputs)
+        noOutputs.emplace([] { return QList<QAudioDevice>(); });
     auto r = movieAttachment(bytes);
     r->originalName = name;
     auto panel = panelOf(568);
@@ -504,24 +575,37 @@ void tst_MovieContainer::realEnginePlaysWithoutAnAudioOutput()
     panel->show();
     MovieEngine *engine = panel->MoviePlayer1->Engine();
     QVERIFY(engine);
-    QVERIFY(!engine->HasSound());
+    QVERIFY(!engine->HasAudioOutput());
     MovieController *bar = panel->MoviePlayer1->Controller();
     QVERIFY(!bar->btnSound->isEnabled());
     QCOMPARE(bar->btnSound->toolTip(), MovieController::kNoSound());
 
     QString failure;
     connect(engine, &MovieEngine::Failed, this, [&](const QString &message) { failure = message; });
-    QTRY_VERIFY_WITH_TIMEOUT(engine->Duration() > 0 || !failure.isEmpty(), 5000);
-    if (engine->Duration() <= 0)
+    QTRY_VERIFY_WITH_TIMEOUT(engine->IsLoaded() || !failure.isEmpty(), 5000);
+    if (!engine->IsLoaded())
         QSKIP(qPrintable(QStringLiteral("the movie engine cannot open the file here: ") + failure));
+    QCOMPARE(engine->HasPicture(), starts);
+    QCOMPARE(bar->btnPlay->isEnabled(), starts);
+    QCOMPARE(bar->lblNoSound->isVisible(), !starts);
 
-    // It starts, and its position moves on.
     bool started = false;
     qint64 reached = 0;
     connect(engine, &MovieEngine::PlayingChanged, this, [&](bool playing) { started = started || playing; });
     connect(engine, &MovieEngine::PositionChanged, this,
             [&](qint64 position) { reached = std::max(reached, position); });
     QTest::mouseClick(bar->btnPlay, Qt::LeftButton);
+    if (!starts) {
+        // The controller says why, and the engine was never asked to play.
+        QCOMPARE(bar->lblNoSound->text(), MovieController::kNoSound());
+        QCOMPARE(bar->btnPlay->toolTip(), MovieController::kCannotPlaySound());
+        QVERIFY(!engine->IsPlaying());
+        QVERIFY(!started);
+        QCOMPARE(engine->Position(), 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        return;
+    }
+    // The picture plays, and its position moves on.
     QTRY_VERIFY_WITH_TIMEOUT((started && reached > 0) || !failure.isEmpty(), 5000);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     panel->StopMovie();

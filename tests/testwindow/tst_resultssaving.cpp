@@ -4,10 +4,11 @@
 // reader's lock, and names planted where the recovered file goes. In every
 // case the attempt is kept, and so is every student the file held.
 
-#include "../files/ChildProcess.h"
-#include "../files/MemoryStream.h"
-#include "../files/OtherUser.h"
+#include "ChildProcess.h"
+#include "MemoryStream.h"
+#include "OtherUser.h"
 #include "ResultsFiles.h"
+#include "TestMain.h"
 
 #include "common/GeneralWidgets.h"
 #include "common/ReaderHooks.h"
@@ -21,6 +22,7 @@
 #include "files/SmartBS.h"
 #include "files/winFileProgress.h"
 #include "testwindow/ResultsSaving.h"
+#include "testwindow/winTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +39,8 @@
 #include <cerrno>
 #include <optional>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +163,19 @@ void emptyFolder(const QString &folder)
     }
 }
 
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The folder of the user's own in the system's temporary folder that takes
+// recovered files last.
+QString temporaryRecoveredFolder()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("gladeOwl Reader recovered results %1").arg(::geteuid()));
+}
+
 // What the student was told: message and explanation, one text each.
 class Told
 {
@@ -195,6 +212,96 @@ struct ThreeStudents
     const Told told;
 };
 
+// A results file's bytes with a packet of a code this reader does not know
+// at the end: it merges, but does not read clean, so its original is kept.
+QByteArray withUnknownPacket(const QByteArray &bytes)
+{
+    MemoryStream newer;
+    newer.stream.writePacket(BSpacket::MakeString(240, "a newer writer's note"));
+    return bytes + newer.bytes();
+}
+
+// What a child process that ended a quiz reports, one item a line, and the
+// parent reads back.
+struct ChildEnding
+{
+    int outcome = -1;
+    QString file;
+    QString kept;
+    QStringList told;
+
+    static void Report(const ResultsSaving::Result &result, const QStringList &told)
+    {
+        std::printf("outcome=%d\nfile=%s\nkept=%s\n", int(result.outcome), qPrintable(result.file),
+                    qPrintable(result.kept));
+        for (const QString &text : told)
+            std::printf("told=%s\n", text.toUtf8().toPercentEncoding().constData());
+        std::fflush(stdout);
+    }
+
+    static ChildEnding Read(const QString &output)
+    {
+        ChildEnding ending;
+        for (const QString &line : output.split(u'\n')) {
+            const QString value = line.section(u'=', 1);
+            if (line.startsWith(QLatin1String("outcome=")))
+                ending.outcome = value.toInt();
+            else if (line.startsWith(QLatin1String("file=")))
+                ending.file = value;
+            else if (line.startsWith(QLatin1String("kept=")))
+                ending.kept = value;
+            else if (line.startsWith(QLatin1String("told=")))
+                ending.told << QString::fromUtf8(QByteArray::fromPercentEncoding(value.toUtf8()));
+        }
+        return ending;
+    }
+};
+
+// Ends the quiz of a newcomer into the results file args[0], saving on this
+// thread, and reports how it ended.
+const ChildProcess::Job kEndTheQuiz("end the quiz", [](const QStringList &args) {
+    const Told told;
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    const QuizPtr quiz = makeQuiz(args.at(0));
+    ChildEnding::Report(ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer)), told.shown);
+    return 0;
+});
+
+// The same, once this reader holds the lock and another user has put
+// something else at the results file's name args[0]: args[1] says what
+// ("fifo", or "link" to the file args[2], put back at the reader's next
+// call that makes a file).
+const ChildProcess::Job kEndTheQuizAfterASwap("end the quiz after a swap", [](const QStringList &args) {
+    const Told told;
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    const QuizPtr quiz = makeQuiz(args.at(0));
+    if (!quiz->LockResultsFile(0))
+        return 20;
+    const QByteArray results = QFile::encodeName(args.at(0));
+    const QByteArray stash = results + ".stash";
+    if (::rename(results.constData(), stash.constData()) != 0)
+        return 21;
+    const bool planted = args.at(1) == QLatin1String("fifo")
+        ? ::mkfifo(results.constData(), 0666) == 0
+        : ::symlink(QFile::encodeName(args.at(2)).constData(), results.constData()) == 0;
+    if (!planted)
+        return 22;
+    bool putBack = args.at(1) == QLatin1String("fifo");
+    const FilePlatform::ScopedCallWatch watch([&](Call call) {
+        if (call == Call::Open && !putBack)
+            putBack = ::rename(stash.constData(), results.constData()) == 0;
+    });
+    ChildEnding::Report(ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer)), told.shown);
+    return 0;
+});
+
+// Takes the lock of the results file args[0] at once: exit code 0 when it
+// could, 1 when another reader holds it.
+const ChildProcess::Job kTakeTheLock("take the lock", [](const QStringList &args) {
+    ResultsFileLock lock(args.at(0));
+    return lock.Lock(0) ? 0 : 1;
+});
+
 // The first visible progress window, if any.
 winFileProgress *visibleProgressWindow()
 {
@@ -204,6 +311,33 @@ winFileProgress *visibleProgressWindow()
     }
     return nullptr;
 }
+
+// The end of a quiz whose results file args[0] lies in a folder the student
+// may not write: the attempt goes to the student's own folder args[1], and
+// the student is told why and where. 0 when it does, else what went wrong.
+const ChildProcess::Job kEndTheQuizIntoOwnFolder("end the quiz into the own folder", [](const QStringList &args) {
+    const QString &resultsFile = args.at(0);
+    const QString &own = args.at(1);
+    QString text;
+    ReaderHooks::SetMessageHandler([&](const QString &message, const QString &explanation, QObject *) {
+        text += ReaderHooks::JoinedText(message, explanation);
+    });
+    const ScopedReplacement<int> lockWait(ResultsSaving::LockWaitMs(), 100);
+    const QuizPtr quiz = makeQuiz(resultsFile);
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    ReaderHooks::SetMessageHandler(nullptr);
+    if (result.outcome != ResultsSaving::Outcome::Recovered || !result.file.startsWith(own)) {
+        std::fprintf(stderr, "not recovered to the own folder: %s\n", qPrintable(result.file));
+        return 10;
+    }
+    if (!text.startsWith(QStringLiteral("Error Saving Results")) || !text.contains(QStringLiteral("Permission denied"))
+        || !text.contains(QDir::toNativeSeparators(result.file))) {
+        std::fprintf(stderr, "told: %s\n", qPrintable(text));
+        return 11;
+    }
+    return 0;
+});
 
 } // namespace
 
@@ -226,10 +360,25 @@ private Q_SLOTS:
     void newerWritersPacketsStillTakeTheAttempt();
 
     void waitsForAnotherReadersLockWithTheEventLoopRunning();
+    void fifoSendsTheAttemptToARecoveredFile_data();
+    void fifoSendsTheAttemptToARecoveredFile();
+
+    void busyLockSaysWhy();
+    void messagesWaitWithTheLockReleased_data();
+    void messagesWaitWithTheLockReleased();
 
     void plantedRecoveredNamesAreNeverFollowed_data();
     void plantedRecoveredNamesAreNeverFollowed();
+    void sideFilesNoMoreReadableThanTheResultsFile_data();
+    void sideFilesNoMoreReadableThanTheResultsFile();
+    void stickyFolderWithAnotherUsersResultsFile();
+    void refusedFolderSendsTheAttemptToTheUsersOwn_data();
+    void refusedFolderSendsTheAttemptToTheUsersOwn();
+    void keptCopyGoesBesideTheLockedFile();
+
     void linkRepointedUnderTheLockIsNotMerged();
+    void lockedFileIsReadOnceThroughItsFolder_data();
+    void lockedFileIsReadOnceThroughItsFolder();
 
 private:
     QString results() const { return m_dir->filePath(QStringLiteral("Results.rlt")); }
@@ -239,6 +388,7 @@ private:
     QString endOneQuiz(const QByteArray &given, const QStringList &mustStay, qsizetype originals);
 
     std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_temporary;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::optional<ScopedReplacement<int>> m_lockWait;
 };
@@ -250,6 +400,11 @@ void tst_ResultsSaving::initTestCase()
     QVERIFY(m_home->isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
     QVERIFY(ResultsSaving::OwnRecoveredFolder().startsWith(m_home->path()));
+    // And so does the system's temporary folder.
+    m_temporary = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temporary->isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temporary->path()));
+    QVERIFY(temporaryRecoveredFolder().startsWith(m_temporary->path()));
 }
 
 void tst_ResultsSaving::init()
@@ -262,6 +417,7 @@ void tst_ResultsSaving::init()
         : std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QDir(ResultsSaving::OwnRecoveredFolder()).removeRecursively();
+    QDir(temporaryRecoveredFolder()).removeRecursively();
     m_lockWait.emplace(ResultsSaving::LockWaitMs(), 100);
 }
 
@@ -279,7 +435,7 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<int>("failing"); // how many calls fail: the results file's, then the recovered files'
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("whereTo"); // "beside", "own" or "" (nowhere)
+    QTest::addColumn<QString>("whereTo"); // "beside", "own", "temporary" or "" (nowhere)
 
     const auto open = int(Call::Open);
     const auto write = int(Call::Write);
@@ -291,7 +447,9 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt_data()
     QTest::newRow("disk full while flushing") << fsync << ENOSPC << 2 << "No space left on device" << "own";
     QTest::newRow("only the large file does not fit") << write << ENOSPC << 1 << "No space left on device"
                                                        << "beside";
-    QTest::newRow("no folder of the user's own either") << open << EROFS << 3 << "Read-only file system" << "";
+    QTest::newRow("no folder of the user's own either") << open << EROFS << 3 << "Read-only file system"
+                                                        << "temporary";
+    QTest::newRow("nowhere at all") << open << EROFS << 4 << "Read-only file system" << "";
 }
 
 void tst_ResultsSaving::failedSaveKeepsTheAttempt()
@@ -308,9 +466,12 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
     Told told;
 
     // The save as the program runs it: the progress window over the worker.
+    // The lock file is made first, with one open and one write of its own:
+    // the faults are for the calls after it.
+    const int lockCalls = (Call(call) == Call::Open || Call(call) == Call::Write) ? 1 : 0;
     ResultsSaving::Result result;
     {
-        const FilePlatform::ScopedFault fault(Call(call), error, 0, failing);
+        const FilePlatform::ScopedFault fault(Call(call), error, lockCalls, failing);
         result = ResultsSaving::MergeAndSave(quiz, student);
         QCOMPARE(fault.Hits(), failing);
     }
@@ -318,20 +479,28 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
     // The results file is as it was; the attempt alone is where the student
     // was told it is, and nothing else was left behind.
     QCOMPARE(readAll(results()), before);
-    const QString own = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1,
-                                                ResultsSaving::OwnRecoveredFolder());
-    const QString beside = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
+    const QString recovered = QStringLiteral("recovered");
+    const QStringList places = {SideFiles::NumberedName(results(), recovered, 1),
+                                SideFiles::NumberedName(results(), recovered, 1, ResultsSaving::OwnRecoveredFolder()),
+                                SideFiles::NumberedName(results(), recovered, 1, temporaryRecoveredFolder())};
+    const qsizetype at = QStringList{"beside", "own", "temporary", ""}.indexOf(whereTo);
     if (whereTo.isEmpty()) {
         QCOMPARE(result.outcome, ResultsSaving::Outcome::NotSaved);
-        QVERIFY(!QFileInfo::exists(own));
     } else {
         QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
-        QCOMPARE(result.file, whereTo == QLatin1String("own") ? own : beside);
+        QCOMPARE(result.file, places.at(at));
         QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+        // Beside, as readable as the results file; elsewhere the user's alone.
+        QCOMPARE(modeOf(result.file), at == 0 ? modeOf(results()) : mode_t(0600));
+        if (at == 2)
+            QCOMPARE(modeOf(temporaryRecoveredFolder()), mode_t(0700));
     }
-    QCOMPARE(entriesOf(m_dir->path()),
-             whereTo == QLatin1String("beside") ? QStringList({QFileInfo(beside).fileName(), QStringLiteral("Results.rlt")})
-                                                : QStringList{QStringLiteral("Results.rlt")});
+    for (qsizetype place = 0; place < places.size(); ++place)
+        QCOMPARE(QFileInfo::exists(places.at(place)), place == at);
+    QStringList left{QStringLiteral("Results.rlt")};
+    if (whereTo == QLatin1String("beside"))
+        left.prepend(QFileInfo(places.at(0)).fileName());
+    QCOMPARE(entriesOf(m_dir->path()), left);
 
     QCOMPARE(told.shown.size(), 1);
     const QString text = told.shown.first();
@@ -340,10 +509,19 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
              qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("b is nil.\n")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral(".rlt.lock")), qPrintable(text)); // the lock was had
     if (whereTo.isEmpty())
         QVERIFY2(text.contains(ResultsSaving::kResultsSaving_NotRecovered()), qPrintable(text));
     else
         QVERIFY2(text.contains(QDir::toNativeSeparators(result.file)), qPrintable(text));
+    // Each place that failed is named, with why.
+    for (qsizetype place = 0; place < (at < 0 ? places.size() : at); ++place) {
+        const QString failed = QDir::toNativeSeparators(places.at(place)) + QStringLiteral(": ");
+        QVERIFY2(text.contains(failed + QStringLiteral("open failed: ") + reason)
+                     || text.contains(failed + QStringLiteral("write failed: ") + reason)
+                     || text.contains(failed + QStringLiteral("fsync failed: ") + reason),
+                 qPrintable(text));
+    }
 }
 
 void tst_ResultsSaving::folderRemovedDuringTheQuiz()
@@ -367,7 +545,8 @@ void tst_ResultsSaving::folderRemovedDuringTheQuiz()
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(told.shown.size(), 1);
     QVERIFY2(told.shown.first().startsWith(QStringLiteral("Error Saving Results")), qPrintable(told.shown.first()));
-    QVERIFY2(told.shown.first().contains(QStringLiteral("No such file or directory")), qPrintable(told.shown.first()));
+    // Why nothing was made beside it.
+    QVERIFY2(told.shown.first().contains(QStringLiteral("folder must exist")), qPrintable(told.shown.first()));
     QVERIFY2(told.shown.first().contains(QDir::toNativeSeparators(result.file)), qPrintable(told.shown.first()));
 }
 
@@ -393,38 +572,13 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
             QVERIFY(OtherUser::Give(path, student));
     }
 
-    const auto endTheQuiz = [&]() -> int {
-        QString text;
-        ReaderHooks::SetMessageHandler([&](const QString &message, const QString &explanation, QObject *) {
-            text += ReaderHooks::JoinedText(message, explanation);
-        });
-        const QuizPtr quiz = makeQuiz(resultsFile);
-        const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
-        const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
-        ReaderHooks::SetMessageHandler(nullptr);
-        if (result.outcome != ResultsSaving::Outcome::Recovered || !result.file.startsWith(own))
-            return 10;
-        if (!text.startsWith(QStringLiteral("Error Saving Results")) || !text.contains(QStringLiteral("Permission denied"))
-            || !text.contains(QDir::toNativeSeparators(result.file)))
-            return 11;
-        return 0;
-    };
-    int outcome = -1;
-    if (root) {
-        const pid_t child = ChildProcess::Start([&] {
-            if (::setgid(student.gid) != 0 || ::setuid(student.uid) != 0)
-                return 2;
-            return endTheQuiz();
-        });
-        QVERIFY(child > 0);
-        const int status = ChildProcess::WaitFor(child);
-        QVERIFY(WIFEXITED(status));
-        outcome = WEXITSTATUS(status);
-    } else {
-        outcome = endTheQuiz();
-    }
+    // The student ends the quiz in a reader of its own.
+    ChildProcess::Options options;
+    if (root)
+        options.asUser = student;
+    const ChildProcess::Outcome ended = ChildProcess::Run(kEndTheQuizIntoOwnFolder, {resultsFile, own}, options);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-    QCOMPARE(outcome, 0);
+    QVERIFY2(ended.Succeeded(), qPrintable(ended.Describe()));
 
     QCOMPARE(readAll(resultsFile), before);
     QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("Results.rlt")});
@@ -654,6 +808,130 @@ void tst_ResultsSaving::waitsForAnotherReadersLockWithTheEventLoopRunning()
     QVERIFY(!quiz->ResultsFileLocked());
 }
 
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile_data()
+{
+    QTest::addColumn<bool>("atTheLock"); // else at the results file's own name
+    QTest::newRow("a FIFO at the lock's name") << true;
+    QTest::newRow("a FIFO at the results file's name") << false;
+}
+
+void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile()
+{
+    // In another process, with a deadline: a reader that waited for ever in
+    // open() would be found stuck there, and killed.
+    if (!ChildProcess::IsChild()) {
+        const QString failed = ChildProcess::RunThisCase();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    QFETCH(bool, atTheLock);
+    const QByteArray before = atTheLock ? saveResults(results(), {QStringLiteral("Cy")}) : QByteArray();
+    const QString fifo = atTheLock ? ResultsFileLock::LockFileFor(results()) : results();
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QuizPtr quiz = makeQuiz(results());
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    if (atTheLock)
+        QCOMPARE(readAll(results()), before);
+    QCOMPARE(told.shown.size(), 1);
+    QVERIFY2(told.shown.first().contains(QStringLiteral("a FIFO carries its name")), qPrintable(told.shown.first()));
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+// --- Another reader's lock
+
+void tst_ResultsSaving::busyLockSaysWhy()
+{
+    const QByteArray before = saveResults(results(), {QStringLiteral("Cy")});
+    ResultsFileLock otherReader(results());
+    QVERIFY(otherReader.Lock(0));
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(readAll(results()), before);
+    QCOMPARE(told.shown.size(), 1);
+    const QString text = told.shown.first();
+    QVERIFY2(text.startsWith(winTest::kTestWindow_AppendError()), qPrintable(text));
+    // The lock's own reason: another reader kept the file.
+    QVERIFY2(text.contains(QStringLiteral("another reader"), Qt::CaseInsensitive), qPrintable(text));
+}
+
+void tst_ResultsSaving::messagesWaitWithTheLockReleased_data()
+{
+    QTest::addColumn<QString>("file");    // what the results file holds
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<QString>("message"); // the box that waits
+
+    QTest::newRow("another quiz") << "foreign" << false << winTest::kTestWindow_AppendError();
+    QTest::newRow("a save that fails") << "clean" << true << winTest::kTestWindow_ErrorSaving();
+    QTest::newRow("a file kept before it was replaced") << "unknown packet" << false
+                                                        << ResultsSaving::kResultsSaving_Kept();
+}
+
+void tst_ResultsSaving::messagesWaitWithTheLockReleased()
+{
+    // While the student reads the message, another reader ending the quiz
+    // takes the lock at once: the results file is not held for the student.
+    QFETCH(QString, file);
+    QFETCH(bool, saveFails);
+    QFETCH(QString, message);
+    if (file == QLatin1String("foreign")) {
+        saveForeignResults(results());
+    } else {
+        const QByteArray bytes = saveResults(results(), {QStringLiteral("Cy")});
+        if (file == QLatin1String("unknown packet"))
+            QVERIFY(writeAll(results(), withUnknownPacket(bytes)));
+    }
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+
+    // The message box itself, answered as a student would, once another
+    // reader has tried the lock.
+    General::InstallDialogHandlers();
+    General::SetDialogRunner(nullptr);
+    QString seen;
+    ChildProcess::Outcome otherReader;
+    QTimer student;
+    student.setInterval(10);
+    connect(&student, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !seen.isEmpty())
+            return;
+        seen = box->text() + QLatin1Char('\n') + box->informativeText();
+        otherReader = ChildProcess::Run(kTakeTheLock, {results()});
+        box->buttons().constFirst()->click();
+    });
+    student.start();
+    const QuizPtr quiz = makeQuiz(results());
+    ResultsSaving::Result result;
+    {
+        // After the lock file's own write.
+        std::optional<FilePlatform::ScopedFault> fault;
+        if (saveFails)
+            fault.emplace(Call::Write, ENOSPC, 1, 1);
+        result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    }
+    student.stop();
+    ReaderHooks::SetMessageHandler(nullptr);
+    ReaderHooks::SetQuestionHandler(nullptr);
+
+    QVERIFY2(seen.startsWith(message), qPrintable(seen));
+    if (saveFails) // the save's own write, under the lock
+        QVERIFY2(seen.contains(QStringLiteral("No space left on device")) && !seen.contains(QStringLiteral(".rlt.lock")),
+                 qPrintable(seen));
+    QVERIFY2(otherReader.Succeeded(), qPrintable(otherReader.Describe()));
+    QCOMPARE(result.outcome, file == QLatin1String("unknown packet") ? ResultsSaving::Outcome::Saved
+                                                                    : ResultsSaving::Outcome::Recovered);
+}
+
 // --- Names planted where the recovered file goes
 
 void tst_ResultsSaving::plantedRecoveredNamesAreNeverFollowed_data()
@@ -712,7 +990,160 @@ void tst_ResultsSaving::plantedRecoveredNamesAreNeverFollowed()
     QVERIFY2(told.shown.first().contains(QDir::toNativeSeparators(result.file)), qPrintable(told.shown.first()));
 }
 
-QTEST_MAIN(tst_ResultsSaving)
+void tst_ResultsSaving::sideFilesNoMoreReadableThanTheResultsFile_data()
+{
+    QTest::addColumn<QString>("file"); // what the results file holds
+    QTest::addColumn<int>("mode");     // its mode
+    QTest::addColumn<int>("expected"); // the side file's
+
+    QTest::newRow("kept copy of a file of the owner's alone") << "unknown packet" << 0600 << 0600;
+    QTest::newRow("kept copy of a file for its group") << "unknown packet" << 0640 << 0640;
+    QTest::newRow("kept copy of a file anyone may change") << "unknown packet" << 0666 << 0664;
+    QTest::newRow("recovered beside a file of the owner's alone") << "foreign" << 0600 << 0600;
+}
+
+void tst_ResultsSaving::sideFilesNoMoreReadableThanTheResultsFile()
+{
+    // The kept and recovered copies hold every student's and the quiz's
+    // passwords: nobody may read them who may not read the results file.
+    QFETCH(QString, file);
+    QFETCH(int, mode);
+    QFETCH(int, expected);
+    if (file == QLatin1String("foreign"))
+        saveForeignResults(results());
+    else
+        QVERIFY(writeAll(results(), withUnknownPacket(saveResults(results(), {QStringLiteral("Cy")}))));
+    QCOMPARE(::chmod(QFile::encodeName(results()).constData(), mode_t(mode)), 0);
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    const QString side = file == QLatin1String("foreign") ? result.file : result.kept;
+    QCOMPARE(side, SideFiles::NumberedName(results(), file == QLatin1String("foreign") ? QStringLiteral("recovered")
+                                                                                          : QStringLiteral("before"),
+                                           1));
+    QCOMPARE(modeOf(side), mode_t(expected));
+    // Nor is the results file saved writable by others.
+    QCOMPARE(modeOf(results()), mode_t(mode & ~S_IWOTH));
+}
+
+void tst_ResultsSaving::stickyFolderWithAnotherUsersResultsFile()
+{
+    // The class folder is shared the way /tmp is (anyone may add files, the
+    // sticky bit lets only a file's owner replace it), and the results file
+    // belongs to the teacher. The student's reader may not replace it: the
+    // attempt goes beside it, the student is told why in plain words, and
+    // nothing else of the save stays in the folder.
+    OtherUser::Ids student;
+    READER_SKIP_WITHOUT_OTHER_USER(student);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QString folder = m_dir->filePath(QStringLiteral("class"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QByteArray before = saveResults(resultsFile, {QStringLiteral("Cy")});
+    QCOMPARE(modeOf(resultsFile), mode_t(0644));
+
+    const ChildProcess::Outcome child = ChildProcess::Run(kEndTheQuiz, {resultsFile}, {.asUser = student});
+    QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
+    const ChildEnding ending = ChildEnding::Read(child.output);
+
+    QCOMPARE(readAll(resultsFile), before);
+    QCOMPARE(ending.outcome, int(ResultsSaving::Outcome::Recovered));
+    QCOMPARE(ending.file, SideFiles::NumberedName(resultsFile, QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(ending.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(entriesOf(folder), QStringList({QFileInfo(ending.file).fileName(), QStringLiteral("Results.rlt")}));
+    QCOMPARE(ending.told.size(), 1);
+    const QString text = ending.told.first();
+    QVERIFY2(text.startsWith(winTest::kTestWindow_ErrorSaving()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("%1 belongs to another user, and its folder lets only the owner of a file "
+                                          "replace it.")
+                               .arg(resultsFile)),
+             qPrintable(text));
+}
+
+void tst_ResultsSaving::refusedFolderSendsTheAttemptToTheUsersOwn_data()
+{
+    QTest::addColumn<bool>("planted"); // by another user before the quiz ended, else swapped in under the lock
+    QTest::newRow("another user's link to a folder of root's alone") << true;
+    QTest::newRow("the class folder swapped for a link under the lock") << false;
+}
+
+void tst_ResultsSaving::refusedFolderSendsTheAttemptToTheUsersOwn()
+{
+    // A link in the folder part of the results path that the reader must not
+    // follow: nothing is made through it, and the attempt goes to the
+    // user's own folder.
+    QFETCH(bool, planted);
+    OtherUser::Ids other;
+    if (planted)
+        READER_SKIP_WITHOUT_OTHER_USER(other);
+    const QString shared = m_dir->filePath(QStringLiteral("shared"));
+    const QString closed = m_dir->filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QDir().mkpath(closed));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(closed).constData(), 0700), 0);
+    const QString resultsFile = shared + QStringLiteral("/class/Results.rlt");
+    QuizPtr quiz;
+    if (planted) {
+        const QByteArray secret = saveResults(closed + QStringLiteral("/Results.rlt"), {QStringLiteral("Cy")});
+        QVERIFY(QFile::link(closed, shared + QStringLiteral("/class")));
+        QVERIFY(OtherUser::Give(shared + QStringLiteral("/class"), other));
+        quiz = makeQuiz(resultsFile);
+    } else {
+        // A results file of another quiz, so that the attempt must go to a
+        // recovered file; the lock is taken, then the folder swapped.
+        QVERIFY(QDir().mkpath(shared + QStringLiteral("/class")));
+        saveForeignResults(resultsFile);
+        quiz = makeQuiz(resultsFile);
+        QVERIFY(quiz->LockResultsFile(0));
+        QVERIFY(QFile::rename(shared + QStringLiteral("/class"), m_dir->filePath(QStringLiteral("moved"))));
+        QVERIFY(QFile::link(closed, shared + QStringLiteral("/class")));
+    }
+    const QStringList closedBefore = entriesOf(closed);
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(entriesOf(closed), closedBefore);
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(resultsFile, QStringLiteral("recovered"), 1,
+                                                  ResultsSaving::OwnRecoveredFolder()));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    if (!planted)
+        QCOMPARE(entriesOf(m_dir->filePath(QStringLiteral("moved"))), QStringList{QStringLiteral("Results.rlt")});
+    QCOMPARE(told.shown.size(), 1);
+    QVERIFY2(told.shown.first().contains(QDir::toNativeSeparators(result.file)), qPrintable(told.shown.first()));
+}
+
+void tst_ResultsSaving::keptCopyGoesBesideTheLockedFile()
+{
+    // The results file is a link of the user's own to the class's file,
+    // which does not read clean: its original is kept beside it, not beside
+    // the link.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("class"))));
+    const QString classFile = m_dir->filePath(QStringLiteral("class/Results.rlt"));
+    const QByteArray given = withUnknownPacket(saveResults(classFile, {QStringLiteral("Cy")}));
+    QVERIFY(writeAll(classFile, given));
+    const QString mine = m_dir->filePath(QStringLiteral("Mine.rlt"));
+    QVERIFY(QFile::link(classFile, mine));
+    const QuizPtr quiz = makeQuiz(mine);
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QCOMPARE(result.kept, SideFiles::NumberedName(classFile, QStringLiteral("before"), 1));
+    QCOMPARE(readAll(result.kept), given);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList({QStringLiteral("class"), QStringLiteral("Mine.rlt")}));
+    QCOMPARE(studentsOf(classFile), QStringList({expected(kNewcomer), expected(QStringLiteral("Cy"))}));
+}
+
 // --- The file under the lock
 
 void tst_ResultsSaving::linkRepointedUnderTheLockIsNotMerged()
@@ -743,4 +1174,54 @@ void tst_ResultsSaving::linkRepointedUnderTheLockIsNotMerged()
     QVERIFY2(told.shown.isEmpty(), qPrintable(told.shown.join(u'/')));
 }
 
+void tst_ResultsSaving::lockedFileIsReadOnceThroughItsFolder_data()
+{
+    // What another user puts at the results file's name under the reader's
+    // lock, just before it reads the file (what is there before, the lock
+    // itself refuses).
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a file of root's alone, put back later") << "link";
+}
+
+void tst_ResultsSaving::lockedFileIsReadOnceThroughItsFolder()
+{
+    // Nothing at the results file's name is followed or waited on: a FIFO
+    // does not hang the reader (the child would be killed), and a file the
+    // reader may read but the student may not never goes into the results
+    // or a copy. The attempt goes to a recovered file.
+    QFETCH(QString, planted);
+    const QByteArray before = saveResults(results(), {QStringLiteral("Cy")});
+    const QString closed = m_dir->filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(closed));
+    QCOMPARE(::chmod(QFile::encodeName(closed).constData(), 0700), 0);
+    // Another class's results, which would merge and be kept.
+    const QString secret = closed + QStringLiteral("/Secret.rlt");
+    QVERIFY(writeAll(secret, withUnknownPacket(saveResults(secret, {QStringLiteral("Sy")}))));
+
+    const ChildProcess::Outcome child =
+        ChildProcess::Run(kEndTheQuizAfterASwap, {results(), planted, secret}, {}, 30000);
+    QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
+    const ChildEnding ending = ChildEnding::Read(child.output);
+
+    QCOMPARE(ending.outcome, int(ResultsSaving::Outcome::Recovered));
+    QCOMPARE(ending.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(ending.file), QStringList{expected(kNewcomer)});
+    QVERIFY(ending.kept.isEmpty());
+    if (planted == QLatin1String("fifo"))
+        QVERIFY(QFileInfo(results()).isFile() == false);
+    else
+        QCOMPARE(readAll(results()), before);
+    // No file but the secret itself holds its student.
+    for (const QString &name : entriesOf(m_dir->path())) {
+        const QString path = m_dir->filePath(name);
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+            QVERIFY2(!studentsOf(path).contains(expected(QStringLiteral("Sy"))), qPrintable(name));
+    }
+    QVERIFY(entriesOf(m_dir->path()).filter(QStringLiteral("(before")).isEmpty());
+    QCOMPARE(ending.told.size(), 1);
+    QVERIFY2(ending.told.first().startsWith(winTest::kTestWindow_AppendError()), qPrintable(ending.told.first()));
+}
+
+READER_TEST_MAIN(tst_ResultsSaving)
 #include "tst_resultssaving.moc"

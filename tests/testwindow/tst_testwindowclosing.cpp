@@ -1,4 +1,4 @@
-#include "../files/OtherUser.h"
+#include "OtherUser.h"
 #include "TestWindowFixture.h"
 
 #include "controls/CPEditFieldBig.h"

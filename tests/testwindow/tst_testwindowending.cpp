@@ -52,27 +52,6 @@ void addNotes(const QuizPtr &quiz)
     quiz->Resources.append(attachment);
 }
 
-// A dialog that nobody closes fails the test instead of hanging it: after a
-// long while every message box still open is closed.
-class DialogRescue
-{
-public:
-    DialogRescue()
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-                    box->done(QDialog::Rejected);
-            }
-        });
-        m_timer.start(20000);
-    }
-
-private:
-    QTimer m_timer;
-};
-
 // Types into the answer field of the panel.
 void answer(winTest *window, int panel, const QString &text)
 {
@@ -343,6 +322,7 @@ void tst_TestWindowEnding::timeOutWhileAQuestionIsOpenEndsOnce()
     const DialogRescue rescue;
 
     QTest::mouseClick(button == QLatin1String("btnDone") ? window->btnDone : window->btnStop, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
     QVERIFY2(questionGoneAtTimeOut, "the time must run out while the question is open, and close it");
     QCOMPARE(shown, (QStringList{question, QStringLiteral("Time Limit Expired")}));
     // Saved before the message waited for the student.
@@ -399,6 +379,7 @@ void tst_TestWindowEnding::timeOutSavesBeforeItsMessageWaits()
     const DialogRescue rescue;
     now = 61'000'000;
     QTRY_COMPARE_WITH_TIMEOUT(answering.Answered(), 1, 10000);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(shown, QStringLiteral("Time Limit Expired"));
     QVERIFY(modalToWindow);
@@ -508,6 +489,7 @@ void tst_TestWindowEnding::sessionEndSavesTheAttemptAndCloses()
     if (dialogs.isEmpty())
         endSession();
     QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(shown, dialogs);
     // Each dialog was open when the session ended, and the session closed it.
@@ -557,6 +539,7 @@ void tst_TestWindowEnding::aWindowClosedUnderItsQuestionGoesAfterIt()
     });
     const DialogRescue rescue;
     QTest::mouseClick(window->btnDone, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(answering.Answered(), 1);
     QVERIFY(closedButThereWhileOpen);
@@ -708,18 +691,25 @@ void tst_TestWindowEnding::resultsFileThatCannotTakeTheAttempt()
     QCOMPARE(quiz->Students.size(), 2);
     QCOMPARE(quiz->QuizResultsFile, resultsFile);
 
-    // The student is told, with the name of that file; a file that could
-    // not be opened was reported before.
-    QVERIFY(!m_dialogs->shown.isEmpty());
-    QCOMPARE(m_dialogs->shown.last(),
-             QStringLiteral("Error Appending to Results File\n\nAn error occurred while appending to the existing "
-                            "results file. The results from this quiz may not have been saved.\n\nYour results were "
-                            "saved in a new results file beside it instead: %1. Tell your instructor about this "
-                            "file.|")
-                 .arg(QDir::toNativeSeparators(recoveredFile)));
-    QCOMPARE(m_dialogs->shown.size(), kind == QLatin1String("folder") ? 2 : 1);
-    if (kind == QLatin1String("folder"))
-        QVERIFY(m_dialogs->shown.first().startsWith(QStringLiteral("An unexpected error occurred.")));
+    // The student is told, once, with the name of that file, and why where
+    // the reason is not the file's content.
+    QCOMPARE(m_dialogs->shown.size(), 1);
+    const QString told = m_dialogs->shown.last();
+    const QString message =
+        QStringLiteral("Error Appending to Results File\n\nAn error occurred while appending to the existing "
+                       "results file. The results from this quiz may not have been saved.\n\nYour results were "
+                       "saved in a new results file beside it instead: %1. Tell your instructor about this "
+                       "file.")
+            .arg(QDir::toNativeSeparators(recoveredFile));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY2(told.startsWith(message + QStringLiteral("\n\n")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("is not a plain file")), qPrintable(told));
+    } else if (kind.startsWith(QLatin1String("locked"))) {
+        QVERIFY2(told.startsWith(message + QStringLiteral("\n\n")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("another reader"), Qt::CaseInsensitive), qPrintable(told));
+    } else {
+        QCOMPARE(told, message + QLatin1Char('|'));
+    }
     // The ending goes on: the text line is written and the window closes.
     QVERIFY(readAll(m_shell->textResultsPath).contains("\tAda Example\t"));
     QCOMPARE(m_shell->startWindows, 1);

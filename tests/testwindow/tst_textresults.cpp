@@ -2,9 +2,12 @@
 // date and time forms, and the file replaced as a whole (in place where the
 // folder takes no new file), never left half-written.
 
-#include "../files/ChildProcess.h"
+#include "ChildProcess.h"
+#include "OtherUser.h"
 #include "ResultsFiles.h"
+#include "TestMain.h"
 
+#include "files/FilePlatform.h"
 #include "testwindow/TextResultsFile.h"
 
 #include <QDir>
@@ -14,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,28 +54,73 @@ struct Scored
     }
 };
 
-// Runs write as a user without privileges: a forked child that gives up the
-// superuser's rights first when the test runs as the superuser (whom no
-// folder refuses). The folders given are handed to that user.
-bool writeUnprivileged(const QStringList &owned, const std::function<bool()> &write)
+// Writes the line args[1] to the text results file args[0]; 0 when it was
+// written, 1 when it was not.
+const ChildProcess::Job kWriteLine("write line", [](const QStringList &args) {
+    return TextResultsFile::Write(args.at(0), args.at(1)) ? 0 : 1;
+});
+
+struct Written
 {
+    bool written = false;
+    QString trouble; // what kept the write from being tried
+};
+
+// Writes "new line" to path as a user without privileges: as the superuser
+// (whom no folder refuses), in a child that runs as the other user, to whom
+// the paths owned are given first; as anyone else, here.
+Written writeUnprivileged(const QStringList &owned, const QString &path)
+{
+    const QString line = QStringLiteral("new line");
     if (::geteuid() != 0)
-        return write();
-    constexpr uid_t kNobody = 65534;
-    for (const QString &path : owned) {
-        if (::chown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0)
-            return false;
+        return {TextResultsFile::Write(path, line), QString()};
+    OtherUser::Ids nobody;
+    if (const QString none = OtherUser::Find(&nobody); !none.isEmpty())
+        return {false, none};
+    for (const QString &file : owned) {
+        if (!OtherUser::Give(file, nobody))
+            return {false, QStringLiteral("cannot give %1 to the other user").arg(file)};
     }
-    const pid_t child = ChildProcess::Start([&] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            return 2;
-        return write() ? 0 : 1;
-    });
-    if (child < 0)
-        return false;
-    const int status = ChildProcess::WaitFor(child);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const ChildProcess::Outcome outcome = ChildProcess::Run(kWriteLine, {path, line}, {.asUser = nobody});
+    if (outcome.ExitCode() != 0 && outcome.ExitCode() != 1)
+        return {false, outcome.Describe()};
+    return {outcome.ExitCode() == 0, QString()};
 }
+
+// What the code under test writes to standard error while the object lives.
+class StandardError
+{
+public:
+    StandardError() : m_saved(::dup(2)), m_file(::memfd_create("standard error", MFD_CLOEXEC))
+    {
+        std::fflush(stderr);
+        ::dup2(m_file, 2);
+    }
+    ~StandardError()
+    {
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        ::close(m_file);
+    }
+    StandardError(const StandardError &) = delete;
+    StandardError &operator=(const StandardError &) = delete;
+
+    QString Text() const
+    {
+        std::fflush(stderr);
+        QByteArray text;
+        char buffer[4096];
+        ssize_t got;
+        for (off_t at = 0; (got = ::pread(m_file, buffer, sizeof buffer, at)) > 0; at += got)
+            text.append(buffer, got);
+        return QString::fromLocal8Bit(text);
+    }
+
+private:
+    int m_saved;
+    int m_file;
+};
 
 } // namespace
 
@@ -88,6 +139,8 @@ private Q_SLOTS:
     void writtenInPlaceWhereTheFolderTakesNoNewFile();
     void failureLeavesTheOldFile_data();
     void failureLeavesTheOldFile();
+    void linksAreFollowedOnlyAsForTheResultsFile_data();
+    void linksAreFollowedOnlyAsForTheResultsFile();
 };
 
 void tst_TextResults::pointsPattern_data()
@@ -206,11 +259,10 @@ void tst_TextResults::writtenInPlaceWhereTheFolderTakesNoNewFile()
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0620) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
-    const bool written = writeUnprivileged({folder, path}, [&] {
-        return TextResultsFile::Write(path, QStringLiteral("new line"));
-    });
+    const Written written = writeUnprivileged({folder, path}, path);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    QVERIFY(written);
+    QVERIFY2(written.trouble.isEmpty(), qPrintable(written.trouble));
+    QVERIFY(written.written);
     QCOMPARE(readAll(path), QByteArray("new line\n"));
     QCOMPARE(modeOf(path), mode_t(0620));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("results.txt")});
@@ -248,9 +300,10 @@ void tst_TextResults::failureLeavesTheOldFile()
         owned = QStringList{locked, path};
     }
 
-    const bool written = writeUnprivileged(owned, [&] { return TextResultsFile::Write(path, QStringLiteral("new line")); });
+    const Written written = writeUnprivileged(owned, path);
     ::chmod(QFile::encodeName(locked).constData(), 0755);
-    QVERIFY(!written);
+    QVERIFY2(written.trouble.isEmpty(), qPrintable(written.trouble));
+    QVERIFY(!written.written);
     if (kind == QLatin1String("folder"))
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     else if (kind == QLatin1String("directory"))
@@ -259,5 +312,89 @@ void tst_TextResults::failureLeavesTheOldFile()
         QCOMPARE(readAll(path), old);
 }
 
-QTEST_GUILESS_MAIN(tst_TextResults)
+void tst_TextResults::linksAreFollowedOnlyAsForTheResultsFile_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("another user's link to a folder of root's alone") << "folder link";
+    QTest::newRow("another user's link at the file's name") << "file link";
+    QTest::newRow("the folder swapped for a link when no new file may be made") << "swapped";
+}
+
+void tst_TextResults::linksAreFollowedOnlyAsForTheResultsFile()
+{
+    // A path to the text results file that leads, through a link another
+    // user planted or a folder swapped meanwhile, to a file the reader may
+    // write but the student may not: nothing is written there, and standard
+    // error says why.
+    QFETCH(QString, planted);
+    OtherUser::Ids other;
+    if (planted != QLatin1String("swapped"))
+        READER_SKIP_WITHOUT_OTHER_USER(other);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QDir().mkpath(closed));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0700) == 0);
+    const QString secret = closed + QStringLiteral("/results.txt");
+    QVERIFY(writeAll(secret, "not the student's\n"));
+    QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0600) == 0);
+
+    QString path;
+    std::optional<FilePlatform::ScopedFault> noNewFile;
+    std::optional<FilePlatform::ScopedCallWatch> swap;
+    bool swapped = false;
+    if (planted == QLatin1String("folder link")) {
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        QVERIFY(QFile::link(closed, shared + QStringLiteral("/out")));
+        QVERIFY(OtherUser::Give(shared + QStringLiteral("/out"), other));
+        path = shared + QStringLiteral("/out/results.txt");
+    } else if (planted == QLatin1String("file link")) {
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        QVERIFY(QFile::link(secret, shared + QStringLiteral("/results.txt")));
+        QVERIFY(OtherUser::Give(shared + QStringLiteral("/results.txt"), other));
+        path = shared + QStringLiteral("/results.txt");
+    } else {
+        // The folder takes no new file (the file itself may be written);
+        // as the new file is refused, the folder is moved away and a link
+        // to the closed folder takes its name.
+        path = shared + QStringLiteral("/results.txt");
+        QVERIFY(writeAll(path, "the line before\n"));
+        noNewFile.emplace(FilePlatform::Call::Open, EACCES);
+        swap.emplace([&](FilePlatform::Call call) {
+            if (call != FilePlatform::Call::Open || swapped)
+                return;
+            const QByteArray folder = QFile::encodeName(shared);
+            swapped = ::rename(folder.constData(), QFile::encodeName(dir.filePath(QStringLiteral("moved"))).constData())
+                    == 0
+                && ::symlink(QFile::encodeName(closed).constData(), folder.constData()) == 0;
+        });
+    }
+
+    bool written = true;
+    QString said;
+    {
+        const StandardError standardError;
+        written = TextResultsFile::Write(path, QStringLiteral("new line"));
+        said = standardError.Text();
+    }
+    swap.reset();
+    noNewFile.reset();
+
+    QVERIFY(!written);
+    QCOMPARE(readAll(secret), QByteArray("not the student's\n"));
+    QCOMPARE(QDir(closed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("results.txt")});
+    QVERIFY2(said.contains(QStringLiteral("the text results file %1 was not written: ").arg(path)), qPrintable(said));
+    if (planted == QLatin1String("swapped")) {
+        QVERIFY(swapped);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("moved/results.txt"))), QByteArray("the line before\n"));
+        QVERIFY2(said.contains(QStringLiteral("Permission denied")), qPrintable(said));
+    } else {
+        QVERIFY2(said.contains(QStringLiteral("is not followed")), qPrintable(said));
+    }
+}
+
+READER_TEST_GUILESS_MAIN(tst_TextResults)
 #include "tst_textresults.moc"

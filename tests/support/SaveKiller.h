@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include "files/FilePlatform.h"
 
 #include <QByteArray>
@@ -9,154 +11,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <functional>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Work run in a child process of the test: readers saving at the same time,
-// a lock left behind by a process that ended, saves killed at each moment
-// of the save.
+// Saves killed at each moment of the save, in child processes.
 namespace ChildProcess {
-
-// A forked child has only the thread that forked it, and every lock as it
-// was at that moment. The test library's watchdog thread reads its time
-// limit from the environment, under Qt's environment lock, just after the
-// first test function has started: a child forked then inherits that lock
-// held and hangs at its first look at the environment or the local time.
-// Waits, once per process, until the watchdog sleeps in its timed wait,
-// which it does only once the limit has been read; at most timeoutMs.
-inline void WaitUntilWatchdogSleeps(int timeoutMs = 10000)
-{
-    static bool settled = false; // the limit is read once per process
-    if (settled)
-        return;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    QString watchdog;
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "QtTest Watchdog")
-            watchdog = task;
-    }
-    for (int waited = 0; !watchdog.isEmpty() && waited < timeoutMs; ++waited) {
-        // "202 address operation value timeout ...": asleep in a futex wait
-        // with a time-out. Its untimed waits are the one between test
-        // functions and a wait for a lock.
-        QFile call(tasks.filePath(watchdog + QStringLiteral("/syscall")));
-        if (!call.open(QIODevice::ReadOnly))
-            break;
-        const QList<QByteArray> fields = call.readAll().simplified().split(' ');
-        if (fields.size() > 4 && fields[0] == "202" && fields[4] != "0x0")
-            break;
-        ::usleep(1000);
-    }
-    settled = true;
-}
-
-// Runs work in a forked child, which ends with work's result as its exit
-// code, or 3 when work throws. Returns the child's id at once (negative when
-// no child could be started).
-inline pid_t Start(const std::function<int()> &work)
-{
-    WaitUntilWatchdogSleeps();
-    // Nor is a child forked while a pooled thread works, holding who knows
-    // which lock; idle, it only waits for work.
-    QThreadPool::globalInstance()->waitForDone(10000);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int code = 0;
-        try {
-            code = work();
-        } catch (...) {
-            code = 3;
-        }
-        ::_exit(code);
-    }
-    return child;
-}
-
-// Waits until child has ended; its wait status.
-inline int WaitFor(pid_t child)
-{
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-inline bool ExitedCleanly(int status)
-{
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Where a child that has not ended is: its state and the call it waits in,
-// read from /proc, as one line.
-inline QString WhereIs(pid_t child)
-{
-    const auto read = [child](const char *item) {
-        QFile file(QStringLiteral("/proc/%1/%2").arg(child).arg(QLatin1String(item)));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromLocal8Bit(file.read(4096)).simplified();
-    };
-    const QString stat = read("stat");
-    // The state follows the name, which is in parentheses.
-    const qsizetype nameEnd = stat.lastIndexOf(QLatin1Char(')'));
-    const QString state = nameEnd < 0 ? QString() : stat.mid(nameEnd + 2, 1);
-    return QStringLiteral("child %1: state %2, waiting in %3, system call %4, kernel stack: %5")
-        .arg(child)
-        .arg(state, read("wchan"), read("syscall"), read("stack"));
-}
-
-// Waits until every child has ended, or until timeoutMs have passed; then
-// the children still running are described, along with what scene tells of
-// the moment (the files they share, say), and killed and reaped. The wait
-// statuses, in the order of children; what was described, when a child had
-// to be killed.
-inline QList<int> WaitForAll(const QList<pid_t> &children, int timeoutMs, QString *stuck,
-                             const std::function<QString()> &scene = {})
-{
-    QList<int> statuses(children.size(), -1);
-    QList<bool> ended(children.size(), false);
-    qsizetype running = children.size();
-    for (int waited = 0; running > 0 && waited < timeoutMs; waited += 20) {
-        for (qsizetype i = 0; i < children.size(); ++i) {
-            if (!ended[i] && ::waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
-                ended[i] = true;
-                --running;
-            }
-        }
-        if (running > 0)
-            ::usleep(20 * 1000);
-    }
-    QStringList described;
-    if (running > 0 && scene)
-        described << scene();
-    // All are described before any is killed: a kill changes what the
-    // others do.
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        if (!ended[i])
-            described << WhereIs(children[i]);
-    }
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        if (!ended[i])
-            ::kill(children[i], SIGKILL);
-    }
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        if (!ended[i])
-            statuses[i] = WaitFor(children[i]);
-    }
-    if (stuck)
-        *stuck = described.join(u'\n');
-    return statuses;
-}
 
 // Where a save run in a child process was stopped, in the order a save
 // passes them.
@@ -179,21 +45,32 @@ inline const char *StageName(int stage)
 
 // Runs a save in child processes and kills each child at a chosen moment of
 // the save, exactly there: a moment is "just before the save's n-th call
-// into FilePlatform", or "after the save has returned". The child tells the
-// parent, through a pipe, of every call it is about to make (from a
-// FilePlatform call watch) and, at the chosen moment, stops and waits: the
-// parent reads the child's way up to that moment and kills it there. No
-// timing is involved, so a kill lands where it was aimed however busy the
-// machine is.
+// into FilePlatform", or "after the save has returned". The save is a job
+// (ChildProcess.h) that returns 0 once it has saved; every child runs it
+// anew with the same arguments, so it must take the same way each time. The
+// child tells the parent, through a pipe, of every call it is about to make
+// (from a FilePlatform call watch) and, at the chosen moment, stops and
+// waits: the parent reads the child's way up to that moment and kills it
+// there. No timing is involved, so a kill lands where it was aimed however
+// busy the machine is.
 //
-//     SaveKiller killer([&] { save(); });
+//     const ChildProcess::Job kSave("save", [](const QStringList &args) {
+//         SafeSave save(args.at(0));
+//         save.Open()->write("new");
+//         save.Commit();
+//         return 0;
+//     });
+//
+//     ChildProcess::SaveKiller killer(kSave, {target});
 //     QVERIFY2(killer.Trace(), qPrintable(killer.Error()));  // one save to its end
 //     for (const int moment : killer.Moments()) {
 //         ... reset the folder ...
-//         const SaveKiller::Kill kill = killer.KillAt(moment);
+//         const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
 //         QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
 //         ... the target must be new exactly when killer.PutInPlace(moment) ...
+//         tally.Add(kill.stage, killer.PutInPlace(moment));  // a KillTally
 //     }
+//     QVERIFY2(tally.Missing().isEmpty(), qPrintable(tally.Missing()));
 //
 // The traced save gives the stages: the call that put the file in place is
 // the last exchange, rename or link (a rename refused by the file system
@@ -210,7 +87,7 @@ public:
         QString error;   // empty when the child was stopped and killed at the moment
     };
 
-    explicit SaveKiller(std::function<void()> save) : m_save(std::move(save)) {}
+    SaveKiller(const Job &save, const QStringList &args = {}) : m_save(save), m_args(args) {}
 
     // Runs the save once to its end in a child process and notes its calls.
     // False, with Error(), when it failed or has no call that puts the file
@@ -232,7 +109,7 @@ public:
         }
         const int status = child.Finish(mark == kNoWord);
         if (!ExitedCleanly(status) || !saved)
-            return fail(QStringLiteral("the save failed in the child (wait status %1)").arg(status));
+            return fail(QStringLiteral("the save failed in the child (%1)").arg(DescribeStatus(status)));
 
         m_put = -1;
         for (qsizetype i = 0; i < m_calls.size(); ++i) {
@@ -354,7 +231,7 @@ public:
         }
         kill.status = child.Finish(true);
         if (kill.error.isEmpty() && !(WIFSIGNALED(kill.status) && WTERMSIG(kill.status) == SIGKILL))
-            kill.error = QStringLiteral("the child was not killed (wait status %1)").arg(kill.status);
+            kill.error = QStringLiteral("the child was not killed (%1)").arg(DescribeStatus(kill.status));
         if (!kill.error.isEmpty())
             kill.error.prepend(QStringLiteral("killing %1: ").arg(Describe(moment)));
         return kill;
@@ -425,44 +302,65 @@ private:
         }
     };
 
+    // The two pipes as the child finds them.
+    static constexpr int kMarksOut = kFirstHandedDescriptor;
+    static constexpr int kGoIn = kFirstHandedDescriptor + 1;
+
+    // In the child: runs the save named in args (after the moment to stop
+    // at and before the save's own arguments) under a call watch that
+    // reports each call and stops at the chosen one.
+    static int RunWatched(const QStringList &args)
+    {
+        const int pauseAt = args.value(0).toInt();
+        const Job *save = FindJob(args.value(1));
+        if (!save)
+            return 126;
+        int count = 0;
+        const auto mark = [&](int code) {
+            const unsigned char byte = static_cast<unsigned char>(code);
+            while (::write(kMarksOut, &byte, 1) < 0 && errno == EINTR) {
+            }
+            if (count++ != pauseAt)
+                return;
+            // Wait here to be killed. Should the parent go away first, the
+            // end of the pipe ends the child: the save goes no further
+            // either way.
+            unsigned char word = 0;
+            while (::read(kGoIn, &word, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(4);
+        };
+        int code = 0;
+        {
+            const FilePlatform::ScopedCallWatch watch([&](FilePlatform::Call call) { mark(int(call)); });
+            code = save->Run(args.mid(2));
+        }
+        if (code != 0)
+            return code;
+        mark(kSaved);
+        return 0;
+    }
+
+    // Known to every process of a test that includes this header.
+    static inline const Job s_watchedSave{"watched save", &SaveKiller::RunWatched};
+
     // Starts the save in a child that stops before its call number pauseAt
     // (the save's return when pauseAt is the number of calls; -1: nowhere).
     Child start(int pauseAt)
     {
         int marks[2];
         int go[2];
-        if (::pipe(marks) != 0)
+        if (::pipe2(marks, O_CLOEXEC) != 0)
             return {};
-        if (::pipe(go) != 0) {
+        if (::pipe2(go, O_CLOEXEC) != 0) {
             ::close(marks[0]);
             ::close(marks[1]);
             return {};
         }
-        const pid_t id = Start([&] {
-            ::close(marks[0]);
-            ::close(go[1]);
-            int count = 0;
-            const auto mark = [&](int code) {
-                const unsigned char byte = static_cast<unsigned char>(code);
-                while (::write(marks[1], &byte, 1) < 0 && errno == EINTR) {
-                }
-                if (count++ != pauseAt)
-                    return;
-                // Wait here to be killed. Should the parent go away first,
-                // the end of the pipe ends the child: the save goes no
-                // further either way.
-                unsigned char word = 0;
-                while (::read(go[0], &word, 1) < 0 && errno == EINTR) {
-                }
-                ::_exit(4);
-            };
-            {
-                const FilePlatform::ScopedCallWatch watch([&](FilePlatform::Call call) { mark(int(call)); });
-                m_save();
-            }
-            mark(kSaved);
-            return 0;
-        });
+        Options options;
+        options.descriptors = {marks[1], go[0]};
+        const pid_t id = Start(s_watchedSave, QStringList{QString::number(pauseAt), QLatin1String(m_save.Name())} + m_args,
+                               options);
         ::close(marks[1]);
         ::close(go[0]);
         if (id < 0) {
@@ -479,7 +377,8 @@ private:
         return false;
     }
 
-    std::function<void()> m_save;
+    const Job &m_save;
+    QStringList m_args;
     QList<FilePlatform::Call> m_calls;
     QString m_error;
     int m_put = -1;     // the call that put the file in place
