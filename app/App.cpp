@@ -110,10 +110,7 @@ void App::Event_Open()
     // read the flags.
     General::InitSystemVersion();
     ReaderGlobal::LoadPrefs();
-    winMainWindow *window = winMainWindow::Instance();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    winMainWindow::ShowActive();
 }
 
 void App::Event_OpenDocument(const QString &item)

@@ -16,7 +16,8 @@ void TestWindowPlug::Install()
     TestWindowHooks::Install({
         [] { return Automation::ExecuteOnComplete; },
         [] { return Automation::AutoTerminate; },
-        [] { winMainWindow::Instance()->show(); },
+        // The start window that follows a quiz takes the keyboard.
+        [] { winMainWindow::ShowActive(); },
         [] { App::Quit(); },
         [] { return Automation::TextResultsPath; },
         [](std::exception_ptr error) { App::HandleUnhandledException(error); },

@@ -59,6 +59,15 @@ winMainWindow *winMainWindow::Existing()
     return openWindow();
 }
 
+winMainWindow *winMainWindow::ShowActive()
+{
+    winMainWindow *window = Instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 winMainWindow::winMainWindow()
     : WindowBase(DocumentFrame)
 {

@@ -36,6 +36,10 @@ public:
     static winMainWindow *Instance();
     // The open start window, or nullptr.
     static winMainWindow *Existing();
+    // The open start window, or a new one, shown in front and activated, so
+    // that it takes the keyboard: where no window manager runs, nothing
+    // else gives a window the focus.
+    static winMainWindow *ShowActive();
 
     ~winMainWindow() override;
 

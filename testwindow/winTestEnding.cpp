@@ -235,6 +235,13 @@ void winTest::showResults()
 {
     if (!lstWordBank->isHidden())
         lstWordBank->setEnabled(false);
+    // The review opens at its top, and the window's focus goes there with
+    // it: the scroll bar holds it, as when the quiz opened. Left where it
+    // was, on Done (which the review moves to the page's end) or in an answer
+    // field (which the review hides), it would bring the page back to itself
+    // when the window gets the focus again after the message that ended the
+    // quiz, which a window manager gives some time after this, or a click.
+    ScrollBar1->setFocus(Qt::OtherFocusReason);
     ScrollBar1->setValue(0);
     QuizInfoBlock1->InitializeScore(TheStudent.get());
     qint32 y = Advance(PageTop(QuizInfoBlock1), QuizInfoBlock1->height());

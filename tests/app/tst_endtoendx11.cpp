@@ -1,27 +1,37 @@
-// A quiz that hides the desktop, taken in the real program on a real X
-// server: once under a window manager (openbox), which grants full screen
-// some time after the window asks for it, while the page is being built; and
-// once without any window manager, as a lab's kiosk session often runs, where
-// nobody grants it at all.
+// Quizzes taken in the real program on a real X server: once under a window
+// manager (openbox), which grants full screen some time after the window
+// asks for it, while the page is being built, and which activates windows
+// when it sees fit; and once without any window manager, as a lab's kiosk
+// session often runs, where nobody grants full screen and nobody gives a
+// window the keyboard but the program itself.
 //
 // The test process starts a virtual X server (Xvfb, 1280 x 800) and, for the
 // first case, openbox on it, then runs itself again as a child process on
-// the xcb platform with that display. The child is the reader: it opens an
-// automation file that starts a long quiz full screen, and the student's part
-// (looking at the first screen, Page Down, the wheel, End, Done and the real
-// warning about unanswered questions) runs in it as a test of its own. Every
-// process the test starts is killed when the test ends, and also when the
-// test process dies. Where Xvfb, openbox or the xcb platform cannot start,
-// the test says so and skips.
+// the xcb platform with that display. The child is the reader and its
+// student: automation files start one quiz after another from the start
+// window, full screen and locked or in a window, each ended by Done (with the
+// real warning about unanswered questions) or by the real count-down running
+// out. The first quiz is also looked at and scrolled through while it runs.
+// After each ending the graded review must open at its top, and the start
+// window that follows must take the keyboard: the student types into it with
+// the X server's own test keyboard (XTEST), the mouse resting in a corner,
+// and the last ending quits with Ctrl+Q. Every process the test starts is
+// killed when the test ends, and also when the test process dies. Where
+// Xvfb, openbox or the xcb platform cannot start, the test says so and skips.
 
 #include "ApplicationTestMain.h"
 #include "ResultsFiles.h"
+#include "VirtualXServer.h"
 #include "../testwindow/TestWindowFixture.h"
 
 #include "app/App.h"
 #include "app/Automation.h"
 #include "app/TestWindowPlug.h"
+#include "app/winMainWindow.h"
+#include "common/LangConstants.h"
+#include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
+#include "controls/CPStaticTextBig.h"
 #include "model/Quiz.h"
 #include "questionview/QuestionContainer.h"
 #include "testwindow/KioskSystem.h"
@@ -29,7 +39,6 @@
 #include "testwindow/winTest.h"
 
 #include <QAbstractButton>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -41,9 +50,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <csignal>
+#include <cstdlib>
 #include <functional>
-#include <sys/prctl.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 using namespace ResultsFiles;
 
@@ -51,7 +62,7 @@ namespace {
 
 // The first argument that makes the test executable the reader on X.
 constexpr char ChildFlag[] = "--reader-on-x11";
-// Set for the child: the folder of the quiz and the automation file, and
+// Set for the child: the folder of the quizzes and the automation files, and
 // whether a window manager runs.
 constexpr char DirVariable[] = "READER_X11_TEST_DIR";
 constexpr char WindowManagerVariable[] = "READER_X11_WINDOW_MANAGER";
@@ -60,24 +71,177 @@ constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 800;
 // How long each part may take before the test gives up on it.
 constexpr int StartMs = 20000;
-constexpr int ChildMs = 60000;
+constexpr int ChildMs = 150000;
+// How long the window system may take to give a window the focus.
+constexpr int FocusMs = 10000;
+// The seconds the timed quiz allows.
+constexpr int TimedQuizSeconds = 3;
 
-// A process that dies with the test process, however that ends.
-void dieWithTheTest(QProcess &process)
+// How a quiz is taken and ended; each has its own automation file.
+struct Ending
 {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
+    bool kiosk = false;
+    bool timeOut = false;
 
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
+    QString name() const
+    {
+        return QLatin1String(kiosk ? "kiosk" : "windowed") + QLatin1String(timeOut ? ", time-out" : ", Done");
     }
+    QString automationFile() const
+    {
+        return QLatin1String(kiosk ? "kiosk" : "windowed") + QLatin1String(timeOut ? "-timed" : "") + QLatin1String(".INI");
+    }
+};
+
+// Each way twice, the first one (full screen, Done) the quiz that is also
+// looked at and scrolled while it runs.
+QList<Ending> endings()
+{
+    QList<Ending> list;
+    for (int round = 0; round < 2; ++round) {
+        for (const bool kiosk : {true, false}) {
+            for (const bool timeOut : {false, true})
+                list.append({kiosk, timeOut});
+        }
+    }
+    return list;
 }
+
+// The X server's test keyboard and pointer, on the reader's own connection:
+// what they do reaches the program as a student's keys and mouse would,
+// through the X server's focus and grabs.
+class TestDevices
+{
+public:
+    TestDevices()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        m_connection = x11 ? x11->connection() : nullptr;
+    }
+
+    bool Works() const
+    {
+        if (!m_connection)
+            return false;
+        xcb_test_get_version_reply_t *reply =
+            xcb_test_get_version_reply(m_connection, xcb_test_get_version(m_connection, 2, 2), nullptr);
+        const bool works = reply != nullptr;
+        std::free(reply);
+        return works;
+    }
+
+    // The window that has the keyboard focus on the X server.
+    WId KeyboardFocus() const
+    {
+        xcb_get_input_focus_reply_t *reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const WId focus = reply ? reply->focus : 0;
+        std::free(reply);
+        return focus;
+    }
+
+    // Puts the pointer at a point of the screen.
+    void RestPointerAt(const QPoint &at)
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        xcb_warp_pointer(m_connection, XCB_NONE, screen->root, 0, 0, 0, 0, qint16(at.x()), qint16(at.y()));
+        xcb_flush(m_connection);
+    }
+
+    // Clicks the left button at a point of the screen; the pointer stays
+    // there.
+    void Click(const QPoint &at)
+    {
+        RestPointerAt(at);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+
+    // Presses and lets go the keys of the key symbols given, in order; held
+    // keys (Control) are given first and let go last.
+    bool Press(const QList<xcb_keysym_t> &symbols)
+    {
+        QList<xcb_keycode_t> codes;
+        for (const xcb_keysym_t symbol : symbols) {
+            const xcb_keycode_t code = keyCodeOf(symbol);
+            if (code == 0)
+                return false;
+            codes.append(code);
+        }
+        for (const xcb_keycode_t code : std::as_const(codes))
+            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (qsizetype i = codes.size() - 1; i >= 0; --i)
+            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, codes.at(i), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        return true;
+    }
+
+private:
+    // The key that gives the symbol without Shift; 0 for none.
+    xcb_keycode_t keyCodeOf(xcb_keysym_t symbol) const
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(
+            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, quint8(count)), nullptr);
+        if (!reply)
+            return 0;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        const int perKey = reply->keysyms_per_keycode;
+        xcb_keycode_t code = 0;
+        for (int k = 0; k < count && code == 0; ++k) {
+            if (perKey > 0 && symbols[k * perKey] == symbol)
+                code = xcb_keycode_t(setup->min_keycode + k);
+        }
+        std::free(reply);
+        return code;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+};
+
+// Answers the message box that shows the text, with a click on its button of
+// that caption, from inside the box's own wait, as a student would, for as
+// long as the answerer lives.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer(const QString &text, const QString &caption)
+        : m_text(text)
+        , m_caption(caption)
+    {
+        connect(&m_look, &QTimer::timeout, this, &BoxAnswerer::look);
+        m_look.start(10);
+    }
+
+    int Answered() const { return m_answered; }
+
+private:
+    void look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        // Once the student can see it.
+        if (!box || !box->isVisible() || !box->windowHandle()->isExposed() || box->text() != m_text)
+            return;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == m_caption) {
+                ++m_answered;
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+    }
+
+    QString m_text;
+    QString m_caption;
+    QTimer m_look;
+    int m_answered = 0;
+};
+
+constexpr xcb_keysym_t KeyZ = 0x7a;
+constexpr xcb_keysym_t KeyQ = 0x71;
+constexpr xcb_keysym_t KeyControl = 0xffe3;
 
 } // namespace
 
@@ -88,7 +252,7 @@ class tst_ReaderOnX11 : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void quizHidingTheDesktop();
+    void quizzesEndedOnX11();
 
 private:
     // Where the page and the scroll bar disagree, or the panels do not lie
@@ -96,11 +260,27 @@ private:
     static QString disagreement(winTest *window);
     // Whether the X server shows the control as it is now.
     static bool screenShows(QWidget *control);
+    // The student's part, quiz after quiz; the application quits at its end.
+    void takeTheQuizzes();
+    // Waits for the quiz the automation file started, built and shown.
+    winTest *waitForTheQuiz(const Ending &ending);
     void lookAtTheFirstScreen(winTest *window);
     void scroll(winTest *window);
-    void endTheQuiz(winTest *window);
+    void answerQuestionTwo(winTest *window);
+    void pressDone(winTest *window);
+    // What keeps the review from showing its top; empty when it does.
+    static QString reviewNotAtTheTop(winTest *window);
+    // The review opens at its top, and stays there when the student clicks
+    // on it. hadTheFocus: the window had the focus before the ending's
+    // message.
+    void lookAtTheReview(winTest *window, const Ending &ending, bool hadTheFocus);
+    // The start window that follows the quiz takes the keys typed, without a
+    // click; the last one quits with Ctrl+Q.
+    void typeIntoTheStartWindow(const Ending &ending, bool quit);
 
     bool m_windowManager = false;
+    QDir m_dir;
+    TestDevices *m_devices = nullptr;
     // Where the page and the bar disagreed while the window changed its size
     // or the page was built.
     QStringList m_disagreements;
@@ -108,6 +288,15 @@ private:
     // had been laid out for the size it had before; -1 while that has not
     // happened.
     int m_panelsWhenScreenTaken = -1;
+    // The endings the student went through to the start window.
+    int m_endingsDone = 0;
+    // The endings whose review was laid out before the window got the focus
+    // back.
+    int m_focusAfterTheReview = 0;
+    // Each ending whose review did not show its top, or whose start window
+    // did not take the keyboard: the student goes on to the next quiz, and
+    // the test fails at the end, naming them all.
+    QStringList m_faults;
 };
 
 namespace {
@@ -128,7 +317,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         winTest *window = winTest::Existing();
-        if (event->type() == QEvent::Resize && window && watched == window->centralWidget())
+        if (event->type() == QEvent::Resize && window && !window->HasEndedQuiz && watched == window->centralWidget())
             m_resized(window);
         return false;
     }
@@ -171,15 +360,22 @@ bool tst_ReaderOnX11::screenShows(QWidget *control)
     return shown == control->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void tst_ReaderOnX11::quizHidingTheDesktop()
+void tst_ReaderOnX11::quizzesEndedOnX11()
 {
-    const QDir dir(qEnvironmentVariable(DirVariable));
+    m_dir = QDir(qEnvironmentVariable(DirVariable));
     m_windowManager = qEnvironmentVariableIntValue(WindowManagerVariable) != 0;
-    QVERIFY(dir.exists());
+    QVERIFY(m_dir.exists());
     TestWindowPlug::Install();
+    TestDevices devices;
+    if (!devices.Works())
+        QSKIP("the X server has no test keyboard (XTEST)");
+    m_devices = &devices;
+    // The mouse rests in a corner, outside the start window: keys reach a
+    // window because it has the keyboard, not because the pointer is over it.
+    devices.RestPointerAt(QPoint(2, ScreenHeight - 3));
 
-    // Whenever the window changes its size, and at every look while the
-    // page is built, the page and the bar agree.
+    // Whenever the window changes its size during a quiz, and at every look
+    // while the page is built, the page and the bar agree.
     ClientResizes resizes([this](winTest *window) {
         // ShowFor has laid the page out (its top is 40 down) for the size the
         // window had before.
@@ -199,29 +395,7 @@ void tst_ReaderOnX11::quizHidingTheDesktop()
     });
     watch.start(1);
 
-    // The student, once the page is built and the window covers the screen.
-    QTimer student;
-    bool started = false;
-    connect(&student, &QTimer::timeout, this, [&] {
-        winTest *window = winTest::Existing();
-        if (started || !window || !window->PageBuilt() || !window->isVisible()
-            || !window->windowHandle()->windowStates().testFlag(Qt::WindowFullScreen)
-            || window->geometry() != window->screen()->geometry())
-            return;
-        started = true;
-        student.stop();
-        watch.stop();
-        lookAtTheFirstScreen(window);
-        if (!QTest::currentTestFailed())
-            scroll(window);
-        if (!QTest::currentTestFailed())
-            endTheQuiz(window);
-        else
-            QCoreApplication::exit(98);
-    });
-    student.start(10);
-
-    // A quiz that never ends fails the test instead of hanging it.
+    // Quizzes that never end fail the test instead of hanging it.
     QTimer tooLong;
     tooLong.setSingleShot(true);
     connect(&tooLong, &QTimer::timeout, this, [] {
@@ -234,15 +408,24 @@ void tst_ReaderOnX11::quizHidingTheDesktop()
         }
         QCoreApplication::exit(99);
     });
-    tooLong.start(ChildMs / 2);
+    tooLong.start(ChildMs - 10000);
 
-    const QString ini = dir.filePath(QStringLiteral("lab.INI"));
-    QMetaObject::invokeMethod(App::Instance(), [ini] { App::Instance()->Launch({ini}); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] {
+        takeTheQuizzes();
+        if (QTest::currentTestFailed())
+            QCoreApplication::exit(98);
+    }, Qt::QueuedConnection);
     const int status = App::exec();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(started, "the window never covered the screen with its page built");
+    QCOMPARE(m_endingsDone, int(endings().size()));
     QCOMPARE(status, 0);
+    QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QLatin1Char('\n'))));
+    // The moment that matters was reached: the window got the focus back
+    // after the review had been laid out.
+    QVERIFY(m_focusAfterTheReview > 0);
+    qInfo("%d of %d reviews were laid out before the window got the focus back", m_focusAfterTheReview,
+          m_endingsDone);
     QVERIFY2(m_disagreements.isEmpty(), qPrintable(m_disagreements.join(QLatin1Char('\n'))));
     // The moment that matters was reached: the window got the screen after
     // the page had been laid out.
@@ -250,12 +433,80 @@ void tst_ReaderOnX11::quizHidingTheDesktop()
     qInfo("%s: the window got the screen with %d panels built", m_windowManager ? "window manager" : "no window manager",
           m_panelsWhenScreenTaken);
 
-    // Nobody is left locked in: the lock-down is over and the results saved.
+    // Nobody is left locked in: the lock-down is over and every attempt saved.
     QCOMPARE(KioskSystem::SystemUIMode(), 0u);
     QVERIFY(!KioskSystem::DisplaysCaptured());
     QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
-    QCOMPARE(studentNames(readResults(dir.filePath(QStringLiteral("Results.rlt")))),
-             QStringList{QStringLiteral("Kim Example")});
+    QCOMPARE(studentNames(readResults(m_dir.filePath(QStringLiteral("Results.rlt")))).size(), endings().size() / 2);
+    QCOMPARE(studentNames(readResults(m_dir.filePath(QStringLiteral("Timed.rlt")))).size(), endings().size() / 2);
+}
+
+void tst_ReaderOnX11::takeTheQuizzes()
+{
+    const QList<Ending> list = endings();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Ending &ending = list.at(i);
+        const QString ini = m_dir.filePath(ending.automationFile());
+        // The first quiz as the program starts with the automation file, the
+        // others as the file is opened while the start window waits.
+        if (i == 0)
+            App::Instance()->Launch({ini});
+        else
+            App::Instance()->Event_OpenDocument(ini);
+        winTest *window = waitForTheQuiz(ending);
+        if (QTest::currentTestFailed())
+            return;
+        if (i == 0) {
+            lookAtTheFirstScreen(window);
+            if (!QTest::currentTestFailed())
+                scroll(window);
+        }
+        // The count-down of the timed quiz runs out by itself: its message
+        // is answered whenever it shows.
+        const BoxAnswerer timeExpired(winTest::kTestWindow_TimeExpired(), LangConstants::kGeneral_OK());
+        if (!QTest::currentTestFailed())
+            answerQuestionTwo(window);
+        const bool hadTheFocus = window->isActiveWindow() && !window->HasEndedQuiz;
+        if (!QTest::currentTestFailed() && !ending.timeOut)
+            pressDone(window);
+        if (!QTest::currentTestFailed() && ending.timeOut)
+            QVERIFY(QTest::qWaitFor([&timeExpired] { return timeExpired.Answered() == 1; }, StartMs));
+        if (!QTest::currentTestFailed())
+            lookAtTheReview(window, ending, hadTheFocus);
+        if (QTest::currentTestFailed())
+            return;
+        // The top Done closes the review.
+        const QPointer<winTest> closing(window);
+        QTest::mouseClick(window->QuizInfoBlock1->btnTopDone, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, StartMs);
+        // Nobody is left locked in.
+        QCOMPARE(KioskSystem::SystemUIMode(), 0u);
+        QVERIFY(!KioskSystem::DisplaysCaptured());
+        QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
+        typeIntoTheStartWindow(ending, i == list.size() - 1);
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "after the ending" << ending.name();
+            return;
+        }
+        ++m_endingsDone;
+    }
+}
+
+winTest *tst_ReaderOnX11::waitForTheQuiz(const Ending &ending)
+{
+    const auto shown = [&ending] {
+        winTest *window = winTest::Existing();
+        if (!window || !window->PageBuilt() || !window->isVisible() || !window->windowHandle()->isExposed())
+            return false;
+        if (!ending.kiosk)
+            return true;
+        return window->windowHandle()->windowStates().testFlag(Qt::WindowFullScreen)
+            && window->geometry() == window->screen()->geometry();
+    };
+    if (!QTest::qWaitFor(shown, StartMs))
+        QTest::qFail(qPrintable(QStringLiteral("the quiz %1 was never shown as laid out").arg(ending.name())),
+                     __FILE__, __LINE__);
+    return winTest::Existing();
 }
 
 void tst_ReaderOnX11::lookAtTheFirstScreen(winTest *window)
@@ -319,7 +570,24 @@ void tst_ReaderOnX11::scroll(winTest *window)
     QCOMPARE(disagreement(window), QString());
 }
 
-void tst_ReaderOnX11::endTheQuiz(winTest *window)
+void tst_ReaderOnX11::answerQuestionTwo(winTest *window)
+{
+    // A click into the second answer field and a word typed: the field has
+    // the focus when the quiz ends. A count-down that runs out first (on a
+    // machine busy enough) ends the quiz before the student got there.
+    QWidget *field = TestWindowFixture::editorOf(window->Containers.at(1)->fldAnswer);
+    QVERIFY(field);
+    m_devices->Click(field->mapToGlobal(field->rect().center()));
+    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus() || window->HasEndedQuiz; }, FocusMs));
+    if (window->HasEndedQuiz) {
+        qInfo("the time ran out before the student answered");
+        return;
+    }
+    QTest::keyClicks(field, QStringLiteral("Rhine"));
+    QCOMPARE(window->Containers.at(1)->fldAnswer->Text(), QStringLiteral("Rhine"));
+}
+
+void tst_ReaderOnX11::pressDone(winTest *window)
 {
     // At the end of the page Done and Stop lie inside the view, inside the
     // window, on the screen.
@@ -336,24 +604,94 @@ void tst_ReaderOnX11::endTheQuiz(winTest *window)
 
     // Done warns about the unanswered questions in the real dialog, which
     // the student answers.
-    QTimer answer;
-    int answered = 0;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == QLatin1String("End Quiz Anyway")) {
-                ++answered;
-                answer.stop();
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-    });
-    answer.start(10);
+    const BoxAnswerer endAnyway(winTest::kTestWindow_UnansweredQuestions(), winTest::kTestWindow_UnansweredDone());
     QTest::mouseClick(window->btnDone, Qt::LeftButton);
-    QCOMPARE(answered, 1);
+    QCOMPARE(endAnyway.Answered(), 1);
+}
+
+QString tst_ReaderOnX11::reviewNotAtTheTop(winTest *window)
+{
+    // The review opens at its top: the bar at 0, the score, the title and
+    // the top Done in view, the first panel's review under the header.
+    const QuizInfoBlock *header = window->QuizInfoBlock1;
+    const int value = window->ScrollBar1->value();
+    if (value != 0 || window->mLastScrollValue != 0 || header->y() != 0)
+        return QStringLiteral("the review shows the page from %1").arg(value);
+    const QRect view = window->Canvas1->rect();
+    for (QWidget *control : {static_cast<QWidget *>(header->lblScore), static_cast<QWidget *>(header->btnTopDone)}) {
+        if (!control->isVisible() || !view.contains(QRect(control->mapTo(window->Canvas1, QPoint()), control->size())))
+            return control->objectName() + QLatin1String(" is out of view");
+    }
+    if (window->Containers.first()->y() != header->height())
+        return QStringLiteral("the first panel lies at %1").arg(window->Containers.first()->y());
+    return QString();
+}
+
+void tst_ReaderOnX11::lookAtTheReview(winTest *window, const Ending &ending, bool hadTheFocus)
+{
+    QuizInfoBlock *header = window->QuizInfoBlock1;
+    QVERIFY(window->HasEndedQuiz);
+    QVERIFY(window->btnStop->isHidden());
+    QVERIFY(header->lblScore && header->btnTopDone);
+
+    // A window manager gives the window the focus back once its dialog has
+    // gone, some time after the review was laid out.
+    if (!window->isActiveWindow())
+        ++m_focusAfterTheReview;
+    if (m_windowManager && hadTheFocus && !QTest::qWaitFor([window] { return window->isActiveWindow(); }, FocusMs))
+        m_faults << ending.name() + QLatin1String(": the review did not get the focus back");
+    if (const QString why = reviewNotAtTheTop(window); !why.isEmpty())
+        m_faults << ending.name() + QLatin1String(", as it opens: ") + why;
+    // The student clicks on the score, which makes the window active where
+    // it was not (where no window manager runs, nothing else does); the page
+    // stays where it is.
+    if (!m_windowManager)
+        QVERIFY2(!window->isActiveWindow(), qPrintable(ending.name()));
+    m_devices->Click(header->lblScore->mapToGlobal(header->lblScore->rect().center()));
+    QVERIFY2(QTest::qWaitFor([window] { return window->isActiveWindow(); }, FocusMs),
+             qPrintable(ending.name() + QLatin1String(": a click did not make the review active")));
+    QCoreApplication::processEvents();
+    if (const QString why = reviewNotAtTheTop(window); !why.isEmpty()) {
+        m_faults << ending.name() + QLatin1String(", after a click on the score: ") + why;
+        return;
+    }
+    // The screen shows it so.
+    QTRY_VERIFY(screenShows(header));
+    QTRY_VERIFY(screenShows(window->ScrollBar1));
+}
+
+void tst_ReaderOnX11::typeIntoTheStartWindow(const Ending &ending, bool quit)
+{
+    // A fresh start window, shown by the end of the quiz.
+    winMainWindow *start = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        start = winMainWindow::Existing();
+        return start && start->isVisible();
+    }, StartMs));
+    QWidget *name = TestWindowFixture::editorOf(start->fldStudentName);
+    // Without a click, it takes the keyboard, in its name field: active for
+    // the program, and the focus window on the X server (a window manager
+    // may name the window active a moment before it gives it the focus).
+    const auto hasTheKeyboard = [this, start] {
+        return start->isActiveWindow() && m_devices->KeyboardFocus() == start->windowHandle()->winId();
+    };
+    if (!QTest::qWaitFor(hasTheKeyboard, FocusMs)) {
+        m_faults << ending.name() + QLatin1String(": the start window did not get the keyboard");
+        // The student clicks into it, and goes on.
+        m_devices->Click(name->mapToGlobal(name->rect().center()));
+        QVERIFY(QTest::qWaitFor(hasTheKeyboard, FocusMs));
+    }
+    QCOMPARE(QApplication::focusWidget(), name);
+    if (quit) {
+        // Ctrl+Q quits; the application then ends.
+        QVERIFY(m_devices->Press({KeyControl, KeyQ}));
+        QVERIFY2(QTest::qWaitFor([] { return !winMainWindow::Existing(); }, StartMs), "Ctrl+Q did not quit");
+        return;
+    }
+    // What the student types goes into the name field.
+    QVERIFY(m_devices->Press({KeyZ}));
+    QVERIFY2(QTest::qWaitFor([start] { return start->fldStudentName->Text().contains(QLatin1Char('z')); }, StartMs),
+             qPrintable(QStringLiteral("the name field holds \"%1\"").arg(start->fldStudentName->Text())));
 }
 
 // --- The test process: the X server, the window manager and the child
@@ -366,13 +704,10 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
-    void kioskQuizOnX11_data();
-    void kioskQuizOnX11();
+    void quizzesOnX11_data();
+    void quizzesOnX11();
 
 private:
-    // Starts Xvfb on a free display; the display's name, or empty with the
-    // reason in why.
-    QString startXServer(QString *why);
     bool startWindowManager(const QString &display, QString *why);
 
     QTemporaryDir m_dir;
@@ -384,58 +719,44 @@ private:
 void tst_EndToEndX11::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // A quiz long enough to scroll through; the automation file makes it
-    // hide the desktop.
-    const QuizPtr quiz = TestWindowFixture::makeQuiz(30, 3);
-    quiz->QuizFile = m_dir.filePath(QStringLiteral("rivers.qiz"));
-    quiz->SaveQuiz(nullptr);
-    QVERIFY(QFile::exists(quiz->QuizFile));
-    QVERIFY(writeAll(m_dir.filePath(QStringLiteral("lab.INI")),
-                     "[gladeOwlReaderAutomation]\n"
-                     "QuizPath = rivers.qiz\n"
-                     "ResultsPath = Results.rlt\n"
-                     "StudentName = Kim Example\n"
-                     "AutoStart = Y\n"
-                     "ExistingResultsFileBehavior = 1\n"
-                     "AutoTerminate = Y\n"
-                     "ShowResults = N\n"
-                     "HideDesktop = Y\n"));
+    // A quiz long enough to scroll through, once without a time limit and
+    // once with a limit of a second; the automation files make them hide the
+    // desktop or not.
+    for (const bool timed : {false, true}) {
+        const QuizPtr quiz = TestWindowFixture::makeQuiz(30, 3);
+        if (timed) {
+            quiz->timeLimit = TimedQuizSeconds;
+            quiz->period = 0;
+        }
+        quiz->QuizFile = m_dir.filePath(QLatin1String(timed ? "timed.qiz" : "rivers.qiz"));
+        quiz->SaveQuiz(nullptr);
+        QVERIFY(QFile::exists(quiz->QuizFile));
+    }
+    for (const Ending &ending : endings()) {
+        const QByteArray quiz = ending.timeOut ? "timed.qiz" : "rivers.qiz";
+        const QByteArray results = ending.timeOut ? "Timed.rlt" : "Results.rlt";
+        QVERIFY(writeAll(m_dir.filePath(ending.automationFile()),
+                         "[gladeOwlReaderAutomation]\n"
+                         "QuizPath = " + quiz + "\n"
+                         "ResultsPath = " + results + "\n"
+                         "StudentName = Kim Example\n"
+                         "AutoStart = Y\n"
+                         "ExistingResultsFileBehavior = 1\n"
+                         "AutoTerminate = N\n"
+                         "ShowResults = Y\n"
+                         "HideDesktop = " + (ending.kiosk ? "Y" : "N") + "\n"));
+    }
 }
 
 void tst_EndToEndX11::cleanup()
 {
     // Nothing the test started outlives it.
-    stop(m_reader);
-    stop(m_windowManager);
-    stop(m_xserver);
+    VirtualXServer::Stop(m_reader);
+    VirtualXServer::Stop(m_windowManager);
+    VirtualXServer::Stop(m_xserver);
     QFile::remove(m_dir.filePath(QStringLiteral("Results.rlt")));
+    QFile::remove(m_dir.filePath(QStringLiteral("Timed.rlt")));
     QFile::remove(m_dir.filePath(QStringLiteral("wm-ready")));
-}
-
-QString tst_EndToEndX11::startXServer(QString *why)
-{
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        *why = QStringLiteral("Xvfb is not installed (scripts/install-deps installs it)");
-        return QString();
-    }
-    dieWithTheTest(m_xserver);
-    // The server writes its display number to standard output once clients
-    // can connect.
-    m_xserver.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QByteArray number;
-    QDeadlineTimer deadline(StartMs);
-    while (!number.contains('\n') && m_xserver.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        m_xserver.waitForReadyRead(100);
-        number += m_xserver.readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
-        *why = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xserver.readAllStandardError());
-        return QString();
-    }
-    return QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 }
 
 bool tst_EndToEndX11::startWindowManager(const QString &display, QString *why)
@@ -450,7 +771,7 @@ bool tst_EndToEndX11::startWindowManager(const QString &display, QString *why)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     m_windowManager.setProcessEnvironment(environment);
-    dieWithTheTest(m_windowManager);
+    VirtualXServer::DieWithTheTest(m_windowManager);
     m_windowManager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                     QStringLiteral("touch ") + ready});
     const bool started = QTest::qWaitFor(
@@ -463,18 +784,18 @@ bool tst_EndToEndX11::startWindowManager(const QString &display, QString *why)
     return true;
 }
 
-void tst_EndToEndX11::kioskQuizOnX11_data()
+void tst_EndToEndX11::quizzesOnX11_data()
 {
     QTest::addColumn<bool>("windowManager");
     QTest::newRow("under a window manager") << true;
     QTest::newRow("without a window manager") << false;
 }
 
-void tst_EndToEndX11::kioskQuizOnX11()
+void tst_EndToEndX11::quizzesOnX11()
 {
     QFETCH(bool, windowManager);
     QString why;
-    const QString display = startXServer(&why);
+    const QString display = VirtualXServer::Start(m_xserver, &why, ScreenWidth, ScreenHeight, StartMs);
     if (display.isEmpty())
         QSKIP(qPrintable(why));
     if (windowManager && !startWindowManager(display, &why))
@@ -487,12 +808,11 @@ void tst_EndToEndX11::kioskQuizOnX11()
     environment.insert(QLatin1String(WindowManagerVariable), windowManager ? QStringLiteral("1") : QStringLiteral("0"));
     m_reader.setProcessEnvironment(environment);
     m_reader.setProcessChannelMode(QProcess::MergedChannels);
-    dieWithTheTest(m_reader);
+    VirtualXServer::DieWithTheTest(m_reader);
     m_reader.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildFlag)});
     const bool finished = m_reader.waitForFinished(ChildMs);
     const QString output = QString::fromLocal8Bit(m_reader.readAll());
-    if (output.contains(QLatin1String("could not connect to display"))
-        || output.contains(QLatin1String("no Qt platform plugin could be initialized")))
+    if (VirtualXServer::XcbCouldNotStart(output))
         QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
     // What the reader's own test found, for the log.
     qInfo().noquote() << output.trimmed();
