@@ -22,7 +22,7 @@
 #include "ApplicationTestMain.h"
 #include "ResultsFiles.h"
 #include "VirtualXServer.h"
-#include "../testwindow/TestWindowFixture.h"
+#include "TestWindowFixture.h"
 
 #include "app/App.h"
 #include "app/Automation.h"

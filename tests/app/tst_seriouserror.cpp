@@ -7,8 +7,8 @@
 // kiosk mode (a stand-in and the real test window). In kiosk mode the dialog
 // lies above the full-screen quiz.
 
-#include "../testwindow/KioskRecorder.h"
-#include "../testwindow/TestWindowFixture.h"
+#include "KioskRecorder.h"
+#include "TestWindowFixture.h"
 #include "ModalDialogs.h"
 #include "ApplicationTestMain.h"
 #include "StartWindowFixture.h"

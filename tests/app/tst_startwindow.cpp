@@ -4,7 +4,7 @@
 
 #include "StartWindowFixture.h"
 
-#include "../common/FakeMeasurers.h"
+#include "FakeMeasurers.h"
 #include "app/FileDialogs.h"
 #include "app/MainMenuBar.h"
 #include "common/FileTypes.h"

@@ -1,7 +1,7 @@
 #include "common/FormattedText.h"
 #include "common/General.h"
 #include "common/RuntimeException.h"
-#include "tests/common/RunDescriptions.h"
+#include "RunDescriptions.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -3,7 +3,7 @@
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "common/TextMeasurer.h"
-#include "../app/ModalDialogs.h"
+#include "ModalDialogs.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "common/General.h"
 #include "common/RuntimeException.h"
 #include "conversion/HTMLParser.h"
-#include "tests/common/RunDescriptions.h"
+#include "RunDescriptions.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../common/FakeMeasurers.h"
+#include "FakeMeasurers.h"
 #include "common/StaticRandom.h"
 #include "common/StyledTextDrawing.h"
 #include "controls/CPEditFieldBig.h"

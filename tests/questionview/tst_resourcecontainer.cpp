@@ -11,7 +11,7 @@
 #include "questionview/PagePanel.h"
 #include "questionview/ResourceContainer.h"
 #include "questionview/winWebBrowse.h"
-#include "tests/common/FakeMeasurers.h"
+#include "FakeMeasurers.h"
 
 #include <QApplication>
 #include <QBuffer>

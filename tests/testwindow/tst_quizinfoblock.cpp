@@ -1,4 +1,4 @@
-#include "../common/FakeMeasurers.h"
+#include "FakeMeasurers.h"
 #include "common/FormattedText.h"
 #include "common/RuntimeException.h"
 #include "common/StyledTextDrawing.h"

@@ -1,4 +1,4 @@
-#include "../common/FakeMeasurers.h"
+#include "FakeMeasurers.h"
 #include "common/GeneralWidgets.h"
 #include "common/RuntimeException.h"
 #include "controls/CPPushButton.h"

@@ -1,6 +1,6 @@
 #include "TestWindowFixture.h"
 
-#include "../questionview/AttachmentFakes.h"
+#include "AttachmentFakes.h"
 
 #include "controls/CPListboxSmall.h"
 #include "controls/CPEditFieldBig.h"

@@ -5,9 +5,9 @@
 // the graded review of every answer.
 
 #include "TestWindowFixture.h"
-#include "../app/ModalDialogs.h"
+#include "ModalDialogs.h"
 #include "ResultsFiles.h"
-#include "../questionview/AttachmentFakes.h"
+#include "AttachmentFakes.h"
 
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
