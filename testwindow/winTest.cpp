@@ -386,7 +386,7 @@ bool winTest::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
         const auto *gone = static_cast<QWidget *>(watched);
         if (gone->isWindow() && (gone->isModal() || gone == QApplication::activeWindow()))
-            QMetaObject::invokeMethod(this, &winTest::takeTheKeyboard, Qt::QueuedConnection);
+            takeTheKeyboard();
     }
     // The page follows the size the window really has: a window manager
     // may grant full screen late, or not at all.
