@@ -62,9 +62,7 @@ winMainWindow *winMainWindow::Existing()
 winMainWindow *winMainWindow::ShowActive()
 {
     winMainWindow *window = Instance();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowBase::ShowActive(window);
     return window;
 }
 
@@ -364,11 +362,6 @@ bool winMainWindow::_AppleAbout_Action()
 
 winMainWindow::AboutShower &winMainWindow::AboutWindow()
 {
-    static AboutShower shower = [](QWidget *) {
-        winAbout *about = winAbout::Instance();
-        about->show();
-        about->raise();
-        about->activateWindow();
-    };
+    static AboutShower shower = [](QWidget *) { WindowBase::ShowActive(winAbout::Instance()); };
     return shower;
 }

@@ -108,6 +108,15 @@ int WindowBase::FrameOf(const QWidget *window)
     return DocumentFrame;
 }
 
+void WindowBase::ShowActive(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 // --- Opening and closing
 
 void WindowBase::showEvent(QShowEvent *event)

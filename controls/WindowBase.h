@@ -62,6 +62,10 @@ public:
     // The frame of any window: a WindowBase's own, 3 for other tool windows,
     // else 0.
     static int FrameOf(const QWidget *window);
+    // Shows any window in front and activates it, so that it takes the
+    // keyboard: where no window manager runs, nothing else gives a window
+    // the focus, neither when it opens nor when a window over it closes.
+    static void ShowActive(QWidget *window);
 
 signals:
     void Open();

@@ -55,6 +55,8 @@ void EmptyClipboard();
 // Asks the window system to show the window full screen; only a window
 // manager carries that out, and maybe later. False where nobody will: the
 // window must then take the screen itself (KioskSystem::RequestFullScreen).
+// Either way it is the window the lock-down holds the keyboard for while it
+// has the focus.
 bool RequestFullScreen(QWidget *w);
 
 } // namespace Kiosk

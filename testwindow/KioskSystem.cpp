@@ -130,16 +130,6 @@ bool FullScreenCarriedOut()
                .contains(fullScreen);
 }
 
-bool RequestFullScreen(QWidget *window)
-{
-    if (!window)
-        return false;
-    if (const FullScreenRequest &request = fullScreenRequest())
-        return request(window);
-    window->showFullScreen();
-    return FullScreenCarriedOut();
-}
-
 FullScreenRequest SetFullScreenRequest(FullScreenRequest request)
 {
     return std::exchange(fullScreenRequest(), std::move(request));
@@ -180,6 +170,11 @@ public:
     bool captured = false;
     QList<QPointer<QWidget>> shields;
     QPointer<QWidget> quizWindow;
+    // The window last asked to take the screen (RequestFullScreen): the
+    // quiz window where none was lifted, full screen or not (where no window
+    // manager carries the request out, it takes the screen's geometry
+    // itself and is not full screen to the window system).
+    QPointer<QWidget> screenWindow;
     QPointer<QWindow> keyboardHolder;
     QList<QPointer<QWidget>> above;
     std::array<WindowGroup, LastWindowClass + 1> groups{};
@@ -351,15 +346,16 @@ public:
 
     QWindow *quizWindowHandle() const
     {
-        if (quizWindow)
-            return quizWindow->windowHandle();
-        // Without a lifted window the quiz window is our full-screen window.
-        QWindow *focus = QGuiApplication::focusWindow();
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->windowHandle() == focus && w->isFullScreen() && !isShield(w))
-                return focus;
-        }
-        return nullptr;
+        // Without a lifted window, the window that asked for the screen.
+        const QWidget *w = quizWindow ? quizWindow.data() : screenWindow.data();
+        return w ? w->windowHandle() : nullptr;
+    }
+
+    void askedForTheScreen(QWidget *w)
+    {
+        screenWindow = w;
+        watchApplication();
+        updateKeyboard();
     }
 
     // --- Watching the application's windows
@@ -409,6 +405,17 @@ WindowGroup *groupOf(WindowGroupRef ref)
 }
 
 } // namespace
+
+bool RequestFullScreen(QWidget *window)
+{
+    if (!window)
+        return false;
+    LockDown::instance().askedForTheScreen(window);
+    if (const FullScreenRequest &request = fullScreenRequest())
+        return request(window);
+    window->showFullScreen();
+    return FullScreenCarriedOut();
+}
 
 // --- The stand-ins
 

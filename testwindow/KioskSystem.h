@@ -16,10 +16,12 @@ class QWindow;
 // program to do:
 //
 // - the all-hidden UI mode: the keyboard is grabbed while the quiz window
-//   (the window lifted by the window-level call, else a full-screen window of
-//   ours) is the focus window, and let go while another window of ours (a
-//   dialog, the in-program browser) has the focus; the clipboard and the
-//   selection are emptied when the mode is entered and when it is left;
+//   (the window lifted by the window-level call, else the window last asked
+//   to take the screen through RequestFullScreen, whether or not a window
+//   manager made it full screen) is the focus window, and let go while
+//   another window of ours (a dialog, the in-program browser) has the focus;
+//   the clipboard and the selection are emptied when the mode is entered and
+//   when it is left;
 // - capturing the displays: a black shield window on every screen but the
 //   quiz window's;
 // - a window group above the shielding level: every window of ours of that
@@ -91,7 +93,9 @@ void EmptyClipboard();
 // Asks the window system to show a window full screen. Only a window
 // manager carries that out, at once or some time later; where none runs that
 // can (a lab's kiosk session often has none), nothing happens and the window
-// must take the screen's geometry itself. False in that case.
+// must take the screen's geometry itself. False in that case. Either way the
+// window is the quiz window of the all-hidden mode from now on, unless the
+// window-level call lifts another.
 bool RequestFullScreen(QWidget *window);
 // Replaces what RequestFullScreen does, so that a test can play a window
 // manager that grants the request later, or the missing one that never does;

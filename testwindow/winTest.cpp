@@ -10,6 +10,7 @@
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
 #include "controls/PictureResources.h"
+#include "controls/WindowBase.h"
 #include "questionview/BackdropCanvas.h"
 #include "questionview/QuestionContainer.h"
 #include "testwindow/QuizInfoBlock.h"
@@ -379,6 +380,14 @@ bool winTest::Event_KeyDown(int key)
 
 bool winTest::eventFilter(QObject *watched, QEvent *event)
 {
+    // A dialog over the window, or another window of ours that had the
+    // keyboard, has gone: the keyboard comes back here once it has. Where no
+    // window manager runs, nothing else gives it back.
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        const auto *gone = static_cast<QWidget *>(watched);
+        if (gone->isWindow() && (gone->isModal() || gone == QApplication::activeWindow()))
+            takeTheKeyboard();
+    }
     // The page follows the size the window really has: a window manager
     // may grant full screen late, or not at all.
     if (event->type() == QEvent::Resize && watched == centralWidget())
@@ -393,6 +402,20 @@ bool winTest::eventFilter(QObject *watched, QEvent *event)
     const QPoint at = mapFromGlobal(wheel->globalPosition().toPoint());
     const int steps = m_wheel.Add(wheel->angleDelta().y());
     return Event_MouseWheel(at.x(), at.y(), 0, steps);
+}
+
+void winTest::takeTheKeyboard()
+{
+    if (!isVisible() || m_closed || m_closeQuizRun)
+        return;
+    QWidget *front = QApplication::activeModalWidget();
+    if (front && (front == this || !front->isVisible()))
+        front = nullptr;
+    // Another window of ours that took the keyboard meanwhile keeps it.
+    const QWidget *active = QApplication::activeWindow();
+    if (!front && active && active != this && active->isVisible())
+        return;
+    WindowBase::ShowActive(front ? front : this);
 }
 
 bool winTest::Event_MouseWheel(int, int, int, int deltaY)

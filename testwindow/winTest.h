@@ -265,6 +265,9 @@ private:
     void buildResourcePanel(const resourcePtr &r);
     void buildQuestionPanel(int i);
     void finishBuild();
+    // The window takes the keyboard, when it shows and no other window of
+    // ours has it; a dialog that still waits over it takes it instead.
+    void takeTheKeyboard();
     // Attaches the parked panels near enough and places parked buttons.
     void attachParked();
     // Scrolls a control that got the keyboard focus into view, attaching it

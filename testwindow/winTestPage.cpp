@@ -145,6 +145,9 @@ void winTest::finishBuild()
 
     if (winTestProgress *loading = winTestProgress::Existing())
         loading->CloseWindow();
+    // The quiz opens with the keyboard: where no window manager runs,
+    // nothing else gives it to the window.
+    takeTheKeyboard();
     update();
     QuizInfoBlock1->StartTimer();
     emit BuildFinished();

@@ -12,12 +12,17 @@
 // window, full screen and locked or in a window, each ended by Done (with the
 // real warning about unanswered questions) or by the real count-down running
 // out. The first quiz is also looked at and scrolled through while it runs.
-// After each ending the graded review must open at its top, and the start
-// window that follows must take the keyboard: the student types into it with
-// the X server's own test keyboard (XTEST), the mouse resting in a corner,
-// and the last ending quits with Ctrl+Q. Every process the test starts is
-// killed when the test ends, and also when the test process dies. Where
-// Xvfb, openbox or the xcb platform cannot start, the test says so and skips.
+// The student never clicks to get the keyboard: the quiz window takes it as
+// it opens and again when Done's warning, answered "go back", has closed, and
+// the student types answers with the X server's own test keyboard (XTEST),
+// the mouse resting in a corner, outside a quiz in a window. While a locked
+// quiz has the keyboard, another X client cannot take it; once the quiz has
+// closed, and once the reader has quit, it can. After each ending the graded
+// review must open at its top, and the start window that follows must take
+// the keyboard too; the last ending quits with Ctrl+Q. Every process the
+// test starts is killed when the test ends, and also when the test process
+// dies. Where Xvfb, openbox or the xcb platform cannot start, the test says
+// so and skips.
 
 #include "ApplicationTestMain.h"
 #include "ResultsFiles.h"
@@ -74,6 +79,8 @@ constexpr int StartMs = 20000;
 constexpr int ChildMs = 150000;
 // How long the window system may take to give a window the focus.
 constexpr int FocusMs = 10000;
+// Where the mouse rests: a corner of the screen, outside a quiz in a window.
+constexpr QPoint PointerRest(2, ScreenHeight - 3);
 // The seconds the timed quiz allows.
 constexpr int TimedQuizSeconds = 3;
 
@@ -117,11 +124,17 @@ public:
     {
         auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         m_connection = x11 ? x11->connection() : nullptr;
+        m_otherClient = xcb_connect(nullptr, nullptr);
     }
+
+    ~TestDevices() { xcb_disconnect(m_otherClient); }
+
+    TestDevices(const TestDevices &) = delete;
+    TestDevices &operator=(const TestDevices &) = delete;
 
     bool Works() const
     {
-        if (!m_connection)
+        if (!m_connection || xcb_connection_has_error(m_otherClient))
             return false;
         xcb_test_get_version_reply_t *reply =
             xcb_test_get_version_reply(m_connection, xcb_test_get_version(m_connection, 2, 2), nullptr);
@@ -148,14 +161,14 @@ public:
         xcb_flush(m_connection);
     }
 
-    // Clicks the left button at a point of the screen; the pointer stays
-    // there.
+    // Clicks the left button at a point of the screen; the pointer then
+    // goes back to rest in its corner.
     void Click(const QPoint &at)
     {
         RestPointerAt(at);
         xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(m_connection);
+        RestPointerAt(PointerRest);
     }
 
     // Presses and lets go the keys of the key symbols given, in order; held
@@ -175,6 +188,29 @@ public:
             xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, codes.at(i), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(m_connection);
         return true;
+    }
+
+    // Another X client tries to take the keyboard, and lets it go at once
+    // when it got it: XCB_GRAB_STATUS_SUCCESS, or why it could not
+    // (XCB_GRAB_STATUS_ALREADY_GRABBED while a client holds the keyboard);
+    // NoAnswer when the X server did not answer.
+    static constexpr quint8 NoAnswer = 0xff;
+    quint8 AnotherClientGrabsTheKeyboard()
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_otherClient)).data;
+        xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+            m_otherClient,
+            xcb_grab_keyboard(m_otherClient, false, screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const quint8 status = reply ? reply->status : NoAnswer;
+        std::free(reply);
+        if (status == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_keyboard(m_otherClient, XCB_CURRENT_TIME);
+            // A round trip: the keyboard is free again before this returns.
+            std::free(xcb_get_input_focus_reply(m_otherClient, xcb_get_input_focus(m_otherClient), nullptr));
+        }
+        return status;
     }
 
 private:
@@ -199,6 +235,8 @@ private:
     }
 
     xcb_connection_t *m_connection = nullptr;
+    // A connection of its own to the same display: another X client.
+    xcb_connection_t *m_otherClient = nullptr;
 };
 
 // Answers the message box that shows the text, with a click on its button of
@@ -266,8 +304,18 @@ private:
     winTest *waitForTheQuiz(const Ending &ending);
     void lookAtTheFirstScreen(winTest *window);
     void scroll(winTest *window);
-    void answerQuestionTwo(winTest *window);
-    void pressDone(winTest *window);
+    // Whether the window has the keyboard: active for the program, and the
+    // focus window on the X server (a window manager may name the window
+    // active a moment before it gives it the focus).
+    bool hasTheKeyboard(QWidget *window) const;
+    // Without a click, the quiz has the keyboard at the moment named, and
+    // keeps it from other X clients when it is locked; the word typed on the
+    // X server's keyboard goes into the answer field of the question.
+    void typeAnAnswer(winTest *window, const Ending &ending, int question, const QString &word,
+                      const QString &moment);
+    // Done, at the end of the page, and its warning about the unanswered
+    // questions answered with the button of that caption.
+    void pressDone(winTest *window, const QString &answer);
     // What keeps the review from showing its top; empty when it does.
     static QString reviewNotAtTheTop(winTest *window);
     // The review opens at its top, and stays there when the student clicks
@@ -372,7 +420,7 @@ void tst_ReaderOnX11::quizzesEndedOnX11()
     m_devices = &devices;
     // The mouse rests in a corner, outside the start window: keys reach a
     // window because it has the keyboard, not because the pointer is over it.
-    devices.RestPointerAt(QPoint(2, ScreenHeight - 3));
+    devices.RestPointerAt(PointerRest);
 
     // Whenever the window changes its size during a quiz, and at every look
     // while the page is built, the page and the bar agree.
@@ -433,10 +481,12 @@ void tst_ReaderOnX11::quizzesEndedOnX11()
     qInfo("%s: the window got the screen with %d panels built", m_windowManager ? "window manager" : "no window manager",
           m_panelsWhenScreenTaken);
 
-    // Nobody is left locked in: the lock-down is over and every attempt saved.
+    // Nobody is left locked in: the lock-down is over, another X client can
+    // take the keyboard, and every attempt is saved.
     QCOMPARE(KioskSystem::SystemUIMode(), 0u);
     QVERIFY(!KioskSystem::DisplaysCaptured());
     QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
+    QCOMPARE(devices.AnotherClientGrabsTheKeyboard(), quint8(XCB_GRAB_STATUS_SUCCESS));
     QCOMPARE(studentNames(readResults(m_dir.filePath(QStringLiteral("Results.rlt")))).size(), endings().size() / 2);
     QCOMPARE(studentNames(readResults(m_dir.filePath(QStringLiteral("Timed.rlt")))).size(), endings().size() / 2);
 }
@@ -465,10 +515,17 @@ void tst_ReaderOnX11::takeTheQuizzes()
         // is answered whenever it shows.
         const BoxAnswerer timeExpired(winTest::kTestWindow_TimeExpired(), LangConstants::kGeneral_OK());
         if (!QTest::currentTestFailed())
-            answerQuestionTwo(window);
+            typeAnAnswer(window, ending, 2, QStringLiteral("rhine"), QStringLiteral("as it opens"));
+        if (!QTest::currentTestFailed() && !ending.timeOut) {
+            // The student goes back to the quiz from Done's warning, and on
+            // typing, then ends it.
+            pressDone(window, winTest::kTestWindow_UnansweredGoBack());
+            if (!QTest::currentTestFailed() && !window->HasEndedQuiz)
+                typeAnAnswer(window, ending, 3, QStringLiteral("main"), QStringLiteral("after Done's warning"));
+        }
         const bool hadTheFocus = window->isActiveWindow() && !window->HasEndedQuiz;
         if (!QTest::currentTestFailed() && !ending.timeOut)
-            pressDone(window);
+            pressDone(window, winTest::kTestWindow_UnansweredDone());
         if (!QTest::currentTestFailed() && ending.timeOut)
             QVERIFY(QTest::qWaitFor([&timeExpired] { return timeExpired.Answered() == 1; }, StartMs));
         if (!QTest::currentTestFailed())
@@ -479,10 +536,11 @@ void tst_ReaderOnX11::takeTheQuizzes()
         const QPointer<winTest> closing(window);
         QTest::mouseClick(window->QuizInfoBlock1->btnTopDone, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!closing, StartMs);
-        // Nobody is left locked in.
+        // Nobody is left locked in: another X client can take the keyboard.
         QCOMPARE(KioskSystem::SystemUIMode(), 0u);
         QVERIFY(!KioskSystem::DisplaysCaptured());
         QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
+        QCOMPARE(m_devices->AnotherClientGrabsTheKeyboard(), quint8(XCB_GRAB_STATUS_SUCCESS));
         typeIntoTheStartWindow(ending, i == list.size() - 1);
         if (QTest::currentTestFailed()) {
             qWarning().noquote() << "after the ending" << ending.name();
@@ -570,24 +628,44 @@ void tst_ReaderOnX11::scroll(winTest *window)
     QCOMPARE(disagreement(window), QString());
 }
 
-void tst_ReaderOnX11::answerQuestionTwo(winTest *window)
+bool tst_ReaderOnX11::hasTheKeyboard(QWidget *window) const
 {
-    // A click into the second answer field and a word typed: the field has
-    // the focus when the quiz ends. A count-down that runs out first (on a
-    // machine busy enough) ends the quiz before the student got there.
-    QWidget *field = TestWindowFixture::editorOf(window->Containers.at(1)->fldAnswer);
-    QVERIFY(field);
-    m_devices->Click(field->mapToGlobal(field->rect().center()));
-    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus() || window->HasEndedQuiz; }, FocusMs));
-    if (window->HasEndedQuiz) {
-        qInfo("the time ran out before the student answered");
-        return;
-    }
-    QTest::keyClicks(field, QStringLiteral("Rhine"));
-    QCOMPARE(window->Containers.at(1)->fldAnswer->Text(), QStringLiteral("Rhine"));
+    return window->isActiveWindow() && m_devices->KeyboardFocus() == window->windowHandle()->winId();
 }
 
-void tst_ReaderOnX11::pressDone(winTest *window)
+void tst_ReaderOnX11::typeAnAnswer(winTest *window, const Ending &ending, int question, const QString &word,
+                                   const QString &moment)
+{
+    const QString name = ending.name() + QLatin1String(", ") + moment;
+    // The program puts the focus in the field; keys reach it only when the
+    // window has the keyboard, since the mouse rests outside a quiz in a
+    // window. A count-down that runs out first (on a machine busy enough)
+    // ends the quiz before the student got there.
+    CPEditFieldBig *answer = window->Containers.at(question - 1)->fldAnswer;
+    QWidget *field = TestWindowFixture::editorOf(answer);
+    QVERIFY(field);
+    field->setFocus(Qt::OtherFocusReason);
+    if (!ending.kiosk)
+        QVERIFY2(!window->frameGeometry().contains(PointerRest), qPrintable(name));
+    QVERIFY2(QTest::qWaitFor([&] { return hasTheKeyboard(window) || window->HasEndedQuiz; }, FocusMs),
+             qPrintable(name + QLatin1String(": the quiz did not get the keyboard")));
+    if (window->HasEndedQuiz) {
+        qInfo("%s: the time ran out before the student answered", qPrintable(name));
+        return;
+    }
+    if (ending.kiosk) {
+        const quint8 grab = m_devices->AnotherClientGrabsTheKeyboard();
+        if (grab != XCB_GRAB_STATUS_ALREADY_GRABBED)
+            m_faults << name + QStringLiteral(": another X client could take the keyboard (grab status %1)").arg(grab);
+    }
+    const QString typed = answer->Text() + word;
+    for (const QChar letter : word)
+        QVERIFY(m_devices->Press({xcb_keysym_t(letter.unicode())}));
+    if (!QTest::qWaitFor([&] { return answer->Text() == typed || window->HasEndedQuiz; }, FocusMs))
+        m_faults << name + QStringLiteral(": the answer field holds \"%1\"").arg(answer->Text());
+}
+
+void tst_ReaderOnX11::pressDone(winTest *window, const QString &answer)
 {
     // At the end of the page Done and Stop lie inside the view, inside the
     // window, on the screen.
@@ -604,9 +682,9 @@ void tst_ReaderOnX11::pressDone(winTest *window)
 
     // Done warns about the unanswered questions in the real dialog, which
     // the student answers.
-    const BoxAnswerer endAnyway(winTest::kTestWindow_UnansweredQuestions(), winTest::kTestWindow_UnansweredDone());
+    const BoxAnswerer student(winTest::kTestWindow_UnansweredQuestions(), answer);
     QTest::mouseClick(window->btnDone, Qt::LeftButton);
-    QCOMPARE(endAnyway.Answered(), 1);
+    QCOMPARE(student.Answered(), 1);
 }
 
 QString tst_ReaderOnX11::reviewNotAtTheTop(winTest *window)
@@ -634,19 +712,16 @@ void tst_ReaderOnX11::lookAtTheReview(winTest *window, const Ending &ending, boo
     QVERIFY(window->btnStop->isHidden());
     QVERIFY(header->lblScore && header->btnTopDone);
 
-    // A window manager gives the window the focus back once its dialog has
-    // gone, some time after the review was laid out.
+    // The window gets the keyboard back once the ending's dialog has gone,
+    // without a click (from the window manager, or where none runs from the
+    // reader itself), some time after the review was laid out.
     if (!window->isActiveWindow())
         ++m_focusAfterTheReview;
-    if (m_windowManager && hadTheFocus && !QTest::qWaitFor([window] { return window->isActiveWindow(); }, FocusMs))
-        m_faults << ending.name() + QLatin1String(": the review did not get the focus back");
+    if (hadTheFocus && !QTest::qWaitFor([this, window] { return hasTheKeyboard(window); }, FocusMs))
+        m_faults << ending.name() + QLatin1String(": the review did not get the keyboard back");
     if (const QString why = reviewNotAtTheTop(window); !why.isEmpty())
         m_faults << ending.name() + QLatin1String(", as it opens: ") + why;
-    // The student clicks on the score, which makes the window active where
-    // it was not (where no window manager runs, nothing else does); the page
-    // stays where it is.
-    if (!m_windowManager)
-        QVERIFY2(!window->isActiveWindow(), qPrintable(ending.name()));
+    // The student clicks on the score; the page stays where it is.
     m_devices->Click(header->lblScore->mapToGlobal(header->lblScore->rect().center()));
     QVERIFY2(QTest::qWaitFor([window] { return window->isActiveWindow(); }, FocusMs),
              qPrintable(ending.name() + QLatin1String(": a click did not make the review active")));
@@ -669,17 +744,13 @@ void tst_ReaderOnX11::typeIntoTheStartWindow(const Ending &ending, bool quit)
         return start && start->isVisible();
     }, StartMs));
     QWidget *name = TestWindowFixture::editorOf(start->fldStudentName);
-    // Without a click, it takes the keyboard, in its name field: active for
-    // the program, and the focus window on the X server (a window manager
-    // may name the window active a moment before it gives it the focus).
-    const auto hasTheKeyboard = [this, start] {
-        return start->isActiveWindow() && m_devices->KeyboardFocus() == start->windowHandle()->winId();
-    };
-    if (!QTest::qWaitFor(hasTheKeyboard, FocusMs)) {
+    // Without a click, it takes the keyboard, in its name field.
+    const auto ready = [this, start] { return hasTheKeyboard(start); };
+    if (!QTest::qWaitFor(ready, FocusMs)) {
         m_faults << ending.name() + QLatin1String(": the start window did not get the keyboard");
         // The student clicks into it, and goes on.
         m_devices->Click(name->mapToGlobal(name->rect().center()));
-        QVERIFY(QTest::qWaitFor(hasTheKeyboard, FocusMs));
+        QVERIFY(QTest::qWaitFor(ready, FocusMs));
     }
     QCOMPARE(QApplication::focusWidget(), name);
     if (quit) {

@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,6 +70,29 @@ bool keptAbove(QWidget *w)
     return w->windowHandle() && w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+// Plays a window manager that never carries a request for full screen out,
+// as in a session without one, for its life.
+class NoFullScreenGranted
+{
+public:
+    NoFullScreenGranted()
+        : m_before(KioskSystem::SetFullScreenRequest([this](QWidget *) {
+            ++m_requests;
+            return false;
+        }))
+    {
+    }
+    ~NoFullScreenGranted() { KioskSystem::SetFullScreenRequest(std::move(m_before)); }
+    NoFullScreenGranted(const NoFullScreenGranted &) = delete;
+    NoFullScreenGranted &operator=(const NoFullScreenGranted &) = delete;
+
+    int Requests() const { return m_requests; }
+
+private:
+    int m_requests = 0;
+    KioskSystem::FullScreenRequest m_before;
+};
+
 // The test's stand-in for the test window: a plain window of ours.
 std::unique_ptr<QWidget> quizWindow()
 {
@@ -101,7 +125,8 @@ private Q_SLOTS:
     void leavingWithoutEnteringIsHarmless();
     void messageBoxDuringKioskModeIsAbove();
     void dialogsAndTheBrowserTakeTheKeyboard();
-    void fullScreenWindowWithoutAWindowGiven();
+    void windowAskedForTheScreenHoldsTheKeyboard_data();
+    void windowAskedForTheScreenHoldsTheKeyboard();
     void liftedWindowTakesTheScreenWithoutAWindowManager();
 };
 
@@ -359,18 +384,44 @@ void tst_Kiosk::dialogsAndTheBrowserTakeTheKeyboard()
     QVERIFY(!keptAbove(&later));
 }
 
-void tst_Kiosk::fullScreenWindowWithoutAWindowGiven()
+void tst_Kiosk::windowAskedForTheScreenHoldsTheKeyboard_data()
 {
-    // The window is not handed to the lock-down: it is lifted with its group
-    // and holds the keyboard because it is our full-screen window.
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("a window manager makes it full screen") << true;
+    QTest::newRow("without one it takes the screen itself") << false;
+}
+
+void tst_Kiosk::windowAskedForTheScreenHoldsTheKeyboard()
+{
+    // The window is not handed to the lock-down: it is lifted with its group,
+    // and holds the keyboard because it asked for the screen, as the test
+    // window does, whether or not it became full screen.
+    QFETCH(bool, granted);
+    std::optional<NoFullScreenGranted> noWindowManager;
+    if (!granted)
+        noWindowManager.emplace();
     Kiosk::EnterKioskMode(nullptr);
     QCOMPARE(KioskSystem::QuizWindow(), nullptr);
-    auto window = std::make_unique<QWidget>();
-    window->showFullScreen();
+    auto window = quizWindow();
+    if (!Kiosk::RequestFullScreen(window.get()))
+        window->setGeometry(window->screen()->geometry());
+    QCOMPARE(window->isFullScreen(), granted);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QVERIFY(keptAbove(window.get()));
     QCOMPARE(KioskSystem::KeyboardHolder(), window->windowHandle());
+
+    // Another full-screen window of ours did not ask: its keys are its own.
+    QWidget other;
+    other.showFullScreen();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
+    other.close();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(KioskSystem::KeyboardHolder(), window->windowHandle());
+
     Kiosk::ExitKioskMode();
     QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
     QVERIFY(!keptAbove(window.get()));
@@ -381,19 +432,11 @@ void tst_Kiosk::liftedWindowTakesTheScreenWithoutAWindowManager()
     // Here the platform itself carries a request for full screen out.
     QVERIFY(KioskSystem::FullScreenCarriedOut());
     // As in a session without a window manager: nobody does.
-    int requests = 0;
-    struct Restore
-    {
-        KioskSystem::FullScreenRequest before;
-        ~Restore() { KioskSystem::SetFullScreenRequest(std::move(before)); }
-    } restore{KioskSystem::SetFullScreenRequest([&requests](QWidget *) {
-        ++requests;
-        return false;
-    })};
+    const NoFullScreenGranted noWindowManager;
     auto window = quizWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     Kiosk::EnterKioskMode(window.get());
-    QCOMPARE(requests, 1);
+    QCOMPARE(noWindowManager.Requests(), 1);
     QVERIFY(!window->isFullScreen());
     QTRY_COMPARE(window->geometry(), window->screen()->geometry());
     QVERIFY(keptAbove(window.get()));
