@@ -11,6 +11,9 @@
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "files/FileHeaders.h"
+#include "files/FilePlatform.h"
+#include "files/ResultsFileLock.h"
+#include "files/SafeSave.h"
 #include "files/winFileProgress.h"
 #include "model/Quiz.h"
 #include "testwindow/ResultsSaving.h"
@@ -22,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -187,8 +191,16 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
         locked = winFileProgress::LockResultsFile(quiz, ResultsSaving::LockWaitMs(), this);
     } catch (const RuntimeException &) {
     }
-    if (locked)
-        QFile::remove(quiz.QuizResultsFile);
+    // The file the lock resolved, seen again to be a quiz or results file,
+    // goes through the folder the lock holds: what was put at its name or
+    // its folder's path meanwhile stays.
+    if (const ResultsFileLock *lock = quiz.ResultsLock(); locked && lock) {
+        struct stat st;
+        QString why;
+        const FilePlatform::Descriptor file(SafeSave::OpenTarget(lock->Target(), O_RDONLY, &st, &why));
+        if (file.valid() && FileHeaders::StartsWithKnownHeader(file.get()))
+            SafeSave::RemoveTarget(lock->Target(), &why);
+    }
     // The save at the end takes the lock again.
     quiz.UnlockResultsFile();
 }

@@ -1,9 +1,14 @@
 #include "files/FileHeaders.h"
 
 #include "common/Values.h"
+#include "files/FilePlatform.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace FileHeaders {
 
@@ -18,19 +23,33 @@ bool IsKnown(const QString &text)
 
 bool FileStartsWithKnownHeader(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile())
+    const FilePlatform::Descriptor file(::open(QFile::encodeName(path).constData(),
+                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return file.valid() && StartsWithKnownHeader(file.get());
+}
+
+bool StartsWithKnownHeader(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A length byte and at most 255 letters.
+    char bytes[256];
+    qsizetype got = 0;
+    while (got < qsizetype(sizeof bytes)) {
+        const ssize_t n = ::pread(fd, bytes + got, sizeof bytes - got, got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got == 0)
         return false;
-    char length = 0;
-    if (!file.getChar(&length))
+    const int length = static_cast<quint8>(bytes[0]);
+    if (got < 1 + length)
         return false;
-    const QByteArray header = file.read(static_cast<quint8>(length));
-    if (header.size() != static_cast<quint8>(length))
-        return false;
-    return IsKnown(QString::fromLatin1(header));
+    return IsKnown(QString::fromLatin1(bytes + 1, length));
 }
 
 } // namespace FileHeaders

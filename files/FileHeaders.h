@@ -19,8 +19,13 @@ inline constexpr QLatin1String All[] = {Quiz, EncryptedQuiz, Results, EncryptedR
 bool IsKnown(const QString &text);
 
 // Whether the file at path is a regular file (not a link, a folder or a
-// device) that starts with one of the four headers.
+// device) that starts with one of the four headers. Whatever is at the name
+// is looked at once it is open, without following a link or waiting on a
+// FIFO put there meanwhile.
 bool FileStartsWithKnownHeader(const QString &path);
+// The same for a file open for reading, from its start, whatever its
+// offset.
+bool StartsWithKnownHeader(int fd);
 
 inline QByteArray Bytes(QLatin1String header)
 {

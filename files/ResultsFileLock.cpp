@@ -335,7 +335,7 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
     return Outcome::Taken;
 }
 
-ResultsFileLock::Outcome ResultsFileLock::examine(const FilePlatform::Descriptor &folder, bool *gone)
+ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &folder, bool *gone)
 {
     const QByteArray name = nameOf(m_path);
     struct stat st;
@@ -393,6 +393,15 @@ ResultsFileLock::Outcome ResultsFileLock::examine(const FilePlatform::Descriptor
     if (!stale(content, opened))
         return Outcome::Busy;
     if (FilePlatform::UnlinkIn(folder.get(), m_path) != 0) {
+        // Another user's, in a folder that lets only its owner remove it:
+        // it stays, and the flock() now held on it is the lock.
+        if (errno == EPERM) {
+            m_fileDevice = opened.st_dev;
+            m_fileInode = opened.st_ino;
+            m_folder = std::move(folder);
+            m_file = std::move(file);
+            return Outcome::Taken;
+        }
         if (errno != ENOENT)
             return fail(QStringLiteral("unlink"), errno);
     }
@@ -462,7 +471,8 @@ void ResultsFileLock::Unlock()
     if (!m_file.valid())
         return;
     // The name goes while the flock() is still held, so that nobody takes
-    // over in between; a name that carries another file now is left to it.
+    // over in between; a name that carries another file now is left to it,
+    // and another user's stale file held in a sticky folder stays.
     if (carries(m_folder.get(), m_path, m_fileDevice, m_fileInode))
         FilePlatform::UnlinkIn(m_folder.get(), m_path);
     m_file.reset();

@@ -35,6 +35,9 @@
 //  - it names no process (empty: its reader was killed before it wrote its
 //    number) and is older than kUnfinishedStaleSeconds;
 //  - it is older than kStaleMinutes, whoever made it.
+// Where the folder lets only a file's owner remove it (the sticky bit), a
+// stale lock file of another user's stays, and the flock() taken on it is
+// the lock.
 // The lock file gets the results file's permission bits, without write
 // permission for others (0666 less the umask where there is no results file
 // yet), whatever the umask, so that the class can see whose it is.
@@ -93,7 +96,7 @@ private:
 
     Outcome tryOnce();
     Outcome create(FilePlatform::Descriptor &folder);
-    Outcome examine(const FilePlatform::Descriptor &folder, bool *gone);
+    Outcome examine(FilePlatform::Descriptor &folder, bool *gone);
     Outcome fail(const QString &call, int error);
     Outcome refuse(const QString &reason);
     mode_t lockMode(int folder) const;

@@ -416,6 +416,31 @@ int SafeSave::OpenTarget(const Target &target, int flags, struct stat *st, QStri
     return -1;
 }
 
+bool SafeSave::RemoveTarget(const Target &target, QString *why)
+{
+    const QString shown = QDir::toNativeSeparators(target.path);
+    const auto refuse = [why](const QString &text) {
+        *why = text;
+        return false;
+    };
+    if (!target.exists)
+        return refuse(QStringLiteral("%1 does not exist").arg(shown));
+    const FilePlatform::Descriptor folder(OpenFolder(target, O_PATH));
+    if (!folder.valid())
+        return refuse(MacOSException::StandardMessage(QStringLiteral("open"), errno));
+    const QString name = FilePlatform::NameOf(target.path);
+    struct stat st;
+    if (FilePlatform::LstatIn(folder.get(), name, &st) != 0)
+        return refuse(MacOSException::StandardMessage(QStringLiteral("lstat"), errno));
+    if (!sameFile(st, target.device, target.inode))
+        return refuse(QStringLiteral("%1 is no longer the file it was (it was replaced meanwhile)").arg(shown));
+    if (!S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("%1 is not a plain file").arg(shown));
+    if (FilePlatform::UnlinkIn(folder.get(), name) != 0)
+        return refuse(MacOSException::StandardMessage(QStringLiteral("unlink"), errno));
+    return true;
+}
+
 QString SafeSave::RealTarget(const QString &path)
 {
     return Resolve(path).path;

@@ -148,6 +148,11 @@ public:
     // on. st receives what was opened. A descriptor to close, or -1 with
     // *why saying why not, in words.
     static int OpenTarget(const Target &target, int flags, struct stat *st, QString *why);
+    // Removes the resolved target through its folder as resolved, once its
+    // name there is seen to carry that very file, a plain file: what was put
+    // at the name or the folder's path meanwhile stays. False with *why
+    // saying why not, in words.
+    static bool RemoveTarget(const Target &target, QString *why);
     // The temporary name's pattern for a target: "<name>.Temp" and twelve
     // digits. A name too long for it is cut, and the pattern is then shared
     // (exact false).

@@ -18,24 +18,30 @@
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
 #include "controls/CPStaticTextSmall.h"
+#include "files/FileHeaders.h"
+#include "files/FilePlatform.h"
 #include "files/ResultsFileLock.h"
 #include "files/winFileProgress.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -170,6 +176,27 @@ protected:
     }
 };
 
+// Tells of each object of the application that hides, while it lives.
+class HideWatch : public QObject
+{
+public:
+    explicit HideWatch(std::function<void(QObject *)> hidden) : m_hidden(std::move(hidden))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_hidden(watched);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QObject *)> m_hidden;
+};
+
 } // namespace
 
 class tst_StartQuiz : public QObject
@@ -204,6 +231,9 @@ private Q_SLOTS:
     void overwriteNeverDeletesUnderAnotherSavesLock();
     void overwriteWaitsForAnotherSaveToEnd();
     void overwriteWaitsWithTheStartWindowResponding();
+    void overwriteRemovesOnlyTheFileItLocked_data();
+    void overwriteRemovesOnlyTheFileItLocked();
+    void overwriteCheckNeverWaitsOnAFifo();
 
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
@@ -825,6 +855,143 @@ void tst_StartQuiz::overwriteWaitsWithTheStartWindowResponding()
     QCOMPARE(handOff.calls.size(), 1);
     QVERIFY(w.messages.shown.isEmpty());
     QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
+}
+
+void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked_data()
+{
+    // What the owner of the class folder does once the reader holds the
+    // lock, before the file goes.
+    QTest::addColumn<QString>("swap");
+    QTest::newRow("the folder moved, a link to another class's in its place") << "folder";
+    QTest::newRow("another class's results moved in at the name") << "file";
+}
+
+void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked()
+{
+    // Only the file that the reader locked goes, and only from the folder
+    // that the lock holds, through it: another class's results, put at the
+    // path meanwhile, stay.
+    QFETCH(QString, swap);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("class")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
+    const QString results = dir.filePath(QStringLiteral("class/shared.rlt"));
+    const QString moved = dir.filePath(swap == u"folder" ? QStringLiteral("class.moved/shared.rlt")
+                                                           : QStringLiteral("class/shared.moved"));
+    const QString others = dir.filePath(QStringLiteral("other/shared.rlt"));
+    const QByteArray ours = header("gladeOwl2ResultsFile") + QByteArray("our class");
+    const QByteArray theirs = header("gladeOwl2ResultsFile") + QByteArray("another class");
+    QVERIFY(writeAll(results, ours));
+    QVERIFY(writeAll(others, theirs));
+
+    // Another reader holds the lock until the wait for it is under way; the
+    // swap comes as the wait's window goes, with the lock taken.
+    ResultsFileLock otherReader(results);
+    QVERIFY(otherReader.Lock(0));
+    const LockWait longWait(20000);
+    QTimer letGo;
+    letGo.setInterval(5);
+    connect(&letGo, &QTimer::timeout, this, [&] {
+        const winFileProgress *window = visibleProgressWindow();
+        if (window && window->lblCaption->text() == winFileProgress::kProgress_Saving())
+            otherReader.Unlock();
+    });
+    bool swapped = false;
+    bool heldWhenSwapped = false;
+    const auto swapUnderTheLock = [&] {
+        ResultsFileLock probe(results);
+        heldWhenSwapped = !otherReader.IsLocked() && !probe.Lock(0) && probe.Busy();
+        if (swap == u"folder") {
+            swapped = ::rename(QFile::encodeName(dir.filePath(QStringLiteral("class"))).constData(),
+                               QFile::encodeName(dir.filePath(QStringLiteral("class.moved"))).constData())
+                    == 0
+                && QFile::link(dir.filePath(QStringLiteral("other")), dir.filePath(QStringLiteral("class")));
+        } else {
+            swapped = ::rename(QFile::encodeName(results).constData(), QFile::encodeName(moved).constData()) == 0
+                && ::rename(QFile::encodeName(others).constData(), QFile::encodeName(results).constData()) == 0;
+        }
+    };
+    const HideWatch progressGoes([&](QObject *watched) {
+        // The wait's window, not the one that opened the quiz before it.
+        const auto *window = qobject_cast<winFileProgress *>(watched);
+        if (!swapped && window && window->lblCaption->text() == winFileProgress::kProgress_Saving())
+            swapUnderTheLock();
+    });
+
+    OpenStartWindow w;
+    HandOff handOff;
+    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+    letGo.start();
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    letGo.stop();
+
+    QVERIFY(swapped);
+    QVERIFY(heldWhenSwapped);
+    QCOMPARE(handOff.calls.size(), 1);
+    QVERIFY(w.messages.shown.isEmpty());
+    // Another class's results stay, wherever the path now leads.
+    QCOMPARE(readAll(swap == u"folder" ? others : results), theirs);
+    // The locked file, moved away from the path chosen, is not there to go.
+    QCOMPARE(readAll(moved), ours);
+}
+
+void tst_StartQuiz::overwriteCheckNeverWaitsOnAFifo()
+{
+    // The look at the chosen file before Overwrite deletes it: a FIFO that
+    // another user swaps in at the name, as often as it can, is never
+    // waited on (no other process opens it), and never taken for a results
+    // file.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString chosen = dir.filePath(QStringLiteral("chosen.rlt"));
+    const QString spare = dir.filePath(QStringLiteral("spare"));
+    QVERIFY(writeAll(chosen, header("gladeOwl2ResultsFile")));
+    QCOMPARE(::mkfifo(QFile::encodeName(spare).constData(), 0600), 0);
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> looks = 0;
+    std::atomic<int> fifosMet = 0;
+    std::atomic<bool> finished = false;
+    std::thread checker([&] {
+        while (!stop) {
+            if (!FileHeaders::FileStartsWithKnownHeader(chosen))
+                ++fifosMet;
+            ++looks;
+        }
+        finished = true;
+    });
+    // A look that has not come back a second after the swapping stopped
+    // waits on the FIFO: a writer that comes and goes lets it go on.
+    const auto letAWaitingLookGo = [&] {
+        for (const QString &name : {chosen, spare}) {
+            const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    int swaps = 0;
+    QElapsedTimer swapping;
+    swapping.start();
+    while (swaps < 200000 && fifosMet < 100 && swapping.elapsed() < 3000) {
+        QCOMPARE(FilePlatform::Exchange(chosen, spare), 0);
+        ++swaps;
+    }
+    stop = true;
+    int waited = 0;
+    while (!finished && waited < 100) {
+        if (!QTest::qWaitFor([&finished] { return bool(finished); }, 1000)) {
+            ++waited;
+            letAWaitingLookGo();
+        }
+    }
+    checker.join();
+    qInfo("%d swaps, %d looks, %d met the FIFO", swaps, int(looks), int(fifosMet));
+    QVERIFY2(fifosMet > 0, "the FIFO was never met");
+    QCOMPARE(waited, 0);
 }
 
 void tst_StartQuiz::startAutomationFillsAndLocks()

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void takerHoldsTheStaleFileUntilItIsGone();
     void staleLockIsTakenOverByOneReaderOnly();
     void busyLockSaysForHowLong();
+    void staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs();
 
     // The system's reason.
     void lockFailsWithTheSystemsReason_data();
@@ -151,6 +152,29 @@ const ChildProcess::Job kTakeOverAt("take over at", [](const QStringList &args) 
         if (!file.open(QIODevice::ReadOnly) || file.readLine().trimmed() != QByteArray::number(::getpid()))
             return 4;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+});
+
+// Two readers of the results file args[0] in one process, in turn: the
+// first takes the lock, the second finds it busy, and takes it once the
+// first has let go. Exit 0 when so; else the step that went otherwise, and
+// why, on standard output.
+const ChildProcess::Job kTwoReadersInTurn("two readers in turn", [](const QStringList &args) {
+    ResultsFileLock first(args.at(0));
+    if (!first.Lock(0)) {
+        std::printf("first: %s\n", qPrintable(first.ErrorText()));
+        return 1;
+    }
+    ResultsFileLock second(args.at(0));
+    if (second.Lock(0) || !second.Busy()) {
+        std::printf("second, while the first holds it: %s\n", qPrintable(second.ErrorText()));
+        return 2;
+    }
+    first.Unlock();
+    if (!second.Lock(0)) {
+        std::printf("second: %s\n", qPrintable(second.ErrorText()));
+        return 3;
     }
     return 0;
 });
@@ -820,6 +844,38 @@ void tst_SafeSaveLock::busyLockSaysForHowLong()
 }
 
 // --- The system's reason
+
+void tst_SafeSaveLock::staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs()
+{
+    // A class folder shared the way /tmp is: anyone may add files, and only
+    // a file's owner may remove it. A stale lock file of another user's
+    // (whose reader was killed) cannot go; the student, who owns the results
+    // file, still saves into it: the lock is the flock() held on that file,
+    // and readers take it in turn.
+    OtherUser::Ids student;
+    READER_SKIP_WITHOUT_OTHER_USER(student);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QString folder = m_dir->filePath(QStringLiteral("class"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    QVERIFY(writeFile(results, QByteArray("the student's results")));
+    QVERIFY(OtherUser::Give(results, student));
+    const QString lockFile = results + QStringLiteral(".lock");
+    const QByteArray stale =
+        lockContent(kNoProcess, thisExecutable(), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                    QSysInfo::bootUniqueId());
+    QVERIFY(writeFile(lockFile, stale));
+    QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0644), 0);
+
+    const ChildProcess::Outcome child = ChildProcess::Run(kTwoReadersInTurn, {results}, {.asUser = student});
+    QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
+    // The other user's file stays as it was.
+    QFile now(lockFile);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(now.readAll(), stale);
+    QCOMPARE(QFileInfo(lockFile).ownerId(), ::getuid());
+}
 
 void tst_SafeSaveLock::lockFailsWithTheSystemsReason_data()
 {
