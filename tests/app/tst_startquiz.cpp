@@ -161,6 +161,16 @@ winFileProgress *visibleProgressWindow()
     return nullptr;
 }
 
+// The start window filled in for Ann to take a quiz into results, a file
+// there already to be overwritten.
+void fillToOverwrite(winMainWindow *w, const QString &results)
+{
+    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(example("every-question-type.qiz"));
+    w->SetResultsFile(results);
+}
+
 // Counts the paint events of the widgets it watches.
 class PaintCount : public QObject
 {
@@ -732,10 +742,7 @@ void tst_StartQuiz::overwriteNeverDeletesUnderAnotherSavesLock()
 
     OpenStartWindow w;
     HandOff handOff;
-    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
-    w->fldStudentName->SetText(QStringLiteral("Ann"));
-    w->SetQuiz(example("every-question-type.qiz"));
-    w->SetResultsFile(results);
+    fillToOverwrite(w.window, results);
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
 
     // The lock was held all along, and the file is untouched: it is merged
@@ -779,10 +786,7 @@ void tst_StartQuiz::overwriteWaitsForAnotherSaveToEnd()
 
     OpenStartWindow w;
     HandOff handOff;
-    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
-    w->fldStudentName->SetText(QStringLiteral("Ann"));
-    w->SetQuiz(example("every-question-type.qiz"));
-    w->SetResultsFile(results);
+    fillToOverwrite(w.window, results);
     pressed = true;
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
 
@@ -811,10 +815,7 @@ void tst_StartQuiz::overwriteWaitsWithTheStartWindowResponding()
 
     OpenStartWindow w;
     HandOff handOff;
-    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
-    w->fldStudentName->SetText(QStringLiteral("Ann"));
-    w->SetQuiz(example("every-question-type.qiz"));
-    w->SetResultsFile(results);
+    fillToOverwrite(w.window, results);
 
     // During the wait for the lock (not the opening of the quiz before it),
     // while its progress window is up and the other reader still holds the
@@ -921,10 +922,7 @@ void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked()
 
     OpenStartWindow w;
     HandOff handOff;
-    Automation::ExistingResultsFileBehavior = winMainWindow::OverwriteResults;
-    w->fldStudentName->SetText(QStringLiteral("Ann"));
-    w->SetQuiz(example("every-question-type.qiz"));
-    w->SetResultsFile(results);
+    fillToOverwrite(w.window, results);
     letGo.start();
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
     letGo.stop();

@@ -854,10 +854,8 @@ void tst_SafeSaveLock::staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs()
     // and readers take it in turn.
     OtherUser::Ids student;
     READER_SKIP_WITHOUT_OTHER_USER(student);
-    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
-    const QString folder = m_dir->filePath(QStringLiteral("class"));
-    QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+    QVERIFY(!folder.isEmpty());
     const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
     QVERIFY(writeFile(results, QByteArray("the student's results")));
     QVERIFY(OtherUser::Give(results, student));

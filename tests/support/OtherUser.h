@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -45,6 +47,19 @@ inline bool Available(Ids *ids)
 inline bool Give(const QString &path, const Ids &ids)
 {
     return ::lchown(QFile::encodeName(path).constData(), ids.uid, ids.gid) == 0;
+}
+
+// A folder name in parent that a class shares the way /tmp is: anyone may
+// add files, and only a file's owner may remove or replace one (the sticky
+// bit). parent is opened for the other user to pass through. The folder's
+// path, or an empty one when it could not be made.
+inline QString MakeStickyFolder(const QString &parent, const QString &name)
+{
+    const QString folder = QDir(parent).filePath(name);
+    if (::chmod(QFile::encodeName(parent).constData(), 0755) != 0 || !QDir().mkpath(folder)
+        || ::chmod(QFile::encodeName(folder).constData(), 01777) != 0)
+        return QString();
+    return folder;
 }
 
 } // namespace OtherUser

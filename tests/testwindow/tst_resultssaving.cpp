@@ -1038,10 +1038,8 @@ void tst_ResultsSaving::stickyFolderWithAnotherUsersResultsFile()
     // nothing else of the save stays in the folder.
     OtherUser::Ids student;
     READER_SKIP_WITHOUT_OTHER_USER(student);
-    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
-    const QString folder = m_dir->filePath(QStringLiteral("class"));
-    QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+    QVERIFY(!folder.isEmpty());
     const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
     const QByteArray before = saveResults(resultsFile, {QStringLiteral("Cy")});
     QCOMPARE(modeOf(resultsFile), mode_t(0644));
