@@ -4,6 +4,8 @@
 // set for one test, and the documents the tests read, kept so they can seed
 // the RTF fuzz target's corpus.
 
+#include "RunDescriptions.h"
+
 #include "common/FormattedText.h"
 #include "common/General.h"
 
@@ -18,36 +20,9 @@
 
 namespace RtfTest {
 
-inline QString visible(QString text)
-{
-    return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-}
-
-// "text|font|size|RRGGBB|flags", flags among B I U P (superscript) S
-// (subscript) X (strike-through); CR and LF shown as \r and \n.
-inline QString describe(const FormattedTextRun &run)
-{
-    const std::pair<bool, char16_t> marks[] = {{run.Bold, u'B'},        {run.Italic, u'I'},
-                                               {run.Underline, u'U'},   {run.Superscript, u'P'},
-                                               {run.Subscript, u'S'},   {run.StrikeThrough, u'X'}};
-    QString flags;
-    for (const auto &[on, mark] : marks) {
-        if (on)
-            flags += mark;
-    }
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(visible(run.Text), run.TextFont)
-        .arg(run.TextSize)
-        .arg(General::colorToString(run.TextColor), flags);
-}
-
-inline QStringList describe(const FormattedText &text)
-{
-    QStringList out;
-    for (const FormattedTextRunPtr &run : text.StyleRuns)
-        out << describe(*run);
-    return out;
-}
+// A run, and a text, described one run a line.
+using RunDescriptions::describe;
+using RunDescriptions::visible;
 
 // The same, with empty runs left out and neighbours that look alike joined:
 // what a reader of the text sees.

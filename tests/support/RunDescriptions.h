@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace RunDescriptions {
 
 // Line ends shown as \r and \n.
@@ -19,19 +21,14 @@ inline QString visible(QString text)
 // (superscript) S (subscript) X (strike-through).
 inline QString describe(const FormattedTextRun &run)
 {
+    const std::pair<bool, char16_t> marks[] = {{run.Bold, u'B'},        {run.Italic, u'I'},
+                                               {run.Underline, u'U'},   {run.Superscript, u'P'},
+                                               {run.Subscript, u'S'},   {run.StrikeThrough, u'X'}};
     QString flags;
-    if (run.Bold)
-        flags += u'B';
-    if (run.Italic)
-        flags += u'I';
-    if (run.Underline)
-        flags += u'U';
-    if (run.Superscript)
-        flags += u'P';
-    if (run.Subscript)
-        flags += u'S';
-    if (run.StrikeThrough)
-        flags += u'X';
+    for (const auto &[on, mark] : marks) {
+        if (on)
+            flags += mark;
+    }
     return QStringLiteral("%1|%2|%3|%4|%5")
         .arg(visible(run.Text), run.TextFont)
         .arg(run.TextSize)
