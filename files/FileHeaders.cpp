@@ -5,10 +5,8 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace FileHeaders {
 
@@ -34,22 +32,13 @@ bool StartsWithKnownHeader(int fd)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     // A length byte and at most 255 letters.
-    char bytes[256];
-    qsizetype got = 0;
-    while (got < qsizetype(sizeof bytes)) {
-        const ssize_t n = ::pread(fd, bytes + got, sizeof bytes - got, got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    if (got == 0)
+    QByteArray bytes;
+    if (FilePlatform::ReadAll(fd, &bytes, 256) != 0 || bytes.isEmpty())
         return false;
-    const int length = static_cast<quint8>(bytes[0]);
-    if (got < 1 + length)
+    const int length = static_cast<quint8>(bytes.at(0));
+    if (bytes.size() < 1 + length)
         return false;
-    return IsKnown(QString::fromLatin1(bytes + 1, length));
+    return IsKnown(QString::fromLatin1(bytes.constData() + 1, length));
 }
 
 } // namespace FileHeaders

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -310,6 +311,25 @@ qint64 WriteAll(int fd, const char *data, qint64 size)
     return done;
 }
 
+int ReadAll(int fd, QByteArray *bytes, qint64 limit)
+{
+    bytes->clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 room = limit < 0 ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, limit - bytes->size());
+        if (room <= 0)
+            return 0;
+        const ssize_t got = ::pread(fd, buffer, size_t(room), off_t(bytes->size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            return 0;
+        bytes->append(buffer, got);
+    }
+}
+
 int Fsync(int fd)
 {
     if (fails(Call::Fsync))
@@ -455,6 +475,18 @@ int UnlinkIn(int folder, const QString &path)
     if (fails(Call::Unlink, path))
         return -1;
     return ::unlinkat(folder, nameIn(folder, path).constData(), 0);
+}
+
+int UnlinkIfCarries(int folder, const QString &path, dev_t device, ino_t inode)
+{
+    struct stat st;
+    if (LstatIn(folder, path, &st) != 0)
+        return -1;
+    if (st.st_dev != device || st.st_ino != inode) {
+        errno = ESTALE;
+        return -1;
+    }
+    return UnlinkIn(folder, path);
 }
 
 int Lstat(const QString &path, struct stat *st)

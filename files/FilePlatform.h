@@ -110,6 +110,11 @@ int OpenCheckedFolder(const QString &path, dev_t device, ino_t inode, int flags)
 // Writes all of size bytes, going on after short writes and interruptions.
 // Returns size, or -1 with errno set.
 qint64 WriteAll(int fd, const char *data, qint64 size);
+// Reads the open file from its start, whatever the descriptor's offset, to
+// its end or to limit bytes (a negative limit: no limit), going on after
+// short reads and interruptions. Returns 0, or -1 with errno set. Not a
+// watched call.
+int ReadAll(int fd, QByteArray *bytes, qint64 limit = -1);
 int Fsync(int fd);
 // Closes fd in every case (also when a failure is injected).
 int Close(int fd);
@@ -139,6 +144,10 @@ int MoveToFreeName(const QString &from, const QString &to, Call *failed = nullpt
 int MoveToFreeNameIn(int folder, const QString &from, const QString &to, Call *failed = nullptr);
 int Unlink(const QString &path);
 int UnlinkIn(int folder, const QString &path);
+// Removes the name in folder only while it still carries the file device
+// and inode name (looked at without following a link): what was put at the
+// name meanwhile stays. Returns 0, or -1 with errno set.
+int UnlinkIfCarries(int folder, const QString &path, dev_t device, ino_t inode);
 int Lstat(const QString &path, struct stat *st);
 // fstatat() without following a link.
 int LstatIn(int folder, const QString &path, struct stat *st);

@@ -328,6 +328,12 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
     }
     if (!held)
         ::flock(file.get(), LOCK_EX | LOCK_NB);
+    return hold(folder, file, st);
+}
+
+ResultsFileLock::Outcome ResultsFileLock::hold(FilePlatform::Descriptor &folder, FilePlatform::Descriptor &file,
+                                               const struct stat &st)
+{
     m_fileDevice = st.st_dev;
     m_fileInode = st.st_ino;
     m_folder = std::move(folder);
@@ -376,14 +382,9 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
         return Outcome::Busy; // its reader holds it
     // Nobody holds it now; under its flock() no other taker gets further.
-    QByteArray content(kLongestContent, Qt::Uninitialized);
-    ssize_t got;
-    do {
-        got = ::pread(file.get(), content.data(), size_t(content.size()), 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0)
+    QByteArray content;
+    if (FilePlatform::ReadAll(file.get(), &content, kLongestContent) != 0)
         return fail(QStringLiteral("read"), errno);
-    content.truncate(got);
     if (::fstat(file.get(), &opened) != 0)
         return fail(QStringLiteral("fstat"), errno);
     if (!carries(folder.get(), m_path, opened.st_dev, opened.st_ino)) {
@@ -395,13 +396,8 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
     if (FilePlatform::UnlinkIn(folder.get(), m_path) != 0) {
         // Another user's, in a folder that lets only its owner remove it:
         // it stays, and the flock() now held on it is the lock.
-        if (errno == EPERM) {
-            m_fileDevice = opened.st_dev;
-            m_fileInode = opened.st_ino;
-            m_folder = std::move(folder);
-            m_file = std::move(file);
-            return Outcome::Taken;
-        }
+        if (errno == EPERM)
+            return hold(folder, file, opened);
         if (errno != ENOENT)
             return fail(QStringLiteral("unlink"), errno);
     }

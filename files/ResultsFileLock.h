@@ -97,6 +97,9 @@ private:
     Outcome tryOnce();
     Outcome create(FilePlatform::Descriptor &folder);
     Outcome examine(FilePlatform::Descriptor &folder, bool *gone);
+    // Keeps the lock file st, open as file with its flock() held, in folder:
+    // the lock is this object's now.
+    Outcome hold(FilePlatform::Descriptor &folder, FilePlatform::Descriptor &file, const struct stat &st);
     Outcome fail(const QString &call, int error);
     Outcome refuse(const QString &reason);
     mode_t lockMode(int folder) const;

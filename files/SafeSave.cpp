@@ -167,10 +167,8 @@ struct SafeSave::Private
     // and only while its name still carries that file.
     void removeTemp()
     {
-        struct stat st;
-        if (!temp.isEmpty() && FilePlatform::LstatIn(folder, temp, &st) == 0
-            && sameFile(st, tempDevice, tempInode))
-            FilePlatform::UnlinkIn(folder, temp);
+        if (!temp.isEmpty())
+            FilePlatform::UnlinkIfCarries(folder, temp, tempDevice, tempInode);
     }
 
     // Whether the resolved target is still what carries its name, in the
@@ -382,18 +380,45 @@ int SafeSave::OpenFolder(const Target &target, int flags)
                                            target.folderInode, flags);
 }
 
-int SafeSave::OpenTarget(const Target &target, int flags, struct stat *st, QString *why)
+namespace {
+
+// The existing target's folder as resolved, for names in it: a descriptor
+// to close, or -1 with *why saying why not, in words.
+int targetFolder(const SafeSave::Target &target, QString *why)
+{
+    if (!target.exists) {
+        *why = QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(target.path));
+        return -1;
+    }
+    const int folder = SafeSave::OpenFolder(target, O_PATH);
+    if (folder < 0)
+        *why = MacOSException::StandardMessage(QStringLiteral("open"), errno);
+    return folder;
+}
+
+// Why st, what carries the target's name now, is not the very plain file
+// resolved; an empty text when it is.
+QString notTheTarget(const SafeSave::Target &target, const struct stat &st)
 {
     const QString shown = QDir::toNativeSeparators(target.path);
-    const auto refuse = [&](const QString &text) {
+    if (!sameFile(st, target.device, target.inode))
+        return QStringLiteral("%1 is no longer the file it was (it was replaced meanwhile)").arg(shown);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1 is not a plain file").arg(shown);
+    return QString();
+}
+
+} // namespace
+
+int SafeSave::OpenTarget(const Target &target, int flags, struct stat *st, QString *why)
+{
+    const auto refuse = [why](const QString &text) {
         *why = text;
         return -1;
     };
-    if (!target.exists)
-        return refuse(QStringLiteral("%1 does not exist").arg(shown));
-    const FilePlatform::Descriptor folder(OpenFolder(target, O_PATH));
+    const FilePlatform::Descriptor folder(targetFolder(target, why));
     if (!folder.valid())
-        return refuse(MacOSException::StandardMessage(QStringLiteral("open"), errno));
+        return -1;
     const QByteArray name = QFile::encodeName(FilePlatform::NameOf(target.path));
     // Looked at first without opening it, then opened and looked at again:
     // opening a device or a FIFO is not harmless.
@@ -406,10 +431,8 @@ int SafeSave::OpenTarget(const Target &target, int flags, struct stat *st, QStri
         FilePlatform::Descriptor item(fd);
         if (::fstat(item.get(), st) != 0)
             return refuse(MacOSException::StandardMessage(QStringLiteral("fstat"), errno));
-        if (!sameFile(*st, target.device, target.inode))
-            return refuse(QStringLiteral("%1 is no longer the file it was (it was replaced meanwhile)").arg(shown));
-        if (!S_ISREG(st->st_mode))
-            return refuse(QStringLiteral("%1 is not a plain file").arg(shown));
+        if (const QString reason = notTheTarget(target, *st); !reason.isEmpty())
+            return refuse(reason);
         if (opening)
             return item.release();
     }
@@ -418,24 +441,19 @@ int SafeSave::OpenTarget(const Target &target, int flags, struct stat *st, QStri
 
 bool SafeSave::RemoveTarget(const Target &target, QString *why)
 {
-    const QString shown = QDir::toNativeSeparators(target.path);
     const auto refuse = [why](const QString &text) {
         *why = text;
         return false;
     };
-    if (!target.exists)
-        return refuse(QStringLiteral("%1 does not exist").arg(shown));
-    const FilePlatform::Descriptor folder(OpenFolder(target, O_PATH));
+    const FilePlatform::Descriptor folder(targetFolder(target, why));
     if (!folder.valid())
-        return refuse(MacOSException::StandardMessage(QStringLiteral("open"), errno));
+        return false;
     const QString name = FilePlatform::NameOf(target.path);
     struct stat st;
     if (FilePlatform::LstatIn(folder.get(), name, &st) != 0)
         return refuse(MacOSException::StandardMessage(QStringLiteral("lstat"), errno));
-    if (!sameFile(st, target.device, target.inode))
-        return refuse(QStringLiteral("%1 is no longer the file it was (it was replaced meanwhile)").arg(shown));
-    if (!S_ISREG(st.st_mode))
-        return refuse(QStringLiteral("%1 is not a plain file").arg(shown));
+    if (const QString reason = notTheTarget(target, st); !reason.isEmpty())
+        return refuse(reason);
     if (FilePlatform::UnlinkIn(folder.get(), name) != 0)
         return refuse(MacOSException::StandardMessage(QStringLiteral("unlink"), errno));
     return true;

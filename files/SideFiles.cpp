@@ -143,10 +143,7 @@ Made WriteNew(const Folder &folder, const QString &file, const QString &label, c
 
 void TakeBack(const Folder &folder, const Made &made)
 {
-    struct stat now;
-    if (FilePlatform::LstatIn(folder.fd, made.path, &now) == 0 && now.st_dev == made.device
-        && now.st_ino == made.inode)
-        FilePlatform::UnlinkIn(folder.fd, made.path);
+    FilePlatform::UnlinkIfCarries(folder.fd, made.path, made.device, made.inode);
 }
 
 int OpenOwnFolder(const QString &parent, const QString &name, mode_t widest, QString *path)

@@ -175,20 +175,11 @@ bool readLocked(const SafeSave::Target &target, QByteArray *bytes, struct stat *
     const FilePlatform::Descriptor file(SafeSave::OpenTarget(target, O_RDONLY, st, why));
     if (!file.valid())
         return false;
-    bytes->clear();
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            *why = MacOSException::StandardMessage(QStringLiteral("read"), errno);
-            return false;
-        }
-        if (got == 0)
-            return true;
-        bytes->append(buffer, got);
+    if (FilePlatform::ReadAll(file.get(), bytes) != 0) {
+        *why = MacOSException::StandardMessage(QStringLiteral("read"), errno);
+        return false;
     }
+    return true;
 }
 
 // The results file's own folder as its lock resolved it, held open for side
