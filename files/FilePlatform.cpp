@@ -234,6 +234,7 @@ QString CallName(Call call)
     case Call::Link: return QStringLiteral("link");
     case Call::Unlink: return QStringLiteral("unlink");
     case Call::Stat: return QStringLiteral("lstat");
+    case Call::Fstat: return QStringLiteral("fstat");
     case Call::Chmod: return QStringLiteral("chmod");
     case Call::Chown: return QStringLiteral("chown");
     case Call::SetTimes: return QStringLiteral("utimensat");
@@ -499,6 +500,13 @@ int LstatIn(int folder, const QString &path, struct stat *st)
     if (fails(Call::Stat, path))
         return -1;
     return ::fstatat(folder, nameIn(folder, path).constData(), st, AT_SYMLINK_NOFOLLOW);
+}
+
+int Fstat(int fd, struct stat *st)
+{
+    if (fails(Call::Fstat))
+        return -1;
+    return ::fstat(fd, st);
 }
 
 int Chmod(const QString &path, mode_t mode)

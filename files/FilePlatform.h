@@ -74,6 +74,7 @@ enum class Call {
     Link,
     Unlink,
     Stat,            // lstat()
+    Fstat,           // fstat()
     Chmod,           // chmod() and fchmod()
     Chown,           // lchown() and fchown()
     SetTimes,        // utimensat()
@@ -151,6 +152,7 @@ int UnlinkIfCarries(int folder, const QString &path, dev_t device, ino_t inode);
 int Lstat(const QString &path, struct stat *st);
 // fstatat() without following a link.
 int LstatIn(int folder, const QString &path, struct stat *st);
+int Fstat(int fd, struct stat *st);
 int Chmod(const QString &path, mode_t mode);
 int Fchmod(int fd, mode_t mode);
 int Lchown(const QString &path, uid_t uid, gid_t gid);

@@ -171,6 +171,18 @@ struct SafeSave::Private
             FilePlatform::UnlinkIfCarries(folder, temp, tempDevice, tempInode);
     }
 
+    // Removes the temporary file made at name a moment ago, whose
+    // descriptor could not tell which file it is: the name, looked at
+    // through the folder, goes only while it carries what this save made,
+    // an empty plain file of the user's own with no other name.
+    void removeJustMade(const QString &name)
+    {
+        struct stat st;
+        if (FilePlatform::LstatIn(folder, name, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && st.st_size == 0 && st.st_nlink == 1)
+            FilePlatform::UnlinkIfCarries(folder, name, st.st_dev, st.st_ino);
+    }
+
     // Whether the resolved target is still what carries its name, in the
     // same folder; st receives what carries it. A name that was free may
     // have been taken meanwhile: the move that never replaces a file tells.
@@ -501,9 +513,10 @@ std::unique_ptr<QIODevice> SafeSave::Open()
         const int fd = FilePlatform::OpenIn(d->folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             struct stat made;
-            if (::fstat(fd, &made) != 0) {
+            if (FilePlatform::Fstat(fd, &made) != 0) {
                 const int error = errno;
                 FilePlatform::Close(fd);
+                d->removeJustMade(temp);
                 raise(QStringLiteral("fstat"), error);
             }
             d->temp = temp;

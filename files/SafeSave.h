@@ -43,9 +43,9 @@ class QIODevice;
 //    meanwhile is kept and the save fails;
 // and last flushes the folder to disk.
 //
-// Failures raise MacOSException naming the call ("open", "write", "fsync",
-// "close", "rename", "renameat2", "link", "FSExchangeObjects", ...) with the
-// system's error text; a missing exchange call raises
+// Failures raise MacOSException naming the call ("open", "fstat", "write",
+// "fsync", "close", "rename", "renameat2", "link", "FSExchangeObjects", ...)
+// with the system's error text; a missing exchange call raises
 // FunctionNotFoundException. Where a folder with the sticky bit refuses the
 // exchange or rename because the target belongs to another user, the
 // message says so in plain words. A save that fails, at whatever step,

@@ -869,6 +869,7 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched_data()
     const auto objects = ExchangeSupport::Objects;
     const auto files = ExchangeSupport::FilesOnly;
     QTest::newRow("open ENOSPC") << Call::Open << ENOSPC << 0 << none << "open";
+    QTest::newRow("fstat of the new temporary file EIO") << Call::Fstat << EIO << 0 << none << "fstat";
     QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << none << "write";
     QTest::newRow("later write EIO") << Call::Write << EIO << 3 << none << "write";
     QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << "fsync";
