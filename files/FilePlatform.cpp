@@ -537,6 +537,26 @@ int Fchown(int fd, uid_t uid, gid_t gid)
     return ::fchown(fd, uid, gid);
 }
 
+int CopyPermissions(int fd, const struct stat &like, Call *failed)
+{
+    const auto fail = [failed](Call call) {
+        if (failed)
+            *failed = call;
+        return -1;
+    };
+    if (Fchown(fd, like.st_uid, like.st_gid) != 0)
+        Fchown(fd, uid_t(-1), like.st_gid);
+    struct stat now;
+    if (Fstat(fd, &now) != 0)
+        return fail(Call::Fstat);
+    mode_t mode = like.st_mode & kPermissionBits & ~mode_t(S_IWOTH);
+    if (now.st_gid != like.st_gid)
+        mode &= ~mode_t(S_IRWXG);
+    if (Fchmod(fd, mode) != 0)
+        return fail(Call::Chmod);
+    return 0;
+}
+
 int SetAccessTime(const QString &path, const struct timespec &atime)
 {
     if (fails(Call::SetTimes, path))

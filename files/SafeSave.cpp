@@ -596,20 +596,19 @@ void SafeSave::Commit()
     // even when another program made one meanwhile.
     const bool exists = d->unchanged(QStringLiteral("Commit"), &st) && d->target.exists;
     // The content is complete: the file gets its final mode now, the
-    // target's, or that of any new file (0666 less the umask); never
-    // writable by others, which a save does not need (it replaces the
-    // file) and which would let anyone change it.
-    mode_t mode = 0666 & ~FilePlatform::CurrentUmask();
+    // target's with its owner and group (without the group's bits where the
+    // group could not be had), or that of any new file (0666 less the
+    // umask); never writable by others, which a save does not need (it
+    // replaces the file) and which would let anyone change it.
     if (exists) {
-        // The owner first (as far as permitted): a change of owner clears
-        // the set-id bits that chmod sets.
-        if (FilePlatform::Fchown(d->fd, st.st_uid, st.st_gid) != 0)
-            FilePlatform::Fchown(d->fd, uid_t(-1), st.st_gid);
-        mode = st.st_mode & FilePlatform::kPermissionBits;
-    }
-    mode &= ~mode_t(S_IWOTH);
-    if (FilePlatform::Fchmod(d->fd, mode) != 0)
+        FilePlatform::Call failed = FilePlatform::Call::Chmod;
+        if (FilePlatform::CopyPermissions(d->fd, st, &failed) != 0) {
+            const int error = errno;
+            d->abandon(failed == FilePlatform::Call::Fstat ? QStringLiteral("fstat") : QStringLiteral("fchmod"), error);
+        }
+    } else if (FilePlatform::Fchmod(d->fd, 0666 & ~FilePlatform::CurrentUmask() & ~mode_t(S_IWOTH)) != 0) {
         d->abandon(QStringLiteral("fchmod"), errno);
+    }
     if (FilePlatform::Fsync(d->fd) != 0)
         d->abandon(QStringLiteral("fsync"), errno);
     d->file->fd = -1;

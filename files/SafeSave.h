@@ -30,9 +30,11 @@ class QIODevice;
 // there, exclusively (O_CREAT|O_EXCL|O_NOFOLLOW; a new random name on a
 // collision), with mode 0600: while it is written nobody else can read it.
 // Commit() writes out what is buffered, gives the file its final mode (the
-// target's, with its group and, where permitted, its owner; 0666 less the
-// umask for a new target; never the write bit for others, which a save does
-// not need and which would let anyone change the file), flushes it to disk
+// target's, with its owner and group as far as permitted, and without the
+// group's bits where the group could not be had, since they would serve
+// another group; 0666 less the umask for a new target; never the write bit
+// for others, which a save does not need and which would let anyone change
+// the file: FilePlatform::CopyPermissions), flushes it to disk
 // and closes it; then, when the target and its folder are still the ones
 // resolved (device and inode),
 //  - over an existing target: the one-step exchange where the volume has it

@@ -174,8 +174,8 @@ private Q_SLOTS:
     void tempFileIsTheOwnersAloneWhileWritten();
     void existingTargetIsReplacedAndKeepsMode_data();
     void existingTargetIsReplacedAndKeepsMode();
-    void savedFileIsNeverWritableByOthers_data();
-    void savedFileIsNeverWritableByOthers();
+    void savedFileOpensToNoOneNew_data();
+    void savedFileOpensToNoOneNew();
     void linkAsTargetSavesIntoRealFile();
     void folderAndMissingFolderAreRefused();
     void linksFollowedOnlyWhereNoOtherUserPlantedThem_data();
@@ -335,38 +335,82 @@ void tst_SafeSave::existingTargetIsReplacedAndKeepsMode()
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
-void tst_SafeSave::savedFileIsNeverWritableByOthers_data()
+void tst_SafeSave::savedFileOpensToNoOneNew_data()
 {
     // A file another user planted open to all, or a umask that opens a new
-    // one: anyone could change the class's results.
+    // one: anyone could change the class's results. A file whose group the
+    // saving user cannot give (not one of the user's groups) ends in the
+    // user's own group: its group bits would serve that group, which could
+    // then read the passwords in it.
     QTest::addColumn<ExchangeSupport>("support");
     QTest::addColumn<int>("mode"); // of the existing target; -1: none
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("saved");
-    QTest::newRow("0666, exchange") << ExchangeSupport::Objects << 0666 << 022 << 0664;
-    QTest::newRow("0666, rename") << ExchangeSupport::None << 0666 << 022 << 0664;
-    QTest::newRow("0602, rename") << ExchangeSupport::None << 0602 << 022 << 0600;
-    QTest::newRow("0777, rename") << ExchangeSupport::None << 0777 << 022 << 0775;
-    QTest::newRow("new file, umask 0") << ExchangeSupport::Probe << -1 << 0 << 0664;
+    QTest::addColumn<bool>("byOther");    // the file is "nobody"'s, and "nobody" saves it
+    QTest::addColumn<bool>("theirGroup"); // its group is nobody's own, else root's
+
+    QTest::newRow("0666, exchange") << ExchangeSupport::Objects << 0666 << 022 << 0664 << false << false;
+    QTest::newRow("0666, rename") << ExchangeSupport::None << 0666 << 022 << 0664 << false << false;
+    QTest::newRow("0602, rename") << ExchangeSupport::None << 0602 << 022 << 0600 << false << false;
+    QTest::newRow("0777, rename") << ExchangeSupport::None << 0777 << 022 << 0775 << false << false;
+    QTest::newRow("new file, umask 0") << ExchangeSupport::Probe << -1 << 0 << 0664 << false << false;
+
+    QTest::newRow("nobody:root 0640, group not had, rename")
+        << ExchangeSupport::None << 0640 << 022 << 0600 << true << false;
+    QTest::newRow("nobody:root 0640, group not had, exchange")
+        << ExchangeSupport::Objects << 0640 << 022 << 0600 << true << false;
+    QTest::newRow("nobody:root 0674, group not had, rename")
+        << ExchangeSupport::None << 0674 << 022 << 0604 << true << false;
+    QTest::newRow("nobody:nogroup 0640, group kept, rename")
+        << ExchangeSupport::None << 0640 << 022 << 0640 << true << true;
+    QTest::newRow("nobody:nogroup 0660, group kept, exchange")
+        << ExchangeSupport::Objects << 0660 << 022 << 0660 << true << true;
 }
 
-void tst_SafeSave::savedFileIsNeverWritableByOthers()
+void tst_SafeSave::savedFileOpensToNoOneNew()
 {
     QFETCH(ExchangeSupport, support);
     QFETCH(int, mode);
     QFETCH(int, mask);
     QFETCH(int, saved);
+    QFETCH(bool, byOther);
+    QFETCH(bool, theirGroup);
+    OtherUser::Ids nobody;
+    if (byOther)
+        READER_SKIP_WITHOUT_OTHER_USER(nobody);
     if (support == ExchangeSupport::Objects && !exchangeWorksIn(m_dir->path()))
         QSKIP("this file system has no one-step exchange");
-    const QString target = path(QStringLiteral("class.rlt"));
-    if (mode >= 0)
+    // The class's folder, the saving user's to write in.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("class")));
+    const QString folder = path(QStringLiteral("class"));
+    if (byOther) {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        QVERIFY(OtherUser::Give(folder, nobody));
+    }
+    const QString target = path(QStringLiteral("class/class.rlt"));
+    if (mode >= 0) {
         writeFile(target, "old", mode_t(mode));
+        if (byOther)
+            QCOMPARE(::lchown(QFile::encodeName(target).constData(), nobody.uid, theirGroup ? nobody.gid : 0), 0);
+    }
     const FilePlatform::ScopedExchangeSupport forced(support);
     ::umask(mode_t(mask));
-    save(target, "new");
-    ::umask(022);
+    if (byOther) {
+        const ChildProcess::Outcome outcome =
+            ChildProcess::Run(kSaveNew, {target, QString::number(int(support))}, {.asUser = nobody});
+        ::umask(022);
+        QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Describe()));
+    } else {
+        save(target, "new");
+        ::umask(022);
+    }
     QCOMPARE(readFile(target), QByteArray("new"));
     QCOMPARE(modeOf(target), mode_t(saved));
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_uid, byOther ? nobody.uid : ::geteuid());
+    QCOMPARE(st.st_gid, byOther ? nobody.gid : ::getegid());
+    QCOMPARE(everything(folder), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_SafeSave::linkAsTargetSavesIntoRealFile()
@@ -874,6 +918,7 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched_data()
     QTest::newRow("later write EIO") << Call::Write << EIO << 3 << none << "write";
     QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << "fsync";
     QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << "fsync";
+    QTest::newRow("fstat before the final mode EIO") << Call::Fstat << EIO << 1 << none << "fstat";
     QTest::newRow("fchmod EIO") << Call::Chmod << EIO << 0 << none << "fchmod";
     QTest::newRow("close EIO") << Call::Close << EIO << 0 << none << "close";
     QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << "FSExchangeObjects";
