@@ -618,12 +618,12 @@ void SafeSave::Commit()
         d->abandon(QStringLiteral("close"), errno);
     Method method = Method::NewFile;
     if (exists) {
-        // The volume is tried (once) in the folder held, so that its
-        // scratch files go nowhere else; the answer is remembered for it.
-        FilePlatform::ExchangeSupportedIn(d->folder, FilePlatform::FolderOf(d->target.path));
-        method = FileManager::VolumeSupportsFSExchangeObjects(d->temp)  ? Method::ExchangeObjects
-                 : FileManager::VolumeSupportsFSpExchangeFiles(d->temp) ? Method::ExchangeFiles
-                                                                        : Method::Rename;
+        // The volume is the held folder's, and is tried (once) there, so
+        // that its scratch files go nowhere else, whatever the folder's path
+        // leads to now; the answer is remembered for it.
+        method = FileManager::VolumeSupportsFSExchangeObjects(d->temp, d->folder)  ? Method::ExchangeObjects
+                 : FileManager::VolumeSupportsFSpExchangeFiles(d->temp, d->folder) ? Method::ExchangeFiles
+                                                                                   : Method::Rename;
     }
     // Last, right before the exchange: the file and folder must still be the
     // ones resolved, or the new content goes nowhere.
