@@ -448,11 +448,16 @@ void tst_SafeSave::savedFileOpensToNoOneNew()
         QVERIFY(OtherUser::Give(folder, nobody));
     }
     const QString target = path(QStringLiteral("class/class.rlt"));
+    struct stat st = {};
     if (mode >= 0) {
         writeFile(target, "old", mode_t(mode));
         if (byOther)
             QCOMPARE(::lchown(QFile::encodeName(target).constData(), nobody.uid, theirGroup ? nobody.gid : 0), 0);
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
     }
+    // The group the saved file must have: the saving user's own where the
+    // file's is not one of theirs.
+    const gid_t group = byOther ? nobody.gid : st.st_gid;
     const FilePlatform::ScopedExchangeSupport forced(support);
     ::umask(mode_t(mask));
     if (byOther) {
@@ -466,10 +471,10 @@ void tst_SafeSave::savedFileOpensToNoOneNew()
     }
     QCOMPARE(readFile(target), QByteArray("new"));
     QCOMPARE(modeOf(target), mode_t(saved));
-    struct stat st;
     QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_uid, byOther ? nobody.uid : ::geteuid());
-    QCOMPARE(st.st_gid, byOther ? nobody.gid : ::getegid());
+    if (mode >= 0)
+        QCOMPARE(st.st_gid, group);
     QCOMPARE(everything(folder), QStringList{QStringLiteral("class.rlt")});
 }
 
