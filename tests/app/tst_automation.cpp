@@ -412,17 +412,17 @@ void tst_Automation::aFifoSwappedInIsNeverWaitedOn()
     const QString spare = dir.filePath(QStringLiteral("spare"));
     QVERIFY(NotPlainFiles::Make(spare, QStringLiteral("FIFO")));
 
-    // Until the FIFO has been met often enough, for at most two seconds.
+    // For 2,000 reads, or two seconds at most.
     std::atomic<bool> stop = false;
-    std::atomic<int> fifosMet = 0;
+    std::atomic<int> reads = 0;
     std::thread swapper([&] {
         QElapsedTimer swapping;
         swapping.start();
-        while (fifosMet < 200 && swapping.elapsed() < 2000 && FilePlatform::Exchange(ini, spare) == 0) {
+        while (reads < 2000 && swapping.elapsed() < 2000 && FilePlatform::Exchange(ini, spare) == 0) {
         }
         stop = true;
     });
-    int reads = 0;
+    int fifosMet = 0;
     const bool neverWaited = NotPlainFiles::ReturnsWithoutWaiting(
         [&] {
             while (!stop) {
@@ -433,7 +433,7 @@ void tst_Automation::aFifoSwappedInIsNeverWaitedOn()
         },
         {ini, spare}, 7000);
     swapper.join();
-    qInfo("%d reads, %d met the FIFO", reads, int(fifosMet));
+    qInfo("%d reads, %d met the FIFO", int(reads), fifosMet);
     QVERIFY(neverWaited);
     QVERIFY2(fifosMet > 0, "the FIFO was never met");
     QCOMPARE(Automation::StudentName, QStringLiteral("Ann"));
