@@ -10,9 +10,11 @@ class QFile;
 // waits (a FIFO without a writer, a device, a terminal that would become the
 // controlling one) and only a plain file is taken. Every file the reader
 // opens by name goes through here -- the quiz file, the automation file, the
-// preferences, the settings, a movie's file -- except those of a shared class
-// folder, which are opened through the folder's checked descriptor
-// (SafeSave, SideFiles, ResultsFileLock).
+// preferences, the settings, a movie's file, the first look at a results
+// file the student chose -- except the files of a shared class folder that
+// are read or written under the results file's lock, which are opened
+// through the folder's checked descriptor (SafeSave, SideFiles,
+// ResultsFileLock).
 //
 // The open adds O_NONBLOCK, O_NOCTTY and O_CLOEXEC to the flags asked for,
 // checks with fstat() that the descriptor it got is a plain file, and then
