@@ -3,7 +3,9 @@
 // question, presses Done and ends the quiz anyway, and the application quits
 // by itself with exit status 0. The results file and the text results file
 // are then read back. The end of the quiz's time and the end of the session
-// (a signal, in this process and to the built program) save the attempt too.
+// (a signal, in this process and to the built program) save the attempt too,
+// into a recovered file at once when another reader holds the results file's
+// lock.
 
 #include "ApplicationTestMain.h"
 #include "ModalDialogs.h"

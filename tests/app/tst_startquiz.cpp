@@ -1,9 +1,10 @@
 // Start Quiz and the automation settings in the start window: the checks in
 // their order with their messages (a results file that is the quiz file
-// itself included), the opening of the quiz, a results file that exists
-// (asked about, merged later, overwritten only when it is a quiz or results
-// file, or refused), the student's attempt handed to the test window, and
-// what an automation file fills in, locks and starts.
+// itself included), the opening of the quiz (a FIFO planted at its name
+// included), a results file that exists (asked about, merged later,
+// overwritten only when it is a quiz or results file, or refused; the end
+// of the session while Overwrite waits), the student's attempt handed to the
+// test window, and what an automation file fills in, locks and starts.
 
 #include "ChildProcess.h"
 #include "InsideEventLoop.h"
