@@ -3,6 +3,7 @@
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
 #include "files/SafeSave.h"
+#include "files/SideFiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +187,19 @@ bool sameFile(const struct stat &a, dev_t device, ino_t inode)
     return a.st_dev == device && a.st_ino == inode;
 }
 
+// Who owns a file, for a message: the user's name, or "user" and the
+// number where the computer has no name for it.
+QString userName(uid_t uid)
+{
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name
+        && *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("user %1").arg(qulonglong(uid));
+}
+
 // Whether the name in folder carries the file device and inode name.
 bool carries(int folder, const QString &path, dev_t device, ino_t inode)
 {
@@ -252,6 +267,7 @@ bool ResultsFileLock::Lock(int timeoutMs)
                                                 : QDeadlineTimer(std::chrono::milliseconds(timeoutMs)));
     for (;;) {
         m_error.clear();
+        m_busyWhy.clear();
         const Outcome outcome = tryOnce();
         m_busy = outcome == Outcome::Busy;
         if (!m_busy)
@@ -300,7 +316,9 @@ ResultsFileLock::Outcome ResultsFileLock::tryOnce()
 
 ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folder)
 {
-    const mode_t mode = lockMode(folder.get());
+    struct stat results;
+    const bool like = resultsFile(folder.get(), &results);
+    const mode_t mode = lockMode(like ? &results : nullptr);
     FilePlatform::Descriptor file(FilePlatform::OpenIn(
         folder.get(), m_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode));
     if (!file.valid()) {
@@ -308,17 +326,24 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
             return Outcome::Busy; // something carries the name: for tryOnce to look at
         return fail(QStringLiteral("open"), errno);
     }
-    // The flock() first, so that nobody takes the file over while it is
-    // written. One who is only looking at the new file this moment may hold
-    // it: the process number written next keeps that one off, and the
-    // flock() is taken after the writing then.
-    const bool held = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
     struct stat st;
     if (::fstat(file.get(), &st) != 0)
         return fail(QStringLiteral("fstat"), errno);
-    // The umask does not narrow it further: the class sees whose it is. A
-    // volume that keeps no modes keeps the file as it was made.
-    (void)::fchmod(file.get(), mode);
+    // The results file's group and bits, whatever the umask: the class sees
+    // whose it is, and a classmate of that group can open it to take it
+    // over when its reader was killed (a file left in its reader's own group
+    // would keep the class out). Where the group cannot be given, the group
+    // has no bits. Without a results file the file keeps the group the
+    // system gives a new file in the folder -- the folder's in a folder with
+    // the setgid bit, the user's own otherwise -- as the results file this
+    // reader's save makes will; the folder's group is not taken where the
+    // folder does not ask for it, for the results file will not have it
+    // either. A volume that keeps no modes keeps the file as it was made.
+    if (like)
+        (void)SideFiles::GiveGroupAndMode(file.get(), results.st_gid, mode);
+    else
+        (void)FilePlatform::Fchmod(file.get(), mode);
+    const bool held = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
     const QByteArray content = lockContent();
     if (FilePlatform::WriteAll(file.get(), content.constData(), content.size()) != content.size()) {
         const int error = errno;
@@ -366,9 +391,19 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
         }
         if (error == ELOOP)
             return refuse(QStringLiteral("a symbolic link carries its name"));
-        // One nobody may read cannot be told stale before its time.
-        if ((error == EACCES || error == EPERM) && !olderThanStaleTime(st))
-            return Outcome::Busy;
+        if (error == EACCES || error == EPERM) {
+            // Only its owner (or root) can remove it: the message says who.
+            const QString whose = QStringLiteral("The lock file %1 belongs to %2 and this user cannot open it")
+                                      .arg(m_path, userName(st.st_uid));
+            // One nobody may read cannot be told stale before its time.
+            if (!olderThanStaleTime(st)) {
+                m_busyWhy = whose + QLatin1Char('.');
+                return Outcome::Busy;
+            }
+            m_error = whose + QStringLiteral(" to take it over (%1).")
+                                  .arg(MacOSException::StandardMessage(QStringLiteral("open"), error));
+            return Outcome::Failed;
+        }
         return fail(QStringLiteral("open"), error);
     }
     struct stat opened;
@@ -418,15 +453,19 @@ ResultsFileLock::Outcome ResultsFileLock::refuse(const QString &reason)
     return Outcome::Failed;
 }
 
-mode_t ResultsFileLock::lockMode(int folder) const
+bool ResultsFileLock::resultsFile(int folder, struct stat *st) const
+{
+    const SafeSave::Target &target = m_resolution.target;
+    return target.exists && ::fstatat(folder, nameOf(target.path).constData(), st, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISREG(st->st_mode) && sameFile(*st, target.device, target.inode);
+}
+
+mode_t ResultsFileLock::lockMode(const struct stat *results)
 {
     // Never wider than the results file, and never writable by others.
     constexpr mode_t kWidest = 0664;
-    const SafeSave::Target &target = m_resolution.target;
-    struct stat st;
-    if (target.exists && ::fstatat(folder, nameOf(target.path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISREG(st.st_mode) && sameFile(st, target.device, target.inode))
-        return st.st_mode & kWidest;
+    if (results)
+        return results->st_mode & kWidest;
     return 0666 & ~FilePlatform::CurrentUmask() & kWidest;
 }
 
@@ -498,9 +537,14 @@ QString ResultsFileLock::ErrorText() const
     if (!m_busy)
         return m_error;
     const qint64 seconds = m_busyFor.isValid() ? (m_busyFor.elapsed() + 500) / 1000 : 0;
+    QString text;
     if (seconds < 1)
-        return QStringLiteral("Another reader kept the results file busy for less than a second (%1).").arg(m_path);
-    return QStringLiteral("Another reader kept the results file busy for %1 %2 (%3).")
-        .arg(seconds)
-        .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"), m_path);
+        text = QStringLiteral("Another reader kept the results file busy for less than a second (%1).").arg(m_path);
+    else
+        text = QStringLiteral("Another reader kept the results file busy for %1 %2 (%3).")
+                   .arg(seconds)
+                   .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"), m_path);
+    if (!m_busyWhy.isEmpty())
+        text += QLatin1Char(' ') + m_busyWhy;
+    return text;
 }

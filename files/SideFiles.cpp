@@ -30,19 +30,11 @@ constexpr int kFreshFolderTries = 20;
 }
 
 // Gives the open side file the permissions of like: first its owner and
-// group as far as permitted, then its bits, without the group's where the
-// group could not be had and never writable by others.
+// group as far as permitted, then its bits, never writable by others.
 int copyPermissions(int fd, const struct stat &like)
 {
-    if (FilePlatform::Fchown(fd, like.st_uid, like.st_gid) != 0)
-        FilePlatform::Fchown(fd, uid_t(-1), like.st_gid);
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return -1;
-    mode_t mode = like.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IWOTH);
-    if (now.st_gid != like.st_gid)
-        mode &= ~mode_t(S_IRWXG);
-    return FilePlatform::Fchmod(fd, mode);
+    FilePlatform::Fchown(fd, like.st_uid, like.st_gid);
+    return GiveGroupAndMode(fd, like.st_gid, like.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IWOTH));
 }
 
 // Whether fd is a folder of the user's own with no permission outside widest.
@@ -75,6 +67,18 @@ int openOwn(int parent, const QString &name, mode_t widest)
 }
 
 } // namespace
+
+int GiveGroupAndMode(int fd, gid_t group, mode_t mode)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return -1;
+    if (now.st_gid != group && FilePlatform::Fchown(fd, uid_t(-1), group) == 0 && ::fstat(fd, &now) != 0)
+        return -1;
+    if (now.st_gid != group)
+        mode &= ~mode_t(S_IRWXG);
+    return FilePlatform::Fchmod(fd, mode);
+}
 
 QString NumberedName(const QString &file, const QString &label, int n, const QString &folder)
 {

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -67,6 +68,13 @@ private Q_SLOTS:
     void staleLockIsTakenOverByOneReaderOnly();
     void busyLockSaysForHowLong();
     void staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs();
+
+    // A class that shares a group: a lock file its members can take over.
+    void lockFileGetsTheResultsFilesGroup_data();
+    void lockFileGetsTheResultsFilesGroup();
+    void lockOfAKilledReaderIsTakenOverByAClassmate();
+    void lockFileThisUserCannotOpenIsNamedWithItsOwner_data();
+    void lockFileThisUserCannotOpenIsNamedWithItsOwner();
 
     // The system's reason.
     void lockFailsWithTheSystemsReason_data();
@@ -225,6 +233,37 @@ QStringList lockFilesIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.lock")},
                                   QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+// A group that the class shares: its members are the other user, as a
+// member besides its own group, and root; no file of the system is in it.
+constexpr gid_t kClassGroup = 4242;
+
+// A class folder of root's in group, with mode (0770: the group's alone,
+// without the setgid bit), in parent, which the other user may pass
+// through. Its path, or an empty one when it could not be made.
+QString makeClassFolder(const QString &parent, const QString &name, gid_t group, mode_t mode)
+{
+    const QString folder = QDir(parent).filePath(name);
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::chmod(QFile::encodeName(parent).constData(), 0755) != 0 || !QDir().mkpath(folder)
+        || ::chown(encoded.constData(), 0, group) != 0 || ::chmod(encoded.constData(), mode) != 0)
+        return QString();
+    return folder;
+}
+
+// The umask of the process while the object lives: what a child started
+// meanwhile inherits.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    mode_t m_previous;
+};
 
 // A small volume in memory (tmpfs), mounted at a folder for the life of the
 // object; only root may mount one.
@@ -873,6 +912,134 @@ void tst_SafeSaveLock::staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs()
     QVERIFY(now.open(QIODevice::ReadOnly));
     QCOMPARE(now.readAll(), stale);
     QCOMPARE(QFileInfo(lockFile).ownerId(), ::getuid());
+}
+
+// --- A class that shares a group
+
+void tst_SafeSaveLock::lockFileGetsTheResultsFilesGroup_data()
+{
+    QTest::addColumn<QString>("reader");   // "root", or "nobody" with the class's group or without
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("resultsMode");
+    QTest::addColumn<bool>("classGroup");  // the lock file's group is the results file's (else the reader's own)
+    QTest::addColumn<int>("lockMode");
+    QTest::newRow("a classmate, in the group besides its own") << "member" << 0770 << 0660 << true << 0660;
+    QTest::newRow("a classmate, a results file the group reads") << "member" << 0770 << 0640 << true << 0640;
+    QTest::newRow("root") << "root" << 0770 << 0660 << true << 0660;
+    // Kept out of a group it is not in, the file gives that group nothing.
+    QTest::newRow("a reader outside the group") << "outsider" << 0777 << 0660 << false << 0600;
+}
+
+void tst_SafeSaveLock::lockFileGetsTheResultsFilesGroup()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, folderMode);
+    QFETCH(int, resultsMode);
+    QFETCH(bool, classGroup);
+    QFETCH(int, lockMode);
+    OtherUser::Ids nobody;
+    READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    const QString folder = makeClassFolder(m_dir->path(), QStringLiteral("class"), kClassGroup, mode_t(folderMode));
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    QVERIFY(writeFile(results, "the class's results"));
+    QCOMPARE(::chown(QFile::encodeName(results).constData(), 0, kClassGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(results).constData(), mode_t(resultsMode)), 0);
+
+    // A reader whose umask lets nobody else in, killed while it holds the
+    // lock: what it leaves is what the class finds.
+    ChildProcess::Options as;
+    if (reader != u"root")
+        as.asUser = nobody;
+    if (reader == u"member")
+        as.groups = {kClassGroup};
+    const ScopedUmask mask(077);
+    const ChildProcess::Outcome left = ChildProcess::Run(kLockAndEnd, {results}, as);
+    QVERIFY2(left.Succeeded(), qPrintable(left.Describe()));
+
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(results + QStringLiteral(".lock")).constData(), &st), 0);
+    QCOMPARE(st.st_uid, reader == u"root" ? uid_t(0) : nobody.uid);
+    QCOMPARE(st.st_gid, classGroup ? kClassGroup : reader == u"root" ? gid_t(0) : nobody.gid);
+    QCOMPARE(int(st.st_mode & 07777), lockMode);
+}
+
+void tst_SafeSaveLock::lockOfAKilledReaderIsTakenOverByAClassmate()
+{
+    // The class's folder is its group's alone; the results file and the
+    // lock files are the group's to read. A reader of root's, whose own
+    // group is not the class's, is killed while it holds the lock; a
+    // classmate, the other user in the class's group besides its own, ends
+    // the quiz next.
+    OtherUser::Ids nobody;
+    READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    const QString folder = makeClassFolder(m_dir->path(), QStringLiteral("class"), kClassGroup, 0770);
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(results, "the class's results"));
+    QCOMPARE(::chown(QFile::encodeName(results).constData(), 0, kClassGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(results).constData(), 0640), 0);
+    {
+        const ScopedUmask mask(077);
+        const ChildProcess::Outcome killed = ChildProcess::Run(kLockAndEnd, {results});
+        QVERIFY2(killed.Succeeded(), qPrintable(killed.Describe()));
+    }
+    struct stat left;
+    QCOMPARE(::lstat(QFile::encodeName(lockFile).constData(), &left), 0);
+    QCOMPARE(left.st_uid, uid_t(0));
+
+    // Its reader has ended: the classmate takes it over at once, and its
+    // own lock file is then at the name.
+    const ChildProcess::Outcome classmate =
+        ChildProcess::Run(kTryLock, {results}, {.asUser = nobody, .groups = {kClassGroup}});
+    QVERIFY2(classmate.Succeeded(), qPrintable(classmate.Describe()));
+    struct stat now;
+    QCOMPARE(::lstat(QFile::encodeName(lockFile).constData(), &now), -1);
+    QCOMPARE(errno, ENOENT); // released when the classmate's reader ended
+}
+
+void tst_SafeSaveLock::lockFileThisUserCannotOpenIsNamedWithItsOwner_data()
+{
+    QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<QString>("ownerName");
+    QTest::addColumn<int>("ageMinutes");
+    QTest::addColumn<bool>("busy"); // else it cannot be made
+    QTest::newRow("root's, just made") << uid_t(0) << "root" << 0 << true;
+    QTest::newRow("root's, older than the stale time") << uid_t(0) << "root" << ResultsFileLock::kStaleMinutes + 1
+                                                       << false;
+    // A user the computer has no name for is named by its number.
+    QTest::newRow("of a user without a name") << uid_t(4343) << "user 4343" << 0 << true;
+}
+
+void tst_SafeSaveLock::lockFileThisUserCannotOpenIsNamedWithItsOwner()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(QString, ownerName);
+    QFETCH(int, ageMinutes);
+    QFETCH(bool, busy);
+    OtherUser::Ids nobody;
+    READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    if (ownerName.startsWith(u"user ") && ::getpwuid(owner))
+        QSKIP("this computer has a name for the user number the case needs without one");
+    const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(lockFile, lockContent(kNoProcess, thisExecutable(), QSysInfo::machineHostName())));
+    QCOMPARE(::chown(QFile::encodeName(lockFile).constData(), owner, 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
+    QVERIFY(age(lockFile, ageMinutes * 60));
+
+    const ChildProcess::Outcome tried = ChildProcess::Run(kTryLock, {results}, {.asUser = nobody});
+    QVERIFY2(tried.ExitCode() == (busy ? 2 : 1), qPrintable(tried.Describe()));
+    const QString named = QStringLiteral("The lock file %1 belongs to %2 and this user cannot open it").arg(lockFile, ownerName);
+    QVERIFY2(tried.output.contains(named), qPrintable(tried.output));
+    if (busy)
+        QVERIFY2(tried.output.startsWith(QStringLiteral("Another reader kept the results file busy")), qPrintable(tried.output));
+    QFile now(lockFile);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(QFileInfo(lockFile).ownerId(), owner);
 }
 
 void tst_SafeSaveLock::lockFailsWithTheSystemsReason_data()
