@@ -304,7 +304,8 @@ ResultsFileLock::Outcome ResultsFileLock::tryOnce()
         const Outcome made = create(folder);
         if (made != Outcome::Busy)
             return made;
-        // Something carries the name.
+        // Something carries the name (or did, until a look at this try's
+        // own new file kept it from its flock()).
         bool gone = false;
         const Outcome seen = examine(folder, &gone);
         if (!gone)
@@ -343,7 +344,32 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
         (void)SideFiles::GiveGroupAndMode(file.get(), results.st_gid, mode);
     else
         (void)FilePlatform::Fchmod(file.get(), mode);
-    const bool held = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+    // The flock() before anything is written, so that nobody takes the
+    // file over while it is written; a lock is held only with it. Between
+    // the making and this moment another reader may have opened the new
+    // file to look at it, and hold its flock() while it does (a taker of
+    // stale locks does so, and QLockFile). Then this lock is not taken:
+    //  - holding it without the flock() would let a taker that finds it
+    //    stale (QLockFile does after its own stale time, ours after ten
+    //    minutes, or on a content it reads half-written) take it over
+    //    while this reader still saves under it;
+    //  - waiting for the look to end would wait on another user's process,
+    //    on the user-interface thread too;
+    //  - leaving the file for whoever looks would leave a file that names
+    //    this process, which runs: nobody, this reader's next try
+    //    included, takes that over before the stale time.
+    // So the file goes again. It is still empty and just made, which no
+    // taker removes (its maker may be writing it this moment), so its name
+    // carries it until it is removed here. The reader that looked then
+    // finds the name free, as this one's next round does, and of the two
+    // one makes the lock; the other finds it busy.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        FilePlatform::UnlinkIfCarries(folder.get(), m_path, st.st_dev, st.st_ino);
+        if (error != EWOULDBLOCK)
+            return fail(QStringLiteral("flock"), error); // a volume that takes no flock()
+        return Outcome::Busy;
+    }
     const QByteArray content = lockContent();
     if (FilePlatform::WriteAll(file.get(), content.constData(), content.size()) != content.size()) {
         const int error = errno;
@@ -351,8 +377,6 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
             FilePlatform::UnlinkIn(folder.get(), m_path);
         return fail(QStringLiteral("write"), error);
     }
-    if (!held)
-        ::flock(file.get(), LOCK_EX | LOCK_NB);
     return hold(folder, file, st);
 }
 

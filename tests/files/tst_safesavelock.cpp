@@ -66,6 +66,8 @@ private Q_SLOTS:
     void readerKilledBeforeWritingItsNumber();
     void takerHoldsTheStaleFileUntilItIsGone();
     void staleLockIsTakenOverByOneReaderOnly();
+    void lockIsNeverHeldWithoutItsFlock_data();
+    void lockIsNeverHeldWithoutItsFlock();
     void busyLockSaysForHowLong();
     void staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs();
 
@@ -841,6 +843,73 @@ void tst_SafeSaveLock::staleLockIsTakenOverByOneReaderOnly()
         QCOMPARE(codes.count(2), kTakers - 1);
         QVERIFY(!QFileInfo::exists(lockFile));
     }
+}
+
+void tst_SafeSaveLock::lockIsNeverHeldWithoutItsFlock_data()
+{
+    QTest::addColumn<bool>("everyFile"); // the other reader looks at every lock file made, else at the first
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a look at the first lock file made") << false << true;
+    QTest::newRow("a look at every lock file made") << true << false;
+}
+
+void tst_SafeSaveLock::lockIsNeverHeldWithoutItsFlock()
+{
+    QFETCH(bool, everyFile);
+    QFETCH(bool, taken);
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    const QByteArray lockName = QFile::encodeName(lockFile);
+
+    // Another reader opens the new lock file between its making and its
+    // flock() -- while it is given its mode -- and holds the flock() while
+    // it looks at it, as a taker of stale locks does.
+    QList<int> looks;
+    QSet<ino_t> looked;
+    ResultsFileLock lock(results);
+    bool got = false;
+    {
+        const FilePlatform::ScopedCallWatch watch([&](FilePlatform::Call call) {
+            if (call != FilePlatform::Call::Chmod || (!everyFile && !looks.isEmpty()))
+                return;
+            const int fd = ::open(lockName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st;
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                looks << fd;
+                looked << st.st_ino;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        });
+        got = lock.Lock(0);
+    }
+    // The moment was reached: the other reader held the new file's flock()
+    // before the lock could take it.
+    QVERIFY(!looks.isEmpty());
+    QCOMPARE(got, taken);
+    QCOMPARE(lock.IsLocked(), taken);
+    QCOMPARE(lock.Busy(), !taken);
+    for (const int fd : std::as_const(looks))
+        ::close(fd);
+
+    if (taken) {
+        // Held on a file of its own, made afterwards, whose flock() it has:
+        // nobody else can take it, now that the other reader has let go.
+        const int fd = ::open(lockName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        struct stat st;
+        QCOMPARE(::fstat(fd, &st), 0);
+        const bool flocked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        QVERIFY(flocked);
+        QVERIFY(!looked.contains(st.st_ino));
+        ResultsFileLock other(results);
+        QVERIFY(!other.Lock(0));
+        QVERIFY(other.Busy());
+        lock.Unlock();
+    }
+    // No lock file is left behind, of those it made and could not hold.
+    QVERIFY(lockFilesIn(m_dir->path()).isEmpty());
 }
 
 void tst_SafeSaveLock::busyLockSaysForHowLong()
