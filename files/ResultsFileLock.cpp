@@ -33,13 +33,15 @@
 //
 // A new lock file is made with O_CREAT|O_EXCL: of readers making it at the
 // same moment exactly one succeeds, whatever carried the name before was left
-// alone (a link is not followed, a FIFO not opened). Its maker takes an
-// exclusive flock() on it at once and writes its content; it holds the
-// flock() until it has removed the file again. QLockFile does the same, so
-// that readers of both kinds exclude each other. Between the making and the
-// flock(), and between the flock() and the writing, the file is not yet
-// complete: that is why a file that names no process is taken over only
-// when it is a few seconds old.
+// alone (a link is not followed, a FIFO not opened). Its maker gives it its
+// group and mode, takes an exclusive flock() on it and writes its content;
+// it holds the flock() until it has removed the file again, and holds no
+// lock without it (where another reader has the new file's flock() first,
+// the maker removes the file and tries again; see create()). QLockFile does
+// the same, so that readers of both kinds exclude each other. Between the
+// making and the flock(), and between the flock() and the writing, the file
+// is not yet complete: that is why a file that names no process is taken
+// over only when it is a few seconds old.
 //
 // Taking over a stale lock file is the race to think of: two readers see the
 // same stale file; one removes it and makes its own; the other, a moment
@@ -56,6 +58,11 @@
 // a complete lock file over the stale one would need a second, temporary
 // name in the class's folder, which a reader killed at the wrong moment
 // leaves behind; the flock() makes it unnecessary.)
+//
+// A lock file held can still be removed by hand (by its owner, by root), and
+// the next reader then makes a new lock while this one holds the old file.
+// Confirm() looks before the save whether the file held is still the one at
+// the name.
 
 namespace {
 
@@ -522,6 +529,34 @@ bool ResultsFileLock::takeFile()
         return false;
     }
     m_resolution.target = now.target;
+    return true;
+}
+
+bool ResultsFileLock::Confirm()
+{
+    if (!IsLocked())
+        return false;
+    if (carries(m_folder.get(), m_path, m_fileDevice, m_fileInode))
+        return true;
+    // The file held is no longer at the name; whatever is there now is
+    // another's, and Unlock() leaves it.
+    const SafeSave::Target before = m_resolution.target;
+    Unlock();
+    const QString lost = QStringLiteral("The lock of the results file was lost: its lock file %1 was removed or "
+                                        "replaced while this reader held it, and ")
+                             .arg(m_path);
+    if (!Lock(0)) {
+        m_error = lost + QStringLiteral("it cannot be taken again: ") + ErrorText();
+        m_busy = false;
+        return false;
+    }
+    // Another reader may have saved while the lock was not this one's.
+    const SafeSave::Target &now = m_resolution.target;
+    if (now.exists != before.exists || now.device != before.device || now.inode != before.inode) {
+        Unlock();
+        m_error = lost + QStringLiteral("the results file %1 has changed since.").arg(before.path);
+        return false;
+    }
     return true;
 }
 

@@ -37,7 +37,8 @@
 //  - it is older than kStaleMinutes, whoever made it.
 // Where the folder lets only a file's owner remove it (the sticky bit), a
 // stale lock file of another user's stays, and the flock() taken on it is
-// the lock.
+// the lock -- until that user removes it, and another reader makes a new
+// one: Confirm(), before the save, finds that.
 // The lock file gets the results file's permission bits, without write
 // permission for others (0666 less the umask where there is no results file
 // yet), whatever the umask, so that the class can see whose it is; and the
@@ -74,6 +75,16 @@ public:
     // negative one: as long as it takes) -- never on the user-interface
     // thread. True when this object holds the lock now.
     bool Lock(int timeoutMs);
+    // Whether the lock held is still had, looked at before the save under
+    // it: the lock file held must still be the file at the lock's name. Its
+    // owner may have removed it -- another user's stale file held in place,
+    // or this reader's own, removed by hand -- and another reader then made
+    // a new lock. Then it is taken again, trying once, and kept only while
+    // the results file is still the one it had resolved (whatever was read
+    // under it is still what is replaced). True when this object holds the
+    // lock on the file at its name now; false, the lock released, with
+    // ErrorText() saying why, when it does not.
+    bool Confirm();
     // Releases the lock when this object holds it: its lock file goes.
     void Unlock();
     bool IsLocked() const;

@@ -6,8 +6,10 @@
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 #include "model/Quiz.h"
+#include "common/RuntimeException.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QIODevice>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -70,6 +74,8 @@ private Q_SLOTS:
     void lockIsNeverHeldWithoutItsFlock();
     void busyLockSaysForHowLong();
     void staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs();
+    void lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails_data();
+    void lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails();
 
     // A class that shares a group: a lock file its members can take over.
     void lockFileGetsTheResultsFilesGroup_data();
@@ -188,6 +194,68 @@ const ChildProcess::Job kTwoReadersInTurn("two readers in turn", [](const QStrin
     }
     return 0;
 });
+
+// Reader one of a results file args[0]: takes its lock and says so on
+// descriptor 3 ("locked", or why not); waits for a word on descriptor 4;
+// saves its student under the lock and says on descriptor 3 how that went:
+// "saved, the lock held again by this reader" (the lock file at the name is
+// its own, naming it, and its flock() held), or "not saved: " and why.
+const ChildProcess::Job kSaveWhenTold("save when told", [](const QStringList &args) {
+    const auto say = [](const QString &text) {
+        const QByteArray line = text.toUtf8() + '\n';
+        return ::write(3, line.constData(), size_t(line.size())) == line.size();
+    };
+    Quiz quiz;
+    quiz.name = QStringLiteral("Reader one's quiz");
+    quiz.AddStudent()->Name = QStringLiteral("Reader one's student");
+    quiz.QuizResultsFile = args.at(0);
+    if (!quiz.LockResultsFile(0))
+        return say(QStringLiteral("not locked: ") + quiz.ResultsFileLockError()) ? 1 : 4;
+    char go = 0;
+    if (!say(QStringLiteral("locked")) || ::read(4, &go, 1) != 1)
+        return 4;
+    try {
+        quiz.SaveResults(nullptr);
+    } catch (const RuntimeException &e) {
+        return say(QStringLiteral("not saved: ") + e.Message()) ? 2 : 4;
+    }
+    const QString lockFile = quiz.ResultsLock()->LockFile();
+    QFile file(lockFile);
+    const bool names = file.open(QIODevice::ReadOnly) && file.readLine().trimmed() == QByteArray::number(::getpid());
+    const bool flocked = file.isOpen() && ::flock(file.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!quiz.ResultsFileLocked() || !names || !flocked)
+        return say(QStringLiteral("saved, without holding the lock file at its name")) ? 5 : 4;
+    return say(QStringLiteral("saved, the lock held again by this reader")) ? 0 : 4;
+});
+
+// A line a child writes to fd, without its line end; waits at most
+// timeoutMs for it. Empty when none came.
+QString readLineFrom(int fd, int timeoutMs)
+{
+    QByteArray line;
+    QDeadlineTimer deadline(timeoutMs);
+    char c = 0;
+    while (!deadline.hasExpired()) {
+        struct pollfd ready = {fd, POLLIN, 0};
+        if (::poll(&ready, 1, int(std::max<qint64>(deadline.remainingTime(), 1))) <= 0)
+            continue;
+        if (::read(fd, &c, 1) != 1 || c == '\n')
+            break;
+        line += c;
+    }
+    return QString::fromUtf8(line);
+}
+
+// Whether a flock() is held on the file at path, by whoever holds one.
+bool flockedAt(const QString &path, struct stat *st)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, st) != 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
 
 // What a lock file of QLockFile's holds.
 QByteArray lockContent(qint64 pid, const QString &executable, const QString &host, const QByteArray &machine = {},
@@ -1109,6 +1177,118 @@ void tst_SafeSaveLock::lockFileThisUserCannotOpenIsNamedWithItsOwner()
     QFile now(lockFile);
     QVERIFY(now.open(QIODevice::ReadOnly));
     QCOMPARE(QFileInfo(lockFile).ownerId(), owner);
+}
+
+void tst_SafeSaveLock::lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails_data()
+{
+    QTest::addColumn<bool>("heldInPlace"); // a stale lock file of root's, in a sticky folder; else the reader's own
+    QTest::addColumn<QString>("meanwhile"); // what another reader does once the lock file has gone
+    QTest::addColumn<QString>("outcome");   // what reader one says after its save
+    const QString busy = QStringLiteral("not saved: Quiz.SaveResults: The lock of the results file was lost: its "
+                                        "lock file %1 was removed or replaced while this reader held it, and it "
+                                        "cannot be taken again: Another reader kept the results file busy");
+    const QString changed = QStringLiteral("not saved: Quiz.SaveResults: The lock of the results file was lost: its "
+                                           "lock file %1 was removed or replaced while this reader held it, and the "
+                                           "results file %2 has changed since.");
+    const QString again = QStringLiteral("saved, the lock held again by this reader");
+    for (const bool inPlace : {true, false}) {
+        const char *whose = inPlace ? "a stale lock file held in place" : "its own lock file";
+        QTest::addRow("%s; another reader holds the new lock", whose) << inPlace << "holds" << busy;
+        QTest::addRow("%s; another reader held it and let go", whose) << inPlace << "let go" << again;
+        QTest::addRow("%s; another reader saved under it", whose) << inPlace << "saved" << changed;
+    }
+}
+
+void tst_SafeSaveLock::lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails()
+{
+    // Reader one holds the lock; its lock file goes from the name (a killed
+    // reader's stale file, which reader one could only hold in place, is
+    // removed by its owner; or a teacher removes reader one's own); reader
+    // two makes a new lock. Reader one, about to save, must find so: it
+    // takes the lock again when it can and nothing changed meanwhile, else
+    // it does not save -- never two readers saving under one lock.
+    QFETCH(bool, heldInPlace);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, outcome);
+    OtherUser::Ids student;
+    if (heldInPlace)
+        READER_SKIP_WITHOUT_OTHER_USER(student);
+    const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(results, QByteArray("the class's results")));
+    ChildProcess::Options options;
+    if (heldInPlace) {
+        QVERIFY(OtherUser::Give(results, student));
+        options.asUser = student;
+        QVERIFY(writeFile(lockFile, lockContent(kNoProcess, thisExecutable(), QSysInfo::machineHostName(),
+                                                QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId())));
+        QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0644), 0);
+    }
+
+    int toTest[2];
+    int toReader[2];
+    QCOMPARE(::pipe2(toTest, O_CLOEXEC), 0);
+    QCOMPARE(::pipe2(toReader, O_CLOEXEC), 0);
+    options.descriptors = {toTest[1], toReader[0]};
+    const pid_t readerOne = ChildProcess::Start(kSaveWhenTold, {results}, options);
+    ::close(toTest[1]);
+    ::close(toReader[0]);
+    QVERIFY(readerOne > 0);
+    // Reader one is killed if the case ends before it has.
+    pid_t running = readerOne;
+    const auto finish = qScopeGuard([&] {
+        ::close(toTest[0]);
+        ::close(toReader[1]);
+        if (running > 0)
+            ChildProcess::WaitForAll({running}, 0, nullptr);
+    });
+    QCOMPARE(readLineFrom(toTest[0], 30000), QStringLiteral("locked"));
+
+    // The moment: reader one holds the lock file at the name, the stale one
+    // of root's where it was, by its flock().
+    struct stat held;
+    QVERIFY(flockedAt(lockFile, &held));
+    QCOMPARE(held.st_uid, heldInPlace ? uid_t(0) : ::geteuid());
+    // It goes, and reader two makes a new lock while reader one still
+    // holds the old file.
+    QVERIFY(QFile::remove(lockFile));
+    ResultsFileLock readerTwo(results);
+    QVERIFY2(readerTwo.Lock(0), qPrintable(readerTwo.ErrorText()));
+    struct stat made;
+    QVERIFY(flockedAt(lockFile, &made));
+    QVERIFY(made.st_ino != held.st_ino);
+    QByteArray expected = outcome.startsWith(u"saved") ? QByteArray() : QByteArray("the class's results");
+    if (meanwhile == u"saved") {
+        expected = "reader two's save";
+        SafeSave::Replace(readerTwo.Target().path, [&](QIODevice &out) { out.write(expected); });
+    }
+    if (meanwhile != u"holds")
+        readerTwo.Unlock();
+
+    QCOMPARE(::write(toReader[1], "g", 1), ssize_t(1));
+    const QString said = readLineFrom(toTest[0], 30000);
+    QVERIFY2(said.startsWith(QString(outcome).replace(QStringLiteral("%1"), lockFile).replace(QStringLiteral("%2"), results)), qPrintable(said));
+    QString stuck;
+    const int status = ChildProcess::WaitForAll({readerOne}, 30000, &stuck).first();
+    running = -1;
+    QVERIFY2(stuck.isEmpty() && WIFEXITED(status), qPrintable(stuck + ChildProcess::DescribeStatus(status)));
+    QFile now(results);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    if (expected.isEmpty())
+        QVERIFY(now.readAll().startsWith("\x14gladeOwl2ResultsFile"));
+    else
+        QCOMPARE(now.readAll(), expected);
+    if (meanwhile == u"holds") {
+        // Reader two's lock is untouched: its file at the name, held.
+        QVERIFY(readerTwo.IsLocked());
+        struct stat still;
+        QVERIFY(flockedAt(lockFile, &still));
+        QCOMPARE(still.st_ino, made.st_ino);
+    } else {
+        QVERIFY(lockFilesIn(folder).isEmpty());
+    }
 }
 
 void tst_SafeSaveLock::lockFailsWithTheSystemsReason_data()
