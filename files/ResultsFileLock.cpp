@@ -3,7 +3,6 @@
 #include "common/MacOSException.h"
 #include "common/RuntimeException.h"
 #include "files/SafeSave.h"
-#include "files/SideFiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -347,10 +346,16 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
     // reader's save makes will; the folder's group is not taken where the
     // folder does not ask for it, for the results file will not have it
     // either. A volume that keeps no modes keeps the file as it was made.
-    if (like)
-        (void)SideFiles::GiveGroupAndMode(file.get(), results.st_gid, mode);
-    else
+    if (like) {
+        // The group, not the owner (-1 leaves it): the lock file is its
+        // maker's, who removes it.
+        struct stat group = results;
+        group.st_uid = uid_t(-1);
+        group.st_mode = mode;
+        (void)FilePlatform::CopyPermissions(file.get(), group);
+    } else {
         (void)FilePlatform::Fchmod(file.get(), mode);
+    }
     // The flock() before anything is written, so that nobody takes the
     // file over while it is written; a lock is held only with it. Between
     // the making and this moment another reader may have opened the new

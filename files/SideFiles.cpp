@@ -29,14 +29,6 @@ constexpr int kFreshFolderTries = 20;
                              + MacOSException::StandardMessage(function, error));
 }
 
-// Gives the open side file the permissions of like: first its owner and
-// group as far as permitted, then its bits, never writable by others.
-int copyPermissions(int fd, const struct stat &like)
-{
-    FilePlatform::Fchown(fd, like.st_uid, like.st_gid);
-    return GiveGroupAndMode(fd, like.st_gid, like.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IWOTH));
-}
-
 // Whether fd is a folder of the user's own with no permission outside widest.
 bool ownFolder(int fd, mode_t widest)
 {
@@ -67,18 +59,6 @@ int openOwn(int parent, const QString &name, mode_t widest)
 }
 
 } // namespace
-
-int GiveGroupAndMode(int fd, gid_t group, mode_t mode)
-{
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return -1;
-    if (now.st_gid != group && FilePlatform::Fchown(fd, uid_t(-1), group) == 0 && ::fstat(fd, &now) != 0)
-        return -1;
-    if (now.st_gid != group)
-        mode &= ~mode_t(S_IRWXG);
-    return FilePlatform::Fchmod(fd, mode);
-}
 
 QString NumberedName(const QString &file, const QString &label, int n, const QString &folder)
 {
@@ -121,7 +101,7 @@ Made WriteNew(const Folder &folder, const QString &file, const QString &label, c
     }
     if (!error)
         FileTypeCodes::SetTypeAndCreator(fd, typeCode, kCreatorCode);
-    if (!error && like && copyPermissions(fd, *like) != 0) {
+    if (!error && like && FilePlatform::CopyPermissions(fd, *like) != 0) {
         failedCall = QStringLiteral("fchmod");
         error = errno;
     }

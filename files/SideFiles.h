@@ -45,12 +45,6 @@ struct Made
     ino_t inode = 0;
 };
 
-// Gives the open file fd the group group, where the user may (a member of
-// it), and then the permission bits mode -- without the group's bits where
-// the file stays in another group, so that it is never readable by a group
-// it should not be. 0, or -1 with errno set.
-int GiveGroupAndMode(int fd, gid_t group, mode_t mode);
-
 // "<folder>/<base> (<label> n).<extension>" for file; an empty folder means
 // the file's own folder.
 QString NumberedName(const QString &file, const QString &label, int n, const QString &folder = QString());
