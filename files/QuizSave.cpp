@@ -172,8 +172,15 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
 void Quiz::SaveResults(ProgressHook *progress)
 {
     const SafeSave::Target *locked = nullptr;
-    if (!QuizResultsFile.isEmpty() && ResultsFileLocked() && mResultsFileLock->ResultsFile() == QuizResultsFile)
+    if (!QuizResultsFile.isEmpty() && ResultsFileLocked() && mResultsFileLock->ResultsFile() == QuizResultsFile) {
+        // Saved under the lock only while it is still had: its file may
+        // have gone from its name meanwhile, and another reader made a new
+        // lock. The save does not happen then; the caller keeps the
+        // attempt elsewhere.
+        if (!mResultsFileLock->Confirm())
+            throw RuntimeException(QStringLiteral("Quiz.SaveResults: ") + mResultsFileLock->ErrorText());
         locked = &mResultsFileLock->Target();
+    }
     save(*this, QuizResultsFile, resultsKind(), progress, locked);
 }
 

@@ -23,6 +23,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,13 +32,15 @@
 //
 // A new lock file is made with O_CREAT|O_EXCL: of readers making it at the
 // same moment exactly one succeeds, whatever carried the name before was left
-// alone (a link is not followed, a FIFO not opened). Its maker takes an
-// exclusive flock() on it at once and writes its content; it holds the
-// flock() until it has removed the file again. QLockFile does the same, so
-// that readers of both kinds exclude each other. Between the making and the
-// flock(), and between the flock() and the writing, the file is not yet
-// complete: that is why a file that names no process is taken over only
-// when it is a few seconds old.
+// alone (a link is not followed, a FIFO not opened). Its maker gives it its
+// group and mode, takes an exclusive flock() on it and writes its content;
+// it holds the flock() until it has removed the file again, and holds no
+// lock without it (where another reader has the new file's flock() first,
+// the maker removes the file and tries again; see create()). QLockFile does
+// the same, so that readers of both kinds exclude each other. Between the
+// making and the flock(), and between the flock() and the writing, the file
+// is not yet complete: that is why a file that names no process is taken
+// over only when it is a few seconds old.
 //
 // Taking over a stale lock file is the race to think of: two readers see the
 // same stale file; one removes it and makes its own; the other, a moment
@@ -54,6 +57,11 @@
 // a complete lock file over the stale one would need a second, temporary
 // name in the class's folder, which a reader killed at the wrong moment
 // leaves behind; the flock() makes it unnecessary.)
+//
+// A lock file held can still be removed by hand (by its owner, by root), and
+// the next reader then makes a new lock while this one holds the old file.
+// Confirm() looks before the save whether the file held is still the one at
+// the name.
 
 namespace {
 
@@ -185,6 +193,19 @@ bool sameFile(const struct stat &a, dev_t device, ino_t inode)
     return a.st_dev == device && a.st_ino == inode;
 }
 
+// Who owns a file, for a message: the user's name, or "user" and the
+// number where the computer has no name for it.
+QString userName(uid_t uid)
+{
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name
+        && *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("user %1").arg(qulonglong(uid));
+}
+
 // Whether the name in folder carries the file device and inode name.
 bool carries(int folder, const QString &path, dev_t device, ino_t inode)
 {
@@ -252,6 +273,7 @@ bool ResultsFileLock::Lock(int timeoutMs)
                                                 : QDeadlineTimer(std::chrono::milliseconds(timeoutMs)));
     for (;;) {
         m_error.clear();
+        m_busyWhy.clear();
         const Outcome outcome = tryOnce();
         m_busy = outcome == Outcome::Busy;
         if (!m_busy)
@@ -288,7 +310,8 @@ ResultsFileLock::Outcome ResultsFileLock::tryOnce()
         const Outcome made = create(folder);
         if (made != Outcome::Busy)
             return made;
-        // Something carries the name.
+        // Something carries the name (or did, until a look at this try's
+        // own new file kept it from its flock()).
         bool gone = false;
         const Outcome seen = examine(folder, &gone);
         if (!gone)
@@ -300,7 +323,9 @@ ResultsFileLock::Outcome ResultsFileLock::tryOnce()
 
 ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folder)
 {
-    const mode_t mode = lockMode(folder.get());
+    struct stat results;
+    const bool like = resultsFile(folder.get(), &results);
+    const mode_t mode = lockMode(like ? &results : nullptr);
     FilePlatform::Descriptor file(FilePlatform::OpenIn(
         folder.get(), m_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode));
     if (!file.valid()) {
@@ -308,17 +333,55 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
             return Outcome::Busy; // something carries the name: for tryOnce to look at
         return fail(QStringLiteral("open"), errno);
     }
-    // The flock() first, so that nobody takes the file over while it is
-    // written. One who is only looking at the new file this moment may hold
-    // it: the process number written next keeps that one off, and the
-    // flock() is taken after the writing then.
-    const bool held = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
     struct stat st;
     if (::fstat(file.get(), &st) != 0)
         return fail(QStringLiteral("fstat"), errno);
-    // The umask does not narrow it further: the class sees whose it is. A
-    // volume that keeps no modes keeps the file as it was made.
-    (void)::fchmod(file.get(), mode);
+    // The results file's group and bits, whatever the umask: the class sees
+    // whose it is, and a classmate of that group can open it to take it
+    // over when its reader was killed (a file left in its reader's own group
+    // would keep the class out). Where the group cannot be given, the group
+    // has no bits. Without a results file the file keeps the group the
+    // system gives a new file in the folder -- the folder's in a folder with
+    // the setgid bit, the user's own otherwise -- as the results file this
+    // reader's save makes will; the folder's group is not taken where the
+    // folder does not ask for it, for the results file will not have it
+    // either. A volume that keeps no modes keeps the file as it was made.
+    if (like) {
+        // The group, not the owner (-1 leaves it): the lock file is its
+        // maker's, who removes it.
+        struct stat group = results;
+        group.st_uid = uid_t(-1);
+        group.st_mode = mode;
+        (void)FilePlatform::CopyPermissions(file.get(), group);
+    } else {
+        (void)FilePlatform::Fchmod(file.get(), mode);
+    }
+    // The flock() before anything is written, so that nobody takes the
+    // file over while it is written; a lock is held only with it. Between
+    // the making and this moment another reader may have opened the new
+    // file to look at it, and hold its flock() while it does (a taker of
+    // stale locks does so, and QLockFile). Then this lock is not taken:
+    //  - holding it without the flock() would let a taker that finds it
+    //    stale (QLockFile does after its own stale time, ours after ten
+    //    minutes, or on a content it reads half-written) take it over
+    //    while this reader still saves under it;
+    //  - waiting for the look to end would wait on another user's process,
+    //    on the user-interface thread too;
+    //  - leaving the file for whoever looks would leave a file that names
+    //    this process, which runs: nobody, this reader's next try
+    //    included, takes that over before the stale time.
+    // So the file goes again. It is still empty and just made, which no
+    // taker removes (its maker may be writing it this moment), so its name
+    // carries it until it is removed here. The reader that looked then
+    // finds the name free, as this one's next round does, and of the two
+    // one makes the lock; the other finds it busy.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        FilePlatform::UnlinkIfCarries(folder.get(), m_path, st.st_dev, st.st_ino);
+        if (error != EWOULDBLOCK)
+            return fail(QStringLiteral("flock"), error); // a volume that takes no flock()
+        return Outcome::Busy;
+    }
     const QByteArray content = lockContent();
     if (FilePlatform::WriteAll(file.get(), content.constData(), content.size()) != content.size()) {
         const int error = errno;
@@ -326,8 +389,6 @@ ResultsFileLock::Outcome ResultsFileLock::create(FilePlatform::Descriptor &folde
             FilePlatform::UnlinkIn(folder.get(), m_path);
         return fail(QStringLiteral("write"), error);
     }
-    if (!held)
-        ::flock(file.get(), LOCK_EX | LOCK_NB);
     return hold(folder, file, st);
 }
 
@@ -366,9 +427,19 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
         }
         if (error == ELOOP)
             return refuse(QStringLiteral("a symbolic link carries its name"));
-        // One nobody may read cannot be told stale before its time.
-        if ((error == EACCES || error == EPERM) && !olderThanStaleTime(st))
-            return Outcome::Busy;
+        if (error == EACCES || error == EPERM) {
+            // Only its owner (or root) can remove it: the message says who.
+            const QString whose = QStringLiteral("The lock file %1 belongs to %2 and this user cannot open it")
+                                      .arg(m_path, userName(st.st_uid));
+            // One nobody may read cannot be told stale before its time.
+            if (!olderThanStaleTime(st)) {
+                m_busyWhy = whose + QLatin1Char('.');
+                return Outcome::Busy;
+            }
+            m_error = whose + QStringLiteral(" to take it over (%1).")
+                                  .arg(MacOSException::StandardMessage(QStringLiteral("open"), error));
+            return Outcome::Failed;
+        }
         return fail(QStringLiteral("open"), error);
     }
     struct stat opened;
@@ -418,15 +489,19 @@ ResultsFileLock::Outcome ResultsFileLock::refuse(const QString &reason)
     return Outcome::Failed;
 }
 
-mode_t ResultsFileLock::lockMode(int folder) const
+bool ResultsFileLock::resultsFile(int folder, struct stat *st) const
+{
+    const SafeSave::Target &target = m_resolution.target;
+    return target.exists && ::fstatat(folder, nameOf(target.path).constData(), st, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISREG(st->st_mode) && sameFile(*st, target.device, target.inode);
+}
+
+mode_t ResultsFileLock::lockMode(const struct stat *results)
 {
     // Never wider than the results file, and never writable by others.
     constexpr mode_t kWidest = 0664;
-    const SafeSave::Target &target = m_resolution.target;
-    struct stat st;
-    if (target.exists && ::fstatat(folder, nameOf(target.path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISREG(st.st_mode) && sameFile(st, target.device, target.inode))
-        return st.st_mode & kWidest;
+    if (results)
+        return results->st_mode & kWidest;
     return 0666 & ~FilePlatform::CurrentUmask() & kWidest;
 }
 
@@ -459,6 +534,34 @@ bool ResultsFileLock::takeFile()
         return false;
     }
     m_resolution.target = now.target;
+    return true;
+}
+
+bool ResultsFileLock::Confirm()
+{
+    if (!IsLocked())
+        return false;
+    if (carries(m_folder.get(), m_path, m_fileDevice, m_fileInode))
+        return true;
+    // The file held is no longer at the name; whatever is there now is
+    // another's, and Unlock() leaves it.
+    const SafeSave::Target before = m_resolution.target;
+    Unlock();
+    const QString lost = QStringLiteral("The lock of the results file was lost: its lock file %1 was removed or "
+                                        "replaced while this reader held it, and ")
+                             .arg(m_path);
+    if (!Lock(0)) {
+        m_error = lost + QStringLiteral("it cannot be taken again: ") + ErrorText();
+        m_busy = false;
+        return false;
+    }
+    // Another reader may have saved while the lock was not this one's.
+    const SafeSave::Target &now = m_resolution.target;
+    if (now.exists != before.exists || now.device != before.device || now.inode != before.inode) {
+        Unlock();
+        m_error = lost + QStringLiteral("the results file %1 has changed since.").arg(before.path);
+        return false;
+    }
     return true;
 }
 
@@ -498,9 +601,14 @@ QString ResultsFileLock::ErrorText() const
     if (!m_busy)
         return m_error;
     const qint64 seconds = m_busyFor.isValid() ? (m_busyFor.elapsed() + 500) / 1000 : 0;
+    QString text;
     if (seconds < 1)
-        return QStringLiteral("Another reader kept the results file busy for less than a second (%1).").arg(m_path);
-    return QStringLiteral("Another reader kept the results file busy for %1 %2 (%3).")
-        .arg(seconds)
-        .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"), m_path);
+        text = QStringLiteral("Another reader kept the results file busy for less than a second (%1).").arg(m_path);
+    else
+        text = QStringLiteral("Another reader kept the results file busy for %1 %2 (%3).")
+                   .arg(seconds)
+                   .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"), m_path);
+    if (!m_busyWhy.isEmpty())
+        text += QLatin1Char(' ') + m_busyWhy;
+    return text;
 }

@@ -37,10 +37,15 @@
 //  - it is older than kStaleMinutes, whoever made it.
 // Where the folder lets only a file's owner remove it (the sticky bit), a
 // stale lock file of another user's stays, and the flock() taken on it is
-// the lock.
+// the lock -- until that user removes it, and another reader makes a new
+// one: Confirm(), before the save, finds that.
 // The lock file gets the results file's permission bits, without write
 // permission for others (0666 less the umask where there is no results file
-// yet), whatever the umask, so that the class can see whose it is.
+// yet), whatever the umask, so that the class can see whose it is; and the
+// results file's group (without the group's bits where it cannot be given),
+// so that a classmate of that group can open it and take it over when its
+// reader was killed. A lock file this user cannot open is named in the
+// message with its owner, the one who can remove it.
 //
 // Lock(0) tries once and never waits: what the user-interface thread calls,
 // from a wait that runs the event loop between tries. One object is used on
@@ -70,13 +75,24 @@ public:
     // negative one: as long as it takes) -- never on the user-interface
     // thread. True when this object holds the lock now.
     bool Lock(int timeoutMs);
+    // Whether the lock held is still had, looked at before the save under
+    // it: the lock file held must still be the file at the lock's name. Its
+    // owner may have removed it -- another user's stale file held in place,
+    // or this reader's own, removed by hand -- and another reader then made
+    // a new lock. Then it is taken again, trying once, and kept only while
+    // the results file is still the one it had resolved (whatever was read
+    // under it is still what is replaced). True when this object holds the
+    // lock on the file at its name now; false, the lock released, with
+    // ErrorText() saying why, when it does not.
+    bool Confirm();
     // Releases the lock when this object holds it: its lock file goes.
     void Unlock();
     bool IsLocked() const;
     // Why the last Lock() failed, or an empty text: that another reader kept
     // the results file busy, and for how long this object (and the one it
-    // continued, ContinueWait) has found it busy; or why no lock can be made,
-    // with the system's reason.
+    // continued, ContinueWait) has found it busy (and whose the lock file is
+    // where this user cannot open it); or why no lock can be made, with the
+    // system's reason.
     QString ErrorText() const;
     // Whether the last Lock() failed because another holds the lock.
     bool Busy() const;
@@ -102,7 +118,10 @@ private:
     Outcome hold(FilePlatform::Descriptor &folder, FilePlatform::Descriptor &file, const struct stat &st);
     Outcome fail(const QString &call, int error);
     Outcome refuse(const QString &reason);
-    mode_t lockMode(int folder) const;
+    // The results file resolved, when its name in folder still carries it,
+    // a plain file: what a new lock file takes its group and bits from.
+    bool resultsFile(int folder, struct stat *st) const;
+    static mode_t lockMode(const struct stat *results);
     // Looks at the results file again once the lock is taken; false (and
     // the lock released) when the name now leads elsewhere.
     bool takeFile();
@@ -116,5 +135,6 @@ private:
     ino_t m_fileInode = 0;
     bool m_busy = false;
     QElapsedTimer m_busyFor;           // since the first try that found it busy
+    QString m_busyWhy;                 // what more the last try that found it busy can tell
     QString m_error;                   // why the last Lock() failed otherwise
 };

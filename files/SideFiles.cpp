@@ -29,22 +29,6 @@ constexpr int kFreshFolderTries = 20;
                              + MacOSException::StandardMessage(function, error));
 }
 
-// Gives the open side file the permissions of like: first its owner and
-// group as far as permitted, then its bits, without the group's where the
-// group could not be had and never writable by others.
-int copyPermissions(int fd, const struct stat &like)
-{
-    if (FilePlatform::Fchown(fd, like.st_uid, like.st_gid) != 0)
-        FilePlatform::Fchown(fd, uid_t(-1), like.st_gid);
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return -1;
-    mode_t mode = like.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IWOTH);
-    if (now.st_gid != like.st_gid)
-        mode &= ~mode_t(S_IRWXG);
-    return FilePlatform::Fchmod(fd, mode);
-}
-
 // Whether fd is a folder of the user's own with no permission outside widest.
 bool ownFolder(int fd, mode_t widest)
 {
@@ -117,7 +101,7 @@ Made WriteNew(const Folder &folder, const QString &file, const QString &label, c
     }
     if (!error)
         FileTypeCodes::SetTypeAndCreator(fd, typeCode, kCreatorCode);
-    if (!error && like && copyPermissions(fd, *like) != 0) {
+    if (!error && like && FilePlatform::CopyPermissions(fd, *like) != 0) {
         failedCall = QStringLiteral("fchmod");
         error = errno;
     }

@@ -131,7 +131,10 @@ public:
     // NilObjectException without a results file. The results file is resolved once, when the lock is
     // taken; SaveResults under the lock saves into that same file (and fails
     // when another file has taken its place) and first removes what earlier
-    // saves of it left behind. The quiz releases the lock when it goes.
+    // saves of it left behind. Before it saves, it looks that the lock is
+    // still had (ResultsFileLock::Confirm: its file may have been removed,
+    // and another reader made a new lock) and raises RuntimeException,
+    // saving nothing, when it is not. The quiz releases the lock when it goes.
     bool LockResultsFile(int timeoutMs);
     void UnlockResultsFile();
     bool ResultsFileLocked() const;

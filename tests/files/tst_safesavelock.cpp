@@ -6,8 +6,10 @@
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 #include "model/Quiz.h"
+#include "common/RuntimeException.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QIODevice>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -65,8 +70,19 @@ private Q_SLOTS:
     void readerKilledBeforeWritingItsNumber();
     void takerHoldsTheStaleFileUntilItIsGone();
     void staleLockIsTakenOverByOneReaderOnly();
+    void lockIsNeverHeldWithoutItsFlock_data();
+    void lockIsNeverHeldWithoutItsFlock();
     void busyLockSaysForHowLong();
     void staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs();
+    void lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails_data();
+    void lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails();
+
+    // A class that shares a group: a lock file its members can take over.
+    void lockFileGetsTheResultsFilesGroup_data();
+    void lockFileGetsTheResultsFilesGroup();
+    void lockOfAKilledReaderIsTakenOverByAClassmate();
+    void lockFileThisUserCannotOpenIsNamedWithItsOwner_data();
+    void lockFileThisUserCannotOpenIsNamedWithItsOwner();
 
     // The system's reason.
     void lockFailsWithTheSystemsReason_data();
@@ -179,6 +195,68 @@ const ChildProcess::Job kTwoReadersInTurn("two readers in turn", [](const QStrin
     return 0;
 });
 
+// Reader one of a results file args[0]: takes its lock and says so on
+// descriptor 3 ("locked", or why not); waits for a word on descriptor 4;
+// saves its student under the lock and says on descriptor 3 how that went:
+// "saved, the lock held again by this reader" (the lock file at the name is
+// its own, naming it, and its flock() held), or "not saved: " and why.
+const ChildProcess::Job kSaveWhenTold("save when told", [](const QStringList &args) {
+    const auto say = [](const QString &text) {
+        const QByteArray line = text.toUtf8() + '\n';
+        return ::write(3, line.constData(), size_t(line.size())) == line.size();
+    };
+    Quiz quiz;
+    quiz.name = QStringLiteral("Reader one's quiz");
+    quiz.AddStudent()->Name = QStringLiteral("Reader one's student");
+    quiz.QuizResultsFile = args.at(0);
+    if (!quiz.LockResultsFile(0))
+        return say(QStringLiteral("not locked: ") + quiz.ResultsFileLockError()) ? 1 : 4;
+    char go = 0;
+    if (!say(QStringLiteral("locked")) || ::read(4, &go, 1) != 1)
+        return 4;
+    try {
+        quiz.SaveResults(nullptr);
+    } catch (const RuntimeException &e) {
+        return say(QStringLiteral("not saved: ") + e.Message()) ? 2 : 4;
+    }
+    const QString lockFile = quiz.ResultsLock()->LockFile();
+    QFile file(lockFile);
+    const bool names = file.open(QIODevice::ReadOnly) && file.readLine().trimmed() == QByteArray::number(::getpid());
+    const bool flocked = file.isOpen() && ::flock(file.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!quiz.ResultsFileLocked() || !names || !flocked)
+        return say(QStringLiteral("saved, without holding the lock file at its name")) ? 5 : 4;
+    return say(QStringLiteral("saved, the lock held again by this reader")) ? 0 : 4;
+});
+
+// A line a child writes to fd, without its line end; waits at most
+// timeoutMs for it. Empty when none came.
+QString readLineFrom(int fd, int timeoutMs)
+{
+    QByteArray line;
+    QDeadlineTimer deadline(timeoutMs);
+    char c = 0;
+    while (!deadline.hasExpired()) {
+        struct pollfd ready = {fd, POLLIN, 0};
+        if (::poll(&ready, 1, int(std::max<qint64>(deadline.remainingTime(), 1))) <= 0)
+            continue;
+        if (::read(fd, &c, 1) != 1 || c == '\n')
+            break;
+        line += c;
+    }
+    return QString::fromUtf8(line);
+}
+
+// Whether a flock() is held on the file at path, by whoever holds one.
+bool flockedAt(const QString &path, struct stat *st)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, st) != 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 // What a lock file of QLockFile's holds.
 QByteArray lockContent(qint64 pid, const QString &executable, const QString &host, const QByteArray &machine = {},
                        const QByteArray &boot = {})
@@ -225,6 +303,37 @@ QStringList lockFilesIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.lock")},
                                   QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+// A group that the class shares: its members are the other user, as a
+// member besides its own group, and root; no file of the system is in it.
+constexpr gid_t kClassGroup = 4242;
+
+// A class folder of root's in group, with mode (0770: the group's alone,
+// without the setgid bit), in parent, which the other user may pass
+// through. Its path, or an empty one when it could not be made.
+QString makeClassFolder(const QString &parent, const QString &name, gid_t group, mode_t mode)
+{
+    const QString folder = QDir(parent).filePath(name);
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::chmod(QFile::encodeName(parent).constData(), 0755) != 0 || !QDir().mkpath(folder)
+        || ::chown(encoded.constData(), 0, group) != 0 || ::chmod(encoded.constData(), mode) != 0)
+        return QString();
+    return folder;
+}
+
+// The umask of the process while the object lives: what a child started
+// meanwhile inherits.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    mode_t m_previous;
+};
 
 // A small volume in memory (tmpfs), mounted at a folder for the life of the
 // object; only root may mount one.
@@ -804,6 +913,73 @@ void tst_SafeSaveLock::staleLockIsTakenOverByOneReaderOnly()
     }
 }
 
+void tst_SafeSaveLock::lockIsNeverHeldWithoutItsFlock_data()
+{
+    QTest::addColumn<bool>("everyFile"); // the other reader looks at every lock file made, else at the first
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a look at the first lock file made") << false << true;
+    QTest::newRow("a look at every lock file made") << true << false;
+}
+
+void tst_SafeSaveLock::lockIsNeverHeldWithoutItsFlock()
+{
+    QFETCH(bool, everyFile);
+    QFETCH(bool, taken);
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    const QByteArray lockName = QFile::encodeName(lockFile);
+
+    // Another reader opens the new lock file between its making and its
+    // flock() -- while it is given its mode -- and holds the flock() while
+    // it looks at it, as a taker of stale locks does.
+    QList<int> looks;
+    QSet<ino_t> looked;
+    ResultsFileLock lock(results);
+    bool got = false;
+    {
+        const FilePlatform::ScopedCallWatch watch([&](FilePlatform::Call call) {
+            if (call != FilePlatform::Call::Chmod || (!everyFile && !looks.isEmpty()))
+                return;
+            const int fd = ::open(lockName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st;
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                looks << fd;
+                looked << st.st_ino;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        });
+        got = lock.Lock(0);
+    }
+    // The moment was reached: the other reader held the new file's flock()
+    // before the lock could take it.
+    QVERIFY(!looks.isEmpty());
+    QCOMPARE(got, taken);
+    QCOMPARE(lock.IsLocked(), taken);
+    QCOMPARE(lock.Busy(), !taken);
+    for (const int fd : std::as_const(looks))
+        ::close(fd);
+
+    if (taken) {
+        // Held on a file of its own, made afterwards, whose flock() it has:
+        // nobody else can take it, now that the other reader has let go.
+        const int fd = ::open(lockName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        struct stat st;
+        QCOMPARE(::fstat(fd, &st), 0);
+        const bool flocked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        QVERIFY(flocked);
+        QVERIFY(!looked.contains(st.st_ino));
+        ResultsFileLock other(results);
+        QVERIFY(!other.Lock(0));
+        QVERIFY(other.Busy());
+        lock.Unlock();
+    }
+    // No lock file is left behind, of those it made and could not hold.
+    QVERIFY(lockFilesIn(m_dir->path()).isEmpty());
+}
+
 void tst_SafeSaveLock::busyLockSaysForHowLong()
 {
     const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
@@ -873,6 +1049,246 @@ void tst_SafeSaveLock::staleLockOfAnotherUserInAStickyFolderIsHeldWhereItIs()
     QVERIFY(now.open(QIODevice::ReadOnly));
     QCOMPARE(now.readAll(), stale);
     QCOMPARE(QFileInfo(lockFile).ownerId(), ::getuid());
+}
+
+// --- A class that shares a group
+
+void tst_SafeSaveLock::lockFileGetsTheResultsFilesGroup_data()
+{
+    QTest::addColumn<QString>("reader");   // "root", or "nobody" with the class's group or without
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("resultsMode");
+    QTest::addColumn<bool>("classGroup");  // the lock file's group is the results file's (else the reader's own)
+    QTest::addColumn<int>("lockMode");
+    QTest::newRow("a classmate, in the group besides its own") << "member" << 0770 << 0660 << true << 0660;
+    QTest::newRow("a classmate, a results file the group reads") << "member" << 0770 << 0640 << true << 0640;
+    QTest::newRow("root") << "root" << 0770 << 0660 << true << 0660;
+    // Kept out of a group it is not in, the file gives that group nothing.
+    QTest::newRow("a reader outside the group") << "outsider" << 0777 << 0660 << false << 0600;
+}
+
+void tst_SafeSaveLock::lockFileGetsTheResultsFilesGroup()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, folderMode);
+    QFETCH(int, resultsMode);
+    QFETCH(bool, classGroup);
+    QFETCH(int, lockMode);
+    OtherUser::Ids nobody;
+    READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    const QString folder = makeClassFolder(m_dir->path(), QStringLiteral("class"), kClassGroup, mode_t(folderMode));
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    QVERIFY(writeFile(results, "the class's results"));
+    QCOMPARE(::chown(QFile::encodeName(results).constData(), 0, kClassGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(results).constData(), mode_t(resultsMode)), 0);
+
+    // A reader whose umask lets nobody else in, killed while it holds the
+    // lock: what it leaves is what the class finds.
+    ChildProcess::Options as;
+    if (reader != u"root")
+        as.asUser = nobody;
+    if (reader == u"member")
+        as.groups = {kClassGroup};
+    const ScopedUmask mask(077);
+    const ChildProcess::Outcome left = ChildProcess::Run(kLockAndEnd, {results}, as);
+    QVERIFY2(left.Succeeded(), qPrintable(left.Describe()));
+
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(results + QStringLiteral(".lock")).constData(), &st), 0);
+    QCOMPARE(st.st_uid, reader == u"root" ? uid_t(0) : nobody.uid);
+    QCOMPARE(st.st_gid, classGroup ? kClassGroup : reader == u"root" ? gid_t(0) : nobody.gid);
+    QCOMPARE(int(st.st_mode & 07777), lockMode);
+}
+
+void tst_SafeSaveLock::lockOfAKilledReaderIsTakenOverByAClassmate()
+{
+    // The class's folder is its group's alone; the results file and the
+    // lock files are the group's to read. A reader of root's, whose own
+    // group is not the class's, is killed while it holds the lock; a
+    // classmate, the other user in the class's group besides its own, ends
+    // the quiz next.
+    OtherUser::Ids nobody;
+    READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    const QString folder = makeClassFolder(m_dir->path(), QStringLiteral("class"), kClassGroup, 0770);
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(results, "the class's results"));
+    QCOMPARE(::chown(QFile::encodeName(results).constData(), 0, kClassGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(results).constData(), 0640), 0);
+    {
+        const ScopedUmask mask(077);
+        const ChildProcess::Outcome killed = ChildProcess::Run(kLockAndEnd, {results});
+        QVERIFY2(killed.Succeeded(), qPrintable(killed.Describe()));
+    }
+    struct stat left;
+    QCOMPARE(::lstat(QFile::encodeName(lockFile).constData(), &left), 0);
+    QCOMPARE(left.st_uid, uid_t(0));
+
+    // Its reader has ended: the classmate takes it over at once, and its
+    // own lock file is then at the name.
+    const ChildProcess::Outcome classmate =
+        ChildProcess::Run(kTryLock, {results}, {.asUser = nobody, .groups = {kClassGroup}});
+    QVERIFY2(classmate.Succeeded(), qPrintable(classmate.Describe()));
+    struct stat now;
+    QCOMPARE(::lstat(QFile::encodeName(lockFile).constData(), &now), -1);
+    QCOMPARE(errno, ENOENT); // released when the classmate's reader ended
+}
+
+void tst_SafeSaveLock::lockFileThisUserCannotOpenIsNamedWithItsOwner_data()
+{
+    QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<QString>("ownerName");
+    QTest::addColumn<int>("ageMinutes");
+    QTest::addColumn<bool>("busy"); // else it cannot be made
+    QTest::newRow("root's, just made") << uid_t(0) << "root" << 0 << true;
+    QTest::newRow("root's, older than the stale time") << uid_t(0) << "root" << ResultsFileLock::kStaleMinutes + 1
+                                                       << false;
+    // A user the computer has no name for is named by its number.
+    QTest::newRow("of a user without a name") << uid_t(4343) << "user 4343" << 0 << true;
+}
+
+void tst_SafeSaveLock::lockFileThisUserCannotOpenIsNamedWithItsOwner()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(QString, ownerName);
+    QFETCH(int, ageMinutes);
+    QFETCH(bool, busy);
+    OtherUser::Ids nobody;
+    READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    if (ownerName.startsWith(u"user ") && ::getpwuid(owner))
+        QSKIP("this computer has a name for the user number the case needs without one");
+    const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(lockFile, lockContent(kNoProcess, thisExecutable(), QSysInfo::machineHostName())));
+    QCOMPARE(::chown(QFile::encodeName(lockFile).constData(), owner, 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
+    QVERIFY(age(lockFile, ageMinutes * 60));
+
+    const ChildProcess::Outcome tried = ChildProcess::Run(kTryLock, {results}, {.asUser = nobody});
+    QVERIFY2(tried.ExitCode() == (busy ? 2 : 1), qPrintable(tried.Describe()));
+    const QString named = QStringLiteral("The lock file %1 belongs to %2 and this user cannot open it").arg(lockFile, ownerName);
+    QVERIFY2(tried.output.contains(named), qPrintable(tried.output));
+    if (busy)
+        QVERIFY2(tried.output.startsWith(QStringLiteral("Another reader kept the results file busy")), qPrintable(tried.output));
+    QFile now(lockFile);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(QFileInfo(lockFile).ownerId(), owner);
+}
+
+void tst_SafeSaveLock::lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails_data()
+{
+    QTest::addColumn<bool>("heldInPlace"); // a stale lock file of root's, in a sticky folder; else the reader's own
+    QTest::addColumn<QString>("meanwhile"); // what another reader does once the lock file has gone
+    QTest::addColumn<QString>("outcome");   // what reader one says after its save
+    const QString busy = QStringLiteral("not saved: Quiz.SaveResults: The lock of the results file was lost: its "
+                                        "lock file %1 was removed or replaced while this reader held it, and it "
+                                        "cannot be taken again: Another reader kept the results file busy");
+    const QString changed = QStringLiteral("not saved: Quiz.SaveResults: The lock of the results file was lost: its "
+                                           "lock file %1 was removed or replaced while this reader held it, and the "
+                                           "results file %2 has changed since.");
+    const QString again = QStringLiteral("saved, the lock held again by this reader");
+    for (const bool inPlace : {true, false}) {
+        const char *whose = inPlace ? "a stale lock file held in place" : "its own lock file";
+        QTest::addRow("%s; another reader holds the new lock", whose) << inPlace << "holds" << busy;
+        QTest::addRow("%s; another reader held it and let go", whose) << inPlace << "let go" << again;
+        QTest::addRow("%s; another reader saved under it", whose) << inPlace << "saved" << changed;
+    }
+}
+
+void tst_SafeSaveLock::lockFileGoneBeforeTheSaveIsTakenAgainOrTheSaveFails()
+{
+    // Reader one holds the lock; its lock file goes from the name (a killed
+    // reader's stale file, which reader one could only hold in place, is
+    // removed by its owner; or a teacher removes reader one's own); reader
+    // two makes a new lock. Reader one, about to save, must find so: it
+    // takes the lock again when it can and nothing changed meanwhile, else
+    // it does not save -- never two readers saving under one lock.
+    QFETCH(bool, heldInPlace);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, outcome);
+    OtherUser::Ids student;
+    if (heldInPlace)
+        READER_SKIP_WITHOUT_OTHER_USER(student);
+    const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+    QVERIFY(!folder.isEmpty());
+    const QString results = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(results, QByteArray("the class's results")));
+    ChildProcess::Options options;
+    if (heldInPlace) {
+        QVERIFY(OtherUser::Give(results, student));
+        options.asUser = student;
+        QVERIFY(writeFile(lockFile, lockContent(kNoProcess, thisExecutable(), QSysInfo::machineHostName(),
+                                                QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId())));
+        QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0644), 0);
+    }
+
+    int toTest[2];
+    int toReader[2];
+    QCOMPARE(::pipe2(toTest, O_CLOEXEC), 0);
+    QCOMPARE(::pipe2(toReader, O_CLOEXEC), 0);
+    options.descriptors = {toTest[1], toReader[0]};
+    const pid_t readerOne = ChildProcess::Start(kSaveWhenTold, {results}, options);
+    ::close(toTest[1]);
+    ::close(toReader[0]);
+    QVERIFY(readerOne > 0);
+    // Reader one is killed if the case ends before it has.
+    pid_t running = readerOne;
+    const auto finish = qScopeGuard([&] {
+        ::close(toTest[0]);
+        ::close(toReader[1]);
+        if (running > 0)
+            ChildProcess::WaitForAll({running}, 0, nullptr);
+    });
+    QCOMPARE(readLineFrom(toTest[0], 30000), QStringLiteral("locked"));
+
+    // The moment: reader one holds the lock file at the name, the stale one
+    // of root's where it was, by its flock().
+    struct stat held;
+    QVERIFY(flockedAt(lockFile, &held));
+    QCOMPARE(held.st_uid, heldInPlace ? uid_t(0) : ::geteuid());
+    // It goes, and reader two makes a new lock while reader one still
+    // holds the old file.
+    QVERIFY(QFile::remove(lockFile));
+    ResultsFileLock readerTwo(results);
+    QVERIFY2(readerTwo.Lock(0), qPrintable(readerTwo.ErrorText()));
+    struct stat made;
+    QVERIFY(flockedAt(lockFile, &made));
+    QVERIFY(made.st_ino != held.st_ino);
+    QByteArray expected = outcome.startsWith(u"saved") ? QByteArray() : QByteArray("the class's results");
+    if (meanwhile == u"saved") {
+        expected = "reader two's save";
+        SafeSave::Replace(readerTwo.Target().path, [&](QIODevice &out) { out.write(expected); });
+    }
+    if (meanwhile != u"holds")
+        readerTwo.Unlock();
+
+    QCOMPARE(::write(toReader[1], "g", 1), ssize_t(1));
+    const QString said = readLineFrom(toTest[0], 30000);
+    QVERIFY2(said.startsWith(QString(outcome).replace(QStringLiteral("%1"), lockFile).replace(QStringLiteral("%2"), results)), qPrintable(said));
+    QString stuck;
+    const int status = ChildProcess::WaitForAll({readerOne}, 30000, &stuck).first();
+    running = -1;
+    QVERIFY2(stuck.isEmpty() && WIFEXITED(status), qPrintable(stuck + ChildProcess::DescribeStatus(status)));
+    QFile now(results);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    if (expected.isEmpty())
+        QVERIFY(now.readAll().startsWith("\x14gladeOwl2ResultsFile"));
+    else
+        QCOMPARE(now.readAll(), expected);
+    if (meanwhile == u"holds") {
+        // Reader two's lock is untouched: its file at the name, held.
+        QVERIFY(readerTwo.IsLocked());
+        struct stat still;
+        QVERIFY(flockedAt(lockFile, &still));
+        QCOMPARE(still.st_ino, made.st_ino);
+    } else {
+        QVERIFY(lockFilesIn(folder).isEmpty());
+    }
 }
 
 void tst_SafeSaveLock::lockFailsWithTheSystemsReason_data()

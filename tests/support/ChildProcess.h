@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -93,8 +94,9 @@ extern char **environ;
 // those handed to it in Options::descriptors (as 3, 4, ...; pipes to talk
 // over, as SaveKiller.h does). A child makes the application object the test's main makes (QApplication
 // on the test's platform, offscreen under ctest, or QCoreApplication) before
-// its job runs. It runs as the user given in Options::asUser, which it
-// becomes before any Qt object exists, and dies with the thread that started
+// its job runs. It runs as the user given in Options::asUser, a member of
+// its own group and of Options::groups, which it becomes before any Qt
+// object exists, and dies with the thread that started
 // it (the kernel sends it SIGKILL): start children from the test's own
 // thread.
 namespace ChildProcess {
@@ -198,8 +200,8 @@ inline const Job kTestCase("test case", [](const QStringList &args) {
 
 // For the test mains (TestMain.h), first thing in main. Whether the command
 // line asks for a child's job. When it does, the child becomes the user it
-// was told to (setgroups, setgid, setuid, each checked; no way back to
-// root), asks the kernel to kill it when the test process ends, and leaves
+// was told to, with the groups it was told to (setgroups, setgid, setuid,
+// each checked; no way back to root), asks the kernel to kill it when the test process ends, and leaves
 // argc at 1: the application object it makes next sees none of the job's
 // arguments. A child that cannot do so exits at once (125 and 124).
 inline bool EnterChildMode(int &argc, char **argv)
@@ -207,11 +209,15 @@ inline bool EnterChildMode(int &argc, char **argv)
     Detail::ChildModeKnown() = true;
     if (argc < 2 || std::strcmp(argv[1], Detail::kChildFlag) != 0)
         return false;
-    // --reader-child JOB --parent PID [--as-user UID:GID] -- ARGS...
+    // --reader-child JOB --parent PID [--as-user UID:GID[,GID...]] -- ARGS...
     Detail::Invocation invocation;
     long parent = -1;
     long uid = -1;
     long gid = -1;
+    // The user's own group first, then the others it is a member of.
+    constexpr int kMostGroups = 16;
+    gid_t groups[kMostGroups];
+    int groupCount = 0;
     int at = 2;
     if (at < argc)
         invocation.job = argv[at++];
@@ -221,9 +227,18 @@ inline bool EnterChildMode(int &argc, char **argv)
         } else if (std::strcmp(argv[at], "--as-user") == 0 && at + 1 < argc) {
             char *end = nullptr;
             uid = std::strtol(argv[++at], &end, 10);
-            gid = end && *end == ':' ? std::strtol(end + 1, nullptr, 10) : -1;
+            gid = end && *end == ':' ? std::strtol(end + 1, &end, 10) : -1;
             if (uid < 0 || gid < 0)
-                Detail::Refuse("--as-user takes UID:GID", 125);
+                Detail::Refuse("--as-user takes UID:GID[,GID...]", 125);
+            groups[groupCount++] = gid_t(gid);
+            while (*end == ',' && groupCount < kMostGroups) {
+                const long other = std::strtol(end + 1, &end, 10);
+                if (other < 0)
+                    Detail::Refuse("--as-user takes UID:GID[,GID...]", 125);
+                groups[groupCount++] = gid_t(other);
+            }
+            if (*end != '\0')
+                Detail::Refuse("--as-user takes UID:GID[,GID...]", 125);
         } else {
             Detail::Refuse("unknown option", 125);
         }
@@ -233,11 +248,16 @@ inline bool EnterChildMode(int &argc, char **argv)
 
     if (uid >= 0) {
         const gid_t group = gid_t(gid);
-        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(uid_t(uid)) != 0)
+        if (::setgroups(size_t(groupCount), groups) != 0 || ::setgid(group) != 0 || ::setuid(uid_t(uid)) != 0)
             Detail::Refuse("cannot become the user asked for", 125);
-        gid_t groups[2];
+        // The kernel keeps them in an order of its own.
+        gid_t now[kMostGroups + 1];
+        const int nowCount = ::getgroups(kMostGroups + 1, now);
+        bool same = nowCount == groupCount;
+        for (int i = 0; same && i < groupCount; ++i)
+            same = std::find(now, now + nowCount, groups[i]) != now + nowCount;
         if (::getuid() != uid_t(uid) || ::geteuid() != uid_t(uid) || ::getgid() != group || ::getegid() != group
-            || ::getgroups(2, groups) != 1 || groups[0] != group || (uid != 0 && ::setuid(0) == 0))
+            || !same || (uid != 0 && ::setuid(0) == 0))
             Detail::Refuse("the user asked for did not take", 125);
     }
     // After the change of user, which clears it.
@@ -283,6 +303,9 @@ struct Options
 {
     // The user the child runs as (the test must run as root).
     std::optional<OtherUser::Ids> asUser;
+    // Groups that user is a member of besides its own (at most 15), as a
+    // class's shared group is.
+    QList<gid_t> groups;
     // Descriptors handed to the child, where it finds them as 3, 4, ... in
     // this order; no other descriptor of the test reaches it.
     QList<int> descriptors;
@@ -311,9 +334,11 @@ inline pid_t Start(const Job &job, const QStringList &args = {}, const Options &
                             QByteArray(job.Name()), QByteArrayLiteral("--parent"),
                             QByteArray::number(qlonglong(::getpid()))};
     if (options.asUser) {
-        words << QByteArrayLiteral("--as-user")
-              << QByteArray::number(qulonglong(options.asUser->uid)) + ':'
-                + QByteArray::number(qulonglong(options.asUser->gid));
+        QByteArray ids = QByteArray::number(qulonglong(options.asUser->uid)) + ':'
+                         + QByteArray::number(qulonglong(options.asUser->gid));
+        for (const gid_t group : options.groups)
+            ids += ',' + QByteArray::number(qulonglong(group));
+        words << QByteArrayLiteral("--as-user") << ids;
     }
     words << QByteArrayLiteral("--");
     for (const QString &arg : args)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,12 +42,16 @@ const ChildProcess::Job kDescriptors("descriptors", [](const QStringList &) {
     return ::write(3, open.constData(), size_t(open.size())) == open.size() ? 0 : 1;
 });
 
-// Says who it runs as, and fails when it could become root again.
+// Says who it runs as, with its groups, and fails when it could become root
+// again.
 const ChildProcess::Job kWho("who", [](const QStringList &) {
-    gid_t groups[4];
-    const int count = ::getgroups(4, groups);
-    std::printf("uid %u euid %u gid %u egid %u groups %d\n", unsigned(::getuid()), unsigned(::geteuid()),
-                unsigned(::getgid()), unsigned(::getegid()), count);
+    gid_t groups[32];
+    const int count = ::getgroups(32, groups);
+    std::printf("uid %u euid %u gid %u egid %u groups", unsigned(::getuid()), unsigned(::geteuid()),
+                unsigned(::getgid()), unsigned(::getegid()));
+    for (int i = 0; i < count; ++i)
+        std::printf(" %u", unsigned(groups[i]));
+    std::printf("\n");
     return ::geteuid() != 0 && ::setuid(0) == 0 ? 1 : 0;
 });
 
@@ -99,6 +105,7 @@ private Q_SLOTS:
     void argumentsReachTheJob();
     void onlyHandedDescriptorsReachTheChild();
     void failuresAreReported();
+    void runsAsTheOtherUser_data();
     void runsAsTheOtherUser();
     void caseRunsAgainAsTheOtherUser_data();
     void caseRunsAgainAsTheOtherUser();
@@ -164,15 +171,29 @@ void tst_ChildProcess::failuresAreReported()
     QVERIFY2(threw.output.contains(QStringLiteral("the job gave up")), qPrintable(threw.Describe()));
 }
 
+void tst_ChildProcess::runsAsTheOtherUser_data()
+{
+    QTest::addColumn<QList<gid_t>>("groups"); // besides the user's own
+    QTest::newRow("its own group alone") << QList<gid_t>{};
+    QTest::newRow("and a class's group") << QList<gid_t>{4242};
+    QTest::newRow("and two more groups") << QList<gid_t>{4242, 4343};
+}
+
 void tst_ChildProcess::runsAsTheOtherUser()
 {
+    QFETCH(QList<gid_t>, groups);
     OtherUser::Ids nobody;
     READER_SKIP_WITHOUT_OTHER_USER(nobody);
-    const ChildProcess::Outcome outcome = ChildProcess::Run(kWho, {}, {.asUser = nobody});
+    const ChildProcess::Outcome outcome = ChildProcess::Run(kWho, {}, {.asUser = nobody, .groups = groups});
     QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Describe()));
-    QCOMPARE(outcome.output.trimmed(), QStringLiteral("uid %1 euid %1 gid %2 egid %2 groups 1")
-                                           .arg(nobody.uid)
-                                           .arg(nobody.gid));
+    // Its groups in the kernel's order.
+    QList<gid_t> all = groups;
+    all << nobody.gid;
+    std::sort(all.begin(), all.end());
+    QString expected = QStringLiteral("uid %1 euid %1 gid %2 egid %2 groups").arg(nobody.uid).arg(nobody.gid);
+    for (const gid_t group : std::as_const(all))
+        expected += QStringLiteral(" %1").arg(group);
+    QCOMPARE(outcome.output.trimmed(), expected);
 }
 
 void tst_ChildProcess::caseRunsAgainAsTheOtherUser_data()
