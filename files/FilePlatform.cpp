@@ -328,7 +328,9 @@ int ReadAll(int fd, QByteArray *bytes, qint64 limit)
             room = std::min(room, limit);
         if (size == room)
             break;
-        if (bytes->size() < room)
+        if (bytes->isNull())
+            *bytes = QByteArray(room, Qt::Uninitialized); // exactly that much
+        else if (bytes->size() < room)
             bytes->resize(room);
         const ssize_t got = ::pread(fd, bytes->data() + size, size_t(room - size), off_t(size));
         if (got < 0 && errno == EINTR)
