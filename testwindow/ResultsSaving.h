@@ -27,15 +27,17 @@ class SmartStream;
 // reader, cannot be read, is larger than any results file is, holds another
 // quiz or is damaged, when the merge or the save raises anything at all (a
 // failure to get memory included), or when the save fails, the file is left
-// exactly as it is and the attempt alone goes into a
-// new results file, "<name> (recovered N).<extension>" with the first free N
-// from 1: beside the results file, in the folder its lock resolved (made
-// through that folder's descriptor, never through the path as given); where
-// that folder takes no file or its path was refused (a link another user
-// planted in it), into the user's own folder "Recovered results"; and where
-// that takes none either, into a folder of the user's alone in the system's
-// temporary folder, "gladeOwl Reader recovered results <user id>" (0700,
-// checked to be the user's; another name where someone else took that one).
+// exactly as it is and the attempt alone goes into a new results file,
+// "<name> (recovered N).<extension>" with the first free N from 1: beside
+// the results file, in the folder its lock resolved (made through that
+// folder's descriptor, never through the path as given); where that folder
+// takes no file or its path was refused (a link another user planted in
+// it), into the user's own folder "Recovered results" (the user's alone:
+// narrowed to 0700 where it was wider, passed over where anything else
+// carries its name); and where that takes none either, into a folder of the
+// user's alone in the system's temporary folder, "gladeOwl Reader recovered
+// results <user id>" (0700, checked to be the user's; another name where
+// someone else took that one).
 // The student is told where it went, and why: what was wrong with the
 // results file (too large, another quiz's and what differs, not a results
 // file, damaged and where), the lock's own reason for a lock that stayed
