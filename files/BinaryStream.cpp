@@ -69,7 +69,12 @@ std::unique_ptr<BinaryStream> BinaryStream::FromBytes(const QByteArray &bytes)
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadWrite);
-    return std::make_unique<BinaryStream>(std::move(buffer));
+    auto stream = std::make_unique<BinaryStream>(std::move(buffer));
+    // Reads are served from the bytes themselves, shared, not copied block
+    // by block out of the buffer; the first write lets them go.
+    stream->m_read = bytes;
+    stream->m_readStart = 0;
+    return stream;
 }
 
 void BinaryStream::requireOpen() const

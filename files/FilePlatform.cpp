@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -315,20 +316,40 @@ qint64 WriteAll(int fd, const char *data, qint64 size)
 int ReadAll(int fd, QByteArray *bytes, qint64 limit)
 {
     bytes->clear();
-    char buffer[64 * 1024];
+    // Straight into the array, sized from the file's length and one byte
+    // more, so that its end is seen without growing it: a large file is
+    // neither copied through a buffer nor moved as the array grows. A file
+    // that grows meanwhile makes the array grow (doubling).
+    struct stat st;
+    const qint64 length = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+    qint64 room = std::max<qint64>(length + 1, 64 * 1024);
+    qint64 size = 0;
     for (;;) {
-        const qint64 room = limit < 0 ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, limit - bytes->size());
-        if (room <= 0)
-            return 0;
-        const ssize_t got = ::pread(fd, buffer, size_t(room), off_t(bytes->size()));
+        if (limit >= 0)
+            room = std::min(room, limit);
+        if (size == room)
+            break;
+        if (bytes->isNull())
+            *bytes = QByteArray(room, Qt::Uninitialized); // exactly that much
+        else if (bytes->size() < room)
+            bytes->resize(room);
+        const ssize_t got = ::pread(fd, bytes->data() + size, size_t(room - size), off_t(size));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            const int error = errno;
+            bytes->clear();
+            errno = error;
             return -1;
+        }
         if (got == 0)
-            return 0;
-        bytes->append(buffer, got);
+            break;
+        size += got;
+        if (size == room)
+            room *= 2;
     }
+    bytes->resize(size);
+    return 0;
 }
 
 int Fsync(int fd)

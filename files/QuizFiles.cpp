@@ -8,7 +8,6 @@
 #include "files/AppendDialog.h"
 #include "files/AttachmentPackets.h"
 #include "files/BSpacket.h"
-#include "files/BinaryStream.h"
 #include "files/FileHeaders.h"
 #include "files/GeneralFiles.h"
 #include "files/PacketLists.h"
@@ -49,25 +48,6 @@ QString choiceText(QByteArray bytes)
 {
     bytes.replace('\0', QByteArray());
     return text(bytes);
-}
-
-bool isRosterCode(qint32 code)
-{
-    return (code >= 36 && code <= 40) || code == 56 || code == 57 || (code >= 70 && code <= 77);
-}
-
-// Plain choices (108 to 158), long choices (300 to 325), styled choices (326
-// to 351).
-bool isChoiceCode(qint32 code)
-{
-    return (code >= 108 && code <= 158) || (code >= 300 && code <= 351);
-}
-
-// The question packets other than the question start, the styled question
-// and the choices.
-bool isQuestionCode(qint32 code)
-{
-    return code == 107 || (code >= 159 && code <= 192 && code != 168 && code != 169 && code != 175);
 }
 
 // The version of this program as the files record it: major times 256 plus
@@ -358,16 +338,10 @@ void Quiz::OpenResults(ProgressHook *progress)
 bool Quiz::AppendFile(const QString &file, ProgressHook *progress, AppendDialog *dialog)
 {
     std::unique_ptr<SmartBS> f = General::OpenFileStream(file);
-    return appendStream(f.get(), progress, dialog);
+    return AppendStream(f.get(), progress, dialog);
 }
 
-bool Quiz::AppendFileContent(const QByteArray &content, ProgressHook *progress, AppendDialog *dialog)
-{
-    SmartBS f(BinaryStream::FromBytes(content));
-    return appendStream(&f, progress, dialog);
-}
-
-bool Quiz::appendStream(SmartBS *f, ProgressHook *progress, AppendDialog *dialog)
+bool Quiz::AppendStream(SmartStream *f, ProgressHook *progress, AppendDialog *dialog)
 {
     if (progress)
         progress->SetMaximum(1000);
@@ -486,8 +460,8 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
     const qint32 code = p.code;
     try {
         // Name and author: compared in a merge, ignored when a quiz is added.
-        if (code == 0 || code == 1) {
-            QString &field = code == 0 ? name : author;
+        if (code == PacketCodes::kQuizName || code == PacketCodes::kQuizAuthor) {
+            QString &field = code == PacketCodes::kQuizName ? name : author;
             if (resultsAppend) {
                 if (!Values::TextEqual(text(p.bString), field) && !settleDifference(dialog))
                     return false;
@@ -499,10 +473,10 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
 
         // The quiz's own settings, attachments, rosters, directory settings
         // and score bands: only when a file is opened.
-        if (code >= 2 && code <= 99) {
+        if (PacketCodes::IsQuizLevelCode(code)) {
             if (append)
                 return true;
-            if (isRosterCode(code)) {
+            if (PacketCodes::IsRosterCode(code)) {
                 HandleRosterPacket(p);
                 return true;
             }
@@ -511,7 +485,7 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
         }
 
         // The start of a question.
-        if (code == 100) {
+        if (code == PacketCodes::kQuestionStart) {
             ++questionNumber;
             if (resultsAppend) {
                 const bool differs = Questions.size() - 1 < questionNumber
@@ -527,16 +501,16 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
 
         // Choices: applied in every mode, in a merge to the quiz's own
         // question of that number.
-        if (isChoiceCode(code)) {
+        if (PacketCodes::IsChoiceCode(code)) {
             // A merged question that the quiz does not have (the merge went on
             // despite the difference) keeps its choices to itself.
             if (resultsAppend && (questionNumber < 1 || questionNumber >= Questions.size()))
                 return true;
-            if (code >= 326) {
+            const qint32 n = PacketCodes::ChoiceNumber(code);
+            if (PacketCodes::IsStyledChoiceCode(code)) {
                 // A styled choice never stops the reading.
                 try {
                     questionRecord &q = questionAt(Questions, questionNumber);
-                    const qint32 n = code - 325;
                     if (n < q.StyledMCChoices.size())
                         q.StyledMCChoices[n] =
                             std::make_shared<FormattedText>(text(fullText(p)), FormattedText::XMLText);
@@ -545,15 +519,15 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
                 return true;
             }
             questionRecord &q = questionAt(Questions, questionNumber);
-            if (code <= 158)
-                choiceAt(q, code - 107) = choiceText(p.bString);
+            if (code <= PacketCodes::kLastPlainChoice)
+                choiceAt(q, n) = choiceText(p.bString);
             else
-                choiceAt(q, code - 299) = choiceText(fullText(p));
+                choiceAt(q, n) = choiceText(fullText(p));
             return true;
         }
 
         // The styled question text never stops the reading.
-        if (code == 176) {
+        if (code == PacketCodes::kStyledQuestion) {
             if (resultsAppend)
                 return true;
             try {
@@ -565,7 +539,7 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
         }
 
         // The rest of a question: not in a merge.
-        if (isQuestionCode(code)) {
+        if (PacketCodes::IsQuestionCode(code)) {
             if (!resultsAppend)
                 applyQuestionPacket(questionAt(Questions, questionNumber), p);
             return true;
@@ -589,8 +563,8 @@ void Quiz::writeQuizToStream(SmartStream *stream, bool withAttachments, Progress
     if (!stream)
         return;
     PacketRun run(*stream);
-    run.string(0, name.toUtf8());
-    run.string(1, author.toUtf8());
+    run.string(PacketCodes::kQuizName, name.toUtf8());
+    run.string(PacketCodes::kQuizAuthor, author.toUtf8());
     run.string(20, password.toUtf8());
     run.byte(2, timeLimit);
     run.byte(3, period);

@@ -12,49 +12,79 @@ namespace ResultsFileAudit {
 
 Findings Audit(const QByteArray &bytes)
 {
-    Findings findings;
-    // An empty file (a save that never filled it) holds nothing to lose.
-    if (bytes.isEmpty()) {
-        findings.whole = true;
-        return findings;
-    }
-    SmartBS stream(BinaryStream::FromBytes(bytes));
+    SmartBS file(BinaryStream::FromBytes(bytes));
+    AuditingStream stream(file);
     try {
-        const QString header = QString::fromUtf8(stream.readPString());
-        const bool enciphered = Values::TextEqual(header, FileHeaders::EncryptedResults);
-        if (!enciphered && !Values::TextEqual(header, FileHeaders::Results))
-            return findings;
-        stream.SetIsEncrypted(enciphered);
-
-        qint32 questions = 0;
-        qint32 answers = 0;
-        const auto endStudent = [&] {
-            if (findings.students > 0 && answers != questions)
-                ++findings.incompleteStudents;
-        };
-        while (!stream.eof()) {
-            const BSpacket p = stream.readPacket();
-            if (!PacketCodes::IsKnownCode(p.code)) {
-                ++findings.unknownPackets;
-            } else if (p.code == PacketCodes::kQuestionStart) {
-                ++questions;
-            } else if (p.code == PacketCodes::kStudentStart) {
-                endStudent();
-                ++findings.students;
-                answers = 0;
-            } else if (PacketCodes::IsStudentCode(p.code)) {
-                if (findings.students == 0)
-                    ++findings.misplacedPackets;
-                else if (PacketCodes::IsAnswerCode(p.code))
-                    ++answers;
-            }
+        if (!stream.eof()) {
+            stream.readPString();
+            while (stream.Found().resultsHeader && !stream.eof())
+                stream.readPacket();
         }
-        endStudent();
-        findings.whole = true;
     } catch (const RuntimeException &) {
         // Cut short or damaged: not whole.
     }
-    return findings;
+    return stream.Found();
+}
+
+AuditingStream::AuditingStream(SmartStream &file) : m_file(file)
+{
+    // An empty file (a save that never filled it) holds nothing to lose.
+    if (m_file.getLength() == 0)
+        m_findings.whole = true;
+}
+
+QByteArray AuditingStream::readPString()
+{
+    QByteArray s = m_file.readPString();
+    if (!m_headerRead) {
+        m_headerRead = true;
+        const QString header = QString::fromUtf8(s);
+        m_findings.resultsHeader =
+            Values::TextEqual(header, FileHeaders::Results) || Values::TextEqual(header, FileHeaders::EncryptedResults);
+    }
+    return s;
+}
+
+BSpacket AuditingStream::readPacket()
+{
+    m_lastAt = m_file.getPosition();
+    m_lastCode = -1;
+    BSpacket p = m_file.readPacket();
+    m_lastCode = p.code;
+    if (!m_findings.resultsHeader)
+        return p;
+    if (!PacketCodes::IsKnownCode(p.code)) {
+        ++m_findings.unknownPackets;
+    } else if (p.code == PacketCodes::kQuestionStart) {
+        ++m_findings.questions;
+    } else if (p.code == PacketCodes::kStudentStart) {
+        endStudent();
+        ++m_findings.students;
+        m_answers = 0;
+    } else if (PacketCodes::IsStudentCode(p.code)) {
+        if (m_findings.students == 0)
+            ++m_findings.misplacedPackets;
+        else if (PacketCodes::IsAnswerCode(p.code))
+            ++m_answers;
+    }
+    return p;
+}
+
+bool AuditingStream::eof()
+{
+    const bool end = m_file.eof();
+    if (end && m_findings.resultsHeader && !m_ended) {
+        m_ended = true;
+        endStudent();
+        m_findings.whole = true;
+    }
+    return end;
+}
+
+void AuditingStream::endStudent()
+{
+    if (m_findings.students > 0 && m_answers != m_findings.questions)
+        ++m_findings.incompleteStudents;
 }
 
 } // namespace ResultsFileAudit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/SmartStream.h"
+
 #include <QByteArray>
 
 // Whether a results file reads whole and clean: what a merge that rewrites
@@ -12,6 +14,8 @@ namespace ResultsFileAudit {
 
 struct Findings
 {
+    // A results header (plain or enciphered).
+    bool resultsHeader = false;
     // A results header, and packets that fill the data up to its very end.
     bool whole = false;
     // Packets of codes this reader does not know: a newer writer's, or a
@@ -22,6 +26,7 @@ struct Findings
     // Students whose answers are not one per question of the file: a cut, a
     // lost or a made-up student start.
     qint32 incompleteStudents = 0;
+    qint32 questions = 0;
     qint32 students = 0;
 
     // Read whole, and nothing passed over or out of place.
@@ -30,5 +35,46 @@ struct Findings
 
 // Reads the packets of a results file's bytes (plain or enciphered).
 Findings Audit(const QByteArray &bytes);
+
+// The same check made while another reader -- the merge -- takes the file's
+// header and packets from file through this stream, so that the file is
+// read once: what Audit would find in the bytes read, once the end is
+// reached. Everything else is file's.
+class AuditingStream final : public SmartStream
+{
+public:
+    // file is at its start; it stays the caller's.
+    explicit AuditingStream(SmartStream &file);
+
+    const Findings &Found() const { return m_findings; }
+    // Where the last packet taken began, and its code (-1: none yet, or it
+    // could not be read).
+    qint64 LastPacketAt() const { return m_lastAt; }
+    qint32 LastPacketCode() const { return m_lastCode; }
+
+    // The header: the first string.
+    QByteArray readPString() override;
+    BSpacket readPacket() override;
+    bool eof() override;
+
+    void writePacket(const BSpacket &packet) override { m_file.writePacket(packet); }
+    void writePString(const QByteArray &s) override { m_file.writePString(s); }
+    void close() override { m_file.close(); }
+    bool IsEncrypted() const override { return m_file.IsEncrypted(); }
+    void SetIsEncrypted(bool on) override { m_file.SetIsEncrypted(on); }
+    qint64 getPosition() override { return m_file.getPosition(); }
+    qint64 getLength() override { return m_file.getLength(); }
+
+private:
+    void endStudent();
+
+    SmartStream &m_file;
+    Findings m_findings;
+    bool m_headerRead = false;
+    bool m_ended = false;
+    qint32 m_answers = 0;
+    qint64 m_lastAt = -1;
+    qint32 m_lastCode = -1;
+};
 
 } // namespace ResultsFileAudit

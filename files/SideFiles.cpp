@@ -29,17 +29,28 @@ constexpr int kFreshFolderTries = 20;
                              + MacOSException::StandardMessage(function, error));
 }
 
-// Whether fd is a folder of the user's own with no permission outside widest.
-bool ownFolder(int fd, mode_t widest)
+// Narrows the user's own folder name in parent, looked at as st, to 0700:
+// through a descriptor that may change its mode (an O_PATH one may not),
+// opened without following a link and checked to be that very folder.
+// 0, or -1 with errno set.
+int narrow(int parent, const QByteArray &name, const struct stat &st)
 {
-    struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & FilePlatform::kPermissionBits & ~widest) == 0;
+    const FilePlatform::Descriptor folder(
+        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now;
+    if (!folder.valid() || ::fstat(folder.get(), &now) != 0)
+        return -1;
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        errno = ESTALE; // another folder took the name meanwhile
+        return -1;
+    }
+    return FilePlatform::Fchmod(folder.get(), S_IRWXU);
 }
 
 // Opens the folder name in parent, made where nothing carries it, when it
-// is the user's own: its descriptor, or -1.
-int openOwn(int parent, const QString &name, mode_t widest)
+// is the user's own, narrowed to 0700 where it is wider: its descriptor, or
+// -1 (errno EEXIST where the name is not such a folder).
+int openOwn(int parent, const QString &name)
 {
     const QByteArray encoded = QFile::encodeName(name);
     if (::mkdirat(parent, encoded.constData(), 0700) != 0 && errno != EEXIST)
@@ -51,7 +62,12 @@ int openOwn(int parent, const QString &name, mode_t widest)
             errno = EEXIST; // a link or a file has the name
         return -1;
     }
-    if (!ownFolder(folder.get(), widest)) {
+    struct stat st;
+    if (::fstat(folder.get(), &st) != 0)
+        return -1;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || ((st.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IRWXU)) != 0
+            && narrow(parent, encoded, st) != 0)) {
         errno = EEXIST;
         return -1;
     }
@@ -130,21 +146,22 @@ void TakeBack(const Folder &folder, const Made &made)
     FilePlatform::UnlinkIfCarries(folder.fd, made.path, made.device, made.inode);
 }
 
-int OpenOwnFolder(const QString &parent, const QString &name, mode_t widest, QString *path)
+int OpenOwnFolder(const QString &parent, const QString &name, WhereTaken taken, QString *path)
 {
     const FilePlatform::Descriptor folder(
         ::open(QFile::encodeName(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return -1;
-    int fd = openOwn(folder.get(), name, widest);
+    int fd = openOwn(folder.get(), name);
     QString chosen = name;
     // The name is another's: a fresh one, which only this user can have made.
-    for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < kFreshFolderTries; ++attempt) {
+    for (int attempt = 0; taken == WhereTaken::FreshName && fd < 0 && errno == EEXIST && attempt < kFreshFolderTries;
+         ++attempt) {
         static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         chosen = name + QLatin1Char('-');
         for (int i = 0; i < 6; ++i)
             chosen += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        fd = openOwn(folder.get(), chosen, widest);
+        fd = openOwn(folder.get(), chosen);
     }
     if (fd >= 0)
         *path = FilePlatform::ChildPath(parent, chosen);

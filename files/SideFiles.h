@@ -61,13 +61,21 @@ Made WriteNew(const Folder &folder, const QString &file, const QString &label, c
 // Removes a side file made in folder, while its name still carries it.
 void TakeBack(const Folder &folder, const Made &made);
 
+// What OpenOwnFolder does where the name is carried by anything but a
+// folder of the user's own.
+enum class WhereTaken {
+    GoElsewhere, // -1, errno EEXIST: the caller tries its next place
+    FreshName,   // a fresh folder "<name>-" and six random characters
+};
+
 // Opens (O_PATH) a folder of the user's own named name in the folder parent,
 // making it (mode 0700) where nothing carries the name. It must be a real
-// folder, not a link, that belongs to the user and gives no permission
-// outside widest (0700: none for anyone else). Where the name is another's
-// -- another user may have taken it first -- or is no such folder, a fresh
-// folder "<name>-" and six random characters is made instead. The
-// descriptor, with *path set, or -1 with errno set.
-int OpenOwnFolder(const QString &parent, const QString &name, mode_t widest, QString *path);
+// folder, not a link, that belongs to the user and that nobody else may
+// write: one of the user's that gives any permission beyond 0700 is
+// narrowed to 0700 first, through a descriptor of that very folder. Where
+// the name is another's -- another user may have taken it first -- or is no
+// such folder (a file, a link), or cannot be narrowed, taken says what
+// follows. The descriptor, with *path set, or -1 with errno set.
+int OpenOwnFolder(const QString &parent, const QString &name, WhereTaken taken, QString *path);
 
 } // namespace SideFiles

@@ -28,7 +28,6 @@ class pgSQLRecordSet;
 class ProgressHook;
 class QObject;
 class ResultsFileLock;
-class SmartBS;
 class SmartStream;
 
 // The quiz document: its settings, its questions and the students' attempts,
@@ -108,9 +107,10 @@ public:
     void OpenResults(ProgressHook *progress);
     void SaveQuiz(ProgressHook *progress);
     bool AppendFile(const QString &file, ProgressHook *progress, AppendDialog *dialog);
-    // The same merge from a file's whole content, read by the caller (the
-    // results file under its lock, read once through a checked descriptor).
-    bool AppendFileContent(const QByteArray &content, ProgressHook *progress, AppendDialog *dialog);
+    // The same merge from a stream the caller opened over a file's content
+    // (the results file under its lock, read once through a checked
+    // descriptor); the stream's position tells where a refused merge stopped.
+    bool AppendStream(SmartStream *stream, ProgressHook *progress, AppendDialog *dialog);
     bool AppendComputerLabResults(SmartStream *stream, qint32 unused);
     bool ReadStudentFromBuffer(SmartStream *stream, const studentRecordPtr &student);
     QByteArray GetBinaryData(bool uncompressed);
@@ -262,7 +262,6 @@ private:
 
     // Quiz and results files (files/QuizFiles.cpp).
     bool readFromStream(SmartStream *stream, bool append, ProgressHook *progress, AppendDialog *dialog);
-    bool appendStream(SmartBS *stream, ProgressHook *progress, AppendDialog *dialog);
     bool HandlePacket(BSpacket &packet, qint32 &questionNumber, qint32 &studentNumber, bool append,
                       bool resultsAppend, AppendDialog *dialog);
     void GetBinaryDataLoaded();

@@ -5,20 +5,25 @@
 #include "common/MacOSException.h"
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
+#include "files/BinaryStream.h"
 #include "files/FilePlatform.h"
+#include "files/PacketCodes.h"
 #include "files/ReaderAppendDialog.h"
 #include "files/ResultsFileAudit.h"
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 #include "files/SideFiles.h"
+#include "files/SmartBS.h"
 #include "files/winFileProgress.h"
 #include "testwindow/QuizLog.h"
 #include "testwindow/winTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStandardPaths>
 
+#include <new>
 #include <utility>
 
 #include <cerrno>
@@ -100,18 +105,58 @@ void dropStudents(Quiz &quiz, qsizetype first)
     quiz.RemoveStudents(merged, nullptr, false);
 }
 
-// Merges the results file's content into the quiz; false when it holds
-// another quiz or is damaged. Students of a merge that stopped half-way are
-// taken out again.
-bool merge(Quiz &quiz, const QByteArray &content)
+// Why a merge that answered false stopped, in words: where it stopped
+// (stream), and whether the dialog refused another quiz.
+QString whyNotMerged(const Quiz &quiz, const ResultsFileAudit::AuditingStream &stream,
+                     const ReaderAppendDialog &dialog)
+{
+    const QString another = QStringLiteral("it holds another quiz: ");
+    if (stream.LastPacketAt() < 0)
+        return QStringLiteral("it is not a results file.");
+    if (dialog.DidExperienceError) {
+        switch (stream.LastPacketCode()) {
+        case PacketCodes::kQuizName:
+            return another + QStringLiteral("the name of its quiz differs from this quiz's.");
+        case PacketCodes::kQuizAuthor:
+            return another + QStringLiteral("the author of its quiz differs from this quiz's.");
+        case PacketCodes::kQuestionStart: {
+            const qint32 question = stream.Found().questions;
+            if (question >= quiz.Questions.size())
+                return another + QStringLiteral("it has more questions than the %1 of this quiz.")
+                                     .arg(quiz.Questions.size() - 1);
+            return another + QStringLiteral("its question %1 differs from this quiz's.").arg(question);
+        }
+        default:
+            return QStringLiteral("it holds another quiz.");
+        }
+    }
+    return QStringLiteral("it is damaged: the packet at byte %1 (code %2) cannot be applied.")
+        .arg(stream.LastPacketAt())
+        .arg(stream.LastPacketCode());
+}
+
+// Merges the results file's content into the quiz, checking on the way
+// whether it reads whole and clean (findings); false, with *why, when it
+// holds another quiz or is damaged. Students of a merge that stopped
+// half-way are taken out again. What else the merge raises (memory that ran
+// out, say) passes on.
+bool merge(Quiz &quiz, const QByteArray &content, ResultsFileAudit::Findings *findings, QString *why)
 {
     const qsizetype before = quiz.Students.size();
     bool merged = false;
-    try {
+    {
+        SmartBS file(BinaryStream::FromBytes(content));
+        ResultsFileAudit::AuditingStream stream(file);
         ReaderAppendDialog dialog;
-        merged = quiz.AppendFileContent(content, nullptr, &dialog);
-    } catch (const std::exception &) {
-        // Damaged.
+        try {
+            merged = MergeRunner()(quiz, stream, dialog);
+            if (!merged)
+                *why = whyNotMerged(quiz, stream, dialog);
+        } catch (const RuntimeException &e) {
+            // The stream's own account of where it is damaged.
+            *why = QStringLiteral("it is damaged: ") + e.Message();
+        }
+        *findings = stream.Found();
     }
     if (!merged)
         dropStudents(quiz, before);
@@ -160,7 +205,8 @@ std::exception_ptr save(const QuizPtr &quiz)
 }
 
 // The exception's message; for a failed system call also the call and its
-// code, where the message does not name them.
+// code, where the message does not name them; for memory that ran out, or
+// an exception that says nothing, words of its own.
 QString describe(const std::exception_ptr &error)
 {
     try {
@@ -172,9 +218,12 @@ QString describe(const std::exception_ptr &error)
         if (!text.contains(call) || !text.contains(code))
             text += QLatin1Char('\n') + MacOSException::StandardMessage(call, e.ErrorCode());
         return text;
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("There was not enough memory for it.");
     } catch (...) {
     }
-    return ExceptionMessage(error);
+    const QString message = ExceptionMessage(error);
+    return message.isEmpty() ? QStringLiteral("An error occurred that gives no reason.") : message;
 }
 
 // What failed at a place (a file or a folder), and why.
@@ -183,17 +232,43 @@ QString failedAt(const QString &place, const QString &why)
     return QDir::toNativeSeparators(place) + QStringLiteral(": ") + why;
 }
 
+// A size in words: "64.0 GiB (68719476736 bytes)".
+QString sizeInWords(qint64 bytes)
+{
+    return QStringLiteral("%1 (%2 bytes)").arg(QLocale::c().formattedDataSize(bytes, 1)).arg(bytes);
+}
+
 // The results file under the lock, read once through its folder as the
 // lock resolved it: the very file the lock resolved, a plain file, opened
-// without following a link or waiting on what is no file. st receives it.
+// without following a link or waiting on what is no file, and no larger
+// than a results file may be (looked at on the open file before anything is
+// read, and the read stops past it). st receives it; *why says why not.
 bool readLocked(const SafeSave::Target &target, QByteArray *bytes, struct stat *st, QString *why)
 {
+    const QString unreadable = QStringLiteral("it cannot be read: ");
     const FilePlatform::Descriptor file(SafeSave::OpenTarget(target, O_RDONLY, st, why));
-    if (!file.valid())
+    if (!file.valid()) {
+        why->prepend(unreadable);
         return false;
-    if (FilePlatform::ReadAll(file.get(), bytes) != 0) {
-        *why = MacOSException::StandardMessage(QStringLiteral("read"), errno);
+    }
+    const auto tooLarge = [why](qint64 size) {
+        *why = QStringLiteral("it is %1, more than the %2 a results file may be.")
+                   .arg(sizeInWords(size), QLocale::c().formattedDataSize(kLargestResultsFile, 0));
         return false;
+    };
+    if (st->st_size > kLargestResultsFile)
+        return tooLarge(st->st_size);
+    // One byte past the largest: a file that grows while it is read is seen
+    // to grow past it.
+    if (FilePlatform::ReadAll(file.get(), bytes, kLargestResultsFile + 1) != 0) {
+        *why = unreadable + MacOSException::StandardMessage(QStringLiteral("read"), errno);
+        return false;
+    }
+    if (bytes->size() > kLargestResultsFile) {
+        bytes->clear();
+        struct stat now;
+        return tooLarge(::fstat(file.get(), &now) == 0 ? std::max<qint64>(now.st_size, kLargestResultsFile + 1)
+                                                       : kLargestResultsFile + 1);
     }
     return true;
 }
@@ -243,24 +318,62 @@ bool recoverInto(const SideFiles::Folder &folder, const QString &file, const QBy
     return false;
 }
 
+// Makes the folder at path where it is missing, and those above it: 0, or
+// -1 with errno set by the call that failed (*failed names it).
+int makeFolders(const QString &path, QString *failed)
+{
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    for (qsizetype end = folder.indexOf(QLatin1Char('/'), 1);; end = folder.indexOf(QLatin1Char('/'), end + 1)) {
+        const QString level = end < 0 ? folder : folder.left(end);
+        if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0 && errno != EEXIST) {
+            *failed = level;
+            return -1;
+        }
+        if (end < 0)
+            return 0;
+    }
+}
+
 // A folder of the user's own, folder in parent (made where it is missing),
 // for recovered files; -1, with the failure noted, when it cannot be had.
-SideFiles::Folder ownFolder(const QString &parent, const QString &name, mode_t widest,
+SideFiles::Folder ownFolder(const QString &parent, const QString &name, SideFiles::WhereTaken taken,
                             FilePlatform::Descriptor *held, Recovery *recovery)
 {
     QString path;
-    if (!QDir().mkpath(parent)) {
-        recovery->failures << failedAt(parent, QStringLiteral("the folder cannot be made"));
+    if (makeFolders(parent, &path) != 0) {
+        recovery->failures << failedAt(path, QStringLiteral("the folder cannot be made: ")
+                                                 + MacOSException::StandardMessage(QStringLiteral("mkdir"), errno));
         return {};
     }
-    const int fd = SideFiles::OpenOwnFolder(parent, name, widest, &path);
+    const int fd = SideFiles::OpenOwnFolder(parent, name, taken, &path);
     if (fd < 0) {
+        const int error = errno;
         recovery->failures << failedAt(FilePlatform::ChildPath(parent, name),
-                                       MacOSException::StandardMessage(QStringLiteral("open"), errno));
+                                       error == EEXIST
+                                           ? QStringLiteral("it is not a folder of the user's own that nobody "
+                                                            "else may write, and it cannot be made one.")
+                                           : MacOSException::StandardMessage(QStringLiteral("open"), error));
         return {};
     }
     held->reset(fd);
     return {held->get(), path};
+}
+
+// Tries one place for the recovered file: whether the attempt went there.
+// Whatever the try raises (memory that ran out, say) is noted as far as it
+// can be, and the next place is tried.
+template<typename Try>
+bool tryPlace(Recovery *recovery, Try attempt)
+{
+    try {
+        return attempt();
+    } catch (...) {
+        try {
+            recovery->failures << describe(std::current_exception());
+        } catch (...) {
+        }
+    }
+    return false;
 }
 
 // The attempt alone into a new file beside the results file (in the folder
@@ -271,64 +384,67 @@ Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, 
 {
     Recovery recovery;
     QByteArray content;
-    try {
-        const AttemptAlone alone(*quiz, student);
-        content = quiz->ResultsFileContent();
-    } catch (...) {
-        recovery.failures << describe(std::current_exception());
+    if (!tryPlace(&recovery, [&] {
+            const AttemptAlone alone(*quiz, student);
+            content = quiz->ResultsFileContent();
+            return true;
+        }))
         return recovery;
-    }
     // Named after the real file; where its path was refused, after the name
     // given.
     const QString file = target.path.isEmpty() ? quiz->QuizResultsFile : target.path;
 
-    if (!target.path.isEmpty()) {
-        FilePlatform::Descriptor held;
-        const SideFiles::Folder beside = besideResults(target, &held);
-        if (!held.valid()) {
-            recovery.failures << failedAt(beside.path, MacOSException::StandardMessage(QStringLiteral("open"), errno));
-        } else {
+    if (!target.path.isEmpty() && tryPlace(&recovery, [&] {
+            FilePlatform::Descriptor held;
+            const SideFiles::Folder beside = besideResults(target, &held);
+            if (!held.valid()) {
+                recovery.failures << failedAt(beside.path,
+                                              MacOSException::StandardMessage(QStringLiteral("open"), errno));
+                return false;
+            }
             // Readable by no more users than the results file, when that is
             // still the file resolved.
             struct stat like;
             const bool same = stillTheResultsFile(beside, target, &like);
-            if (recoverInto(beside, file, content, same ? &like : nullptr, &recovery, Recovery::Place::Beside))
-                return recovery;
-        }
-    }
+            return recoverInto(beside, file, content, same ? &like : nullptr, &recovery, Recovery::Place::Beside);
+        }))
+        return recovery;
 
-    const QString own = OwnRecoveredFolder();
-    if (own.isEmpty()) {
-        recovery.failures << QStringLiteral("There is no folder of the user's own for recovered results.");
-    } else {
-        FilePlatform::Descriptor held;
-        const SideFiles::Folder folder = ownFolder(FilePlatform::FolderOf(own), FilePlatform::NameOf(own),
-                                                   FilePlatform::kPermissionBits, &held, &recovery);
-        if (held.valid() && recoverInto(folder, file, content, nullptr, &recovery, Recovery::Place::Own))
-            return recovery;
-    }
+    // The user's own folder; where its name carries anything else, the next
+    // place.
+    if (tryPlace(&recovery, [&] {
+            const QString own = OwnRecoveredFolder();
+            if (own.isEmpty()) {
+                recovery.failures << QStringLiteral("There is no folder of the user's own for recovered results.");
+                return false;
+            }
+            FilePlatform::Descriptor held;
+            const SideFiles::Folder folder = ownFolder(FilePlatform::FolderOf(own), FilePlatform::NameOf(own),
+                                                       SideFiles::WhereTaken::GoElsewhere, &held, &recovery);
+            return held.valid() && recoverInto(folder, file, content, nullptr, &recovery, Recovery::Place::Own);
+        }))
+        return recovery;
 
     // Last, the system's temporary folder, in a folder of the user's alone
     // that outlives this process (the reader's own temporary folder does
-    // not).
-    FilePlatform::Descriptor held;
-    const SideFiles::Folder temporary = ownFolder(
-        QDir::tempPath(), QStringLiteral("gladeOwl Reader recovered results %1").arg(::geteuid()), S_IRWXU, &held,
-        &recovery);
-    if (held.valid())
-        recoverInto(temporary, file, content, nullptr, &recovery, Recovery::Place::Temporary);
+    // not); where another user took its name, another name.
+    tryPlace(&recovery, [&] {
+        FilePlatform::Descriptor held;
+        const SideFiles::Folder temporary =
+            ownFolder(QDir::tempPath(), QStringLiteral("gladeOwl Reader recovered results %1").arg(::geteuid()),
+                      SideFiles::WhereTaken::FreshName, &held, &recovery);
+        return held.valid() && recoverInto(temporary, file, content, nullptr, &recovery, Recovery::Place::Temporary);
+    });
     return recovery;
 }
 
-// The attempt alone into a recovered file, and the student's message: that
-// the results file could not take it (saveError null: it was refused or
-// stayed locked; reasons say why) or could not be saved, where the attempt
-// went, and why, naming each file that failed.
-Result recover(const QuizPtr &quiz, const studentRecordPtr &student, const SafeSave::Target &target,
-               const std::exception_ptr &saveError, QStringList reasons, QList<Notice> *notices)
+// The student's message once the attempt alone went into a recovered file
+// (recovery): that the results file could not take it (saveError null: it
+// was refused or stayed locked; reasons say why) or could not be saved,
+// where the attempt went, and why, naming each file that failed.
+Result tell(const Recovery &recovery, const std::exception_ptr &saveError, QStringList reasons,
+            QList<Notice> *notices)
 {
-    const Recovery recovery = saveAttemptAlone(quiz, student, target);
-
     QString explanation = saveError ? winTest::kTestWindow_ErrorSavingExplain()
                                     : winTest::kTestWindow_AppendErrorExplain();
     explanation += QStringLiteral("\n\n");
@@ -371,6 +487,29 @@ Result recover(const QuizPtr &quiz, const studentRecordPtr &student, const SafeS
     return {Outcome::Recovered, recovery.file, QString()};
 }
 
+// The attempt alone into a recovered file, and the student's message (tell).
+Result recover(const QuizPtr &quiz, const studentRecordPtr &student, const SafeSave::Target &target,
+               const std::exception_ptr &saveError, const QStringList &reasons, QList<Notice> *notices)
+{
+    const Recovery recovery = saveAttemptAlone(quiz, student, target);
+    try {
+        return tell(recovery, saveError, reasons, notices);
+    } catch (...) {
+        // Not even the words could be had (memory ran out): where the
+        // attempt went, at least.
+    }
+    try {
+        notices->append({winTest::kTestWindow_ErrorSaving(),
+                         recovery.file.isEmpty()
+                             ? kResultsSaving_NotRecovered()
+                             : kResultsSaving_RecoveredOwnFolder().replace(QStringLiteral("%1"), recovery.file)});
+    } catch (...) {
+    }
+    if (recovery.file.isEmpty())
+        return {};
+    return {Outcome::Recovered, recovery.file, QString()};
+}
+
 // The merge and the save, under the results file's lock, which is released
 // when it returns; what the student must be told goes to notices.
 Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<Notice> *notices)
@@ -397,34 +536,48 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
     SideFiles::Folder beside;
     SideFiles::Made kept;
     if (target.exists) {
-        // Read once: the merge, the check and the kept copy all come from
-        // these bytes, of the file the save replaces.
-        QByteArray original;
-        struct stat st;
-        QString why;
-        if (!readLocked(target, &original, &st, &why))
-            return recover(quiz, student, target, nullptr,
-                           {failedAt(target.path, QStringLiteral("the results file cannot be read: ") + why)},
-                           notices);
         const qsizetype before = quiz->Students.size();
-        if (!merge(*quiz, original))
-            return recover(quiz, student, target, nullptr, {}, notices);
-        // A file that merged but did not read whole and clean is replaced
-        // only once its original is kept, beside it.
-        if (!ResultsFileAudit::Audit(original).Clean()) {
-            try {
-                beside = besideResults(target, &folder);
-                if (!folder.valid()) {
-                    const int error = errno;
-                    const QString open = QStringLiteral("open");
-                    throw MacOSException(open, error,
-                                         failedAt(beside.path, MacOSException::StandardMessage(open, error)));
+        try {
+            // Read once: the merge, the check and the kept copy all come
+            // from these bytes, of the file the save replaces.
+            QByteArray original;
+            struct stat st;
+            QString why;
+            if (!readLocked(target, &original, &st, &why))
+                return recover(quiz, student, target, nullptr, {failedAt(target.path, why)}, notices);
+            ResultsFileAudit::Findings findings;
+            if (!merge(*quiz, original, &findings, &why))
+                return recover(quiz, student, target, nullptr, {failedAt(target.path, why)}, notices);
+            // A file that merged but did not read whole and clean is
+            // replaced only once its original is kept, beside it.
+            if (!findings.Clean()) {
+                try {
+                    beside = besideResults(target, &folder);
+                    if (!folder.valid()) {
+                        const int error = errno;
+                        const QString open = QStringLiteral("open");
+                        throw MacOSException(open, error,
+                                             failedAt(beside.path, MacOSException::StandardMessage(open, error)));
+                    }
+                    kept = SideFiles::WriteNew(beside, target.path, kBeforeLabel, original, kResultsType, &st);
+                } catch (...) {
+                    dropStudents(*quiz, before);
+                    return recover(quiz, student, target, nullptr, {describe(std::current_exception())}, notices);
                 }
-                kept = SideFiles::WriteNew(beside, target.path, kBeforeLabel, original, kResultsType, &st);
-            } catch (...) {
-                dropStudents(*quiz, before);
-                return recover(quiz, student, target, nullptr, {describe(std::current_exception())}, notices);
             }
+        } catch (...) {
+            // Whatever else the read or the merge raised (memory that ran
+            // out, say): the file is left as it is, and so is the quiz.
+            const std::exception_ptr error = std::current_exception();
+            try {
+                dropStudents(*quiz, before);
+            } catch (...) {
+                // The attempt alone is what is recovered, whatever else the
+                // quiz holds.
+            }
+            return recover(quiz, student, target, nullptr,
+                           {failedAt(target.path, QStringLiteral("it could not be merged: ") + describe(error))},
+                           notices);
         }
     }
 
@@ -446,6 +599,14 @@ int &LockWaitMs()
 {
     static int wait = 30000;
     return wait;
+}
+
+Merger &MergeRunner()
+{
+    static Merger merger = [](Quiz &quiz, SmartStream &stream, AppendDialog &dialog) {
+        return quiz.AppendStream(&stream, nullptr, &dialog);
+    };
+    return merger;
 }
 
 Saver &SaveRunner()

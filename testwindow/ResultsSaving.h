@@ -7,6 +7,9 @@
 #include <exception>
 #include <functional>
 
+class AppendDialog;
+class SmartStream;
+
 // The save at the end of a quiz: the existing results file is merged into
 // the quiz and the whole file written again.
 //
@@ -21,18 +24,24 @@
 // another reader ending meanwhile saves at once.
 //
 // The attempt is never lost. When the results file stays locked by another
-// reader, cannot be read, holds another quiz or is damaged, or when the save
-// fails, the file is left exactly as it is and the attempt alone goes into a
-// new results file, "<name> (recovered N).<extension>" with the first free N
-// from 1: beside the results file, in the folder its lock resolved (made
-// through that folder's descriptor, never through the path as given); where
-// that folder takes no file or its path was refused (a link another user
-// planted in it), into the user's own folder "Recovered results"; and where
-// that takes none either, into a folder of the user's alone in the system's
-// temporary folder, "gladeOwl Reader recovered results <user id>" (0700,
-// checked to be the user's; another name where someone else took that one).
-// The student is told where it went, and, for each file that failed, its
-// name and the system's reason; for a lock that stayed busy, the lock's own
+// reader, cannot be read, is larger than any results file is, holds another
+// quiz or is damaged, when the merge or the save raises anything at all (a
+// failure to get memory included), or when the save fails, the file is left
+// exactly as it is and the attempt alone goes into a new results file,
+// "<name> (recovered N).<extension>" with the first free N from 1: beside
+// the results file, in the folder its lock resolved (made through that
+// folder's descriptor, never through the path as given); where that folder
+// takes no file or its path was refused (a link another user planted in
+// it), into the user's own folder "Recovered results" (the user's alone:
+// narrowed to 0700 where it was wider, passed over where anything else
+// carries its name); and where that takes none either, into a folder of the
+// user's alone in the system's temporary folder, "gladeOwl Reader recovered
+// results <user id>" (0700, checked to be the user's; another name where
+// someone else took that one).
+// The student is told where it went, and why: what was wrong with the
+// results file (too large, another quiz's and what differs, not a results
+// file, damaged and where), the lock's own reason for a lock that stayed
+// busy, and for each file or folder that failed, its name and the system's
 // reason.
 //
 // A results file that merged but did not read whole and clean (cut off, a
@@ -55,7 +64,24 @@ int &LockWaitMs();
 using Saver = std::function<void(const QuizPtr &quiz)>;
 Saver &SaveRunner();
 
-// The user's own folder for recovered results (the second place).
+// Merges the results file's header and packets, taken from stream, into
+// the quiz, with dialog asked about a difference: by default
+// Quiz::AppendStream. Tests replace it.
+using Merger = std::function<bool(Quiz &quiz, SmartStream &stream, AppendDialog &dialog)>;
+Merger &MergeRunner();
+
+// The largest results file that is read: 512 MiB. A results file of 100,000
+// students is about 61 MB, so no class comes near it, while a file of that
+// size, and the quiz it becomes in memory, still fit in a lab computer's
+// memory. A larger one -- a sparse file of many gigabytes costs whoever puts
+// it at the results file's name no disk -- is not read into memory at all,
+// and the attempt goes to a recovered file.
+constexpr qint64 kLargestResultsFile = qint64(512) * 1024 * 1024;
+
+// The user's own folder for recovered results (the second place). It must
+// be a folder of the user's, writable by nobody else: one of the user's
+// that is wider is narrowed to 0700 (SideFiles::OpenOwnFolder); anything
+// else at its name is passed over for the next place.
 QString OwnRecoveredFolder();
 
 enum class Outcome {

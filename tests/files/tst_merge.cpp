@@ -8,7 +8,10 @@
 #include "common/LangConstants.h"
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
+#include "files/BinaryStream.h"
 #include "files/ReaderAppendDialog.h"
+#include "files/ResultsFileAudit.h"
+#include "files/SmartBS.h"
 #include "files/StandardAppendDialog.h"
 #include "model/Quiz.h"
 
@@ -94,6 +97,8 @@ private Q_SLOTS:
     void computerLabResults();
     void appendingAQuizFile();
     void studentFromBuffer();
+    void checkedOnTheWayFindsWhatTheAuditFinds_data();
+    void checkedOnTheWayFindsWhatTheAuditFinds();
 
 private:
     // The quiz in memory: the results file with one student, who has just
@@ -466,6 +471,66 @@ void tst_Merge::studentFromBuffer()
     QCOMPARE(quiz->Students[3]->MCAnswerGiven(2), 2);
     QCOMPARE(quiz->Students[2]->Name, QStringLiteral("Two"));
     QVERIFY_THROWS_EXCEPTION(NilObjectException, quiz->ReadStudentFromBuffer(&m.stream, nullptr));
+}
+
+void tst_Merge::checkedOnTheWayFindsWhatTheAuditFinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("clean");
+
+    const QByteArray whole = resultsFile(QuizShape(), {"Ann", "Bob"});
+    QTest::newRow("whole and clean") << whole << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("a header alone") << QuizWire().header(QuizWire::kResultsHeader).bytes() << true;
+    QTest::newRow("cut inside the last packet") << whole.chopped(2) << false;
+    QTest::newRow("a quiz file") << QuizWire().header(QuizWire::kQuizHeader).string(0, "Algebra").bytes() << false;
+
+    QuizWire newer = resultsFile(QuizShape(), {"Ann"});
+    newer.string(240, "a newer writer's note");
+    QTest::newRow("a packet of a newer writer") << newer.bytes() << false;
+
+    QuizWire early;
+    early.header(QuizWire::kResultsHeader);
+    quizPart(early, QuizShape());
+    early.string(222, "stray@example.org").byte(201, 1);
+    student(early, "Ann", {1, 1});
+    QTest::newRow("student packets before the first student") << early.bytes() << false;
+
+    QuizWire cut;
+    cut.header(QuizWire::kResultsHeader);
+    quizPart(cut, QuizShape());
+    student(cut, "Ann", {1});
+    student(cut, "Bob", {1, 2});
+    QTest::newRow("a student with an answer too few") << cut.bytes() << false;
+}
+
+void tst_Merge::checkedOnTheWayFindsWhatTheAuditFinds()
+{
+    // The end of a quiz merges the results file and checks it in one pass:
+    // what it finds must be what a reading of its own finds.
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, clean);
+    auto quiz = loadedQuiz();
+    SmartBS file(BinaryStream::FromBytes(bytes));
+    ResultsFileAudit::AuditingStream stream(file);
+    ReaderAppendDialog dialog;
+    try {
+        quiz->AppendStream(&stream, nullptr, &dialog);
+    } catch (const RuntimeException &) {
+        // Cut short: the merge stops where the check does.
+    }
+
+    const ResultsFileAudit::Findings alone = ResultsFileAudit::Audit(bytes);
+    const ResultsFileAudit::Findings &onTheWay = stream.Found();
+    QCOMPARE(onTheWay.Clean(), clean);
+    QCOMPARE(onTheWay.Clean(), alone.Clean());
+    QCOMPARE(onTheWay.resultsHeader, alone.resultsHeader);
+    QCOMPARE(onTheWay.whole, alone.whole);
+    QCOMPARE(onTheWay.unknownPackets, alone.unknownPackets);
+    QCOMPARE(onTheWay.misplacedPackets, alone.misplacedPackets);
+    QCOMPARE(onTheWay.incompleteStudents, alone.incompleteStudents);
+    QCOMPARE(onTheWay.questions, alone.questions);
+    QCOMPARE(onTheWay.students, alone.students);
 }
 
 QTEST_GUILESS_MAIN(tst_Merge)

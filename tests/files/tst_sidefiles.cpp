@@ -318,21 +318,34 @@ void tst_SideFiles::takenBackOnlyWhileItsNameCarriesIt()
 
 void tst_SideFiles::ownFolderIsTheUsersAlone_data()
 {
-    // What already carries the folder's name.
+    // What already carries the folder's name, and what is done where it is
+    // not a folder of the user's own.
     QTest::addColumn<QString>("planted");
-    QTest::addColumn<bool>("used"); // the name is used, else a fresh one
-    QTest::newRow("nothing") << "" << true;
-    QTest::newRow("the user's own folder") << "own" << true;
-    QTest::newRow("the user's folder open to all") << "open" << false;
-    QTest::newRow("a link to a folder of the user's") << "link" << false;
-    QTest::newRow("a file") << "file" << false;
-    QTest::newRow("another user's folder") << "other" << false;
+    QTest::addColumn<int>("mode"); // of what is planted
+    QTest::addColumn<bool>("freshName");
+    QTest::addColumn<QString>("chosen"); // "name", "fresh" or "" (none: the caller goes elsewhere)
+
+    for (const bool fresh : {true, false}) {
+        const char *const taken = fresh ? "fresh" : "";
+        const char *const where = fresh ? ", a fresh name where taken" : ", elsewhere where taken";
+        QTest::addRow("nothing%s", where) << "" << 0 << fresh << "name";
+        QTest::addRow("the user's own folder%s", where) << "own" << 0700 << fresh << "name";
+        QTest::addRow("the user's folder open to all, narrowed%s", where) << "own" << 0777 << fresh << "name";
+        QTest::addRow("the user's folder open to its group, narrowed%s", where) << "own" << 0770 << fresh << "name";
+        QTest::addRow("the user's folder others may read, narrowed%s", where) << "own" << 0755 << fresh << "name";
+        QTest::addRow("a link to a folder of the user's%s", where) << "link" << 0700 << fresh << taken;
+        QTest::addRow("a file%s", where) << "file" << 0600 << fresh << taken;
+        QTest::addRow("another user's folder%s", where) << "other" << 0700 << fresh << taken;
+        QTest::addRow("another user's folder open to all%s", where) << "other" << 0777 << fresh << taken;
+    }
 }
 
 void tst_SideFiles::ownFolderIsTheUsersAlone()
 {
     QFETCH(QString, planted);
-    QFETCH(bool, used);
+    QFETCH(int, mode);
+    QFETCH(bool, freshName);
+    QFETCH(QString, chosen);
     OtherUser::Ids nobody;
     if (planted == QLatin1String("other"))
         READER_SKIP_WITHOUT_OTHER_USER(nobody);
@@ -340,9 +353,9 @@ void tst_SideFiles::ownFolderIsTheUsersAlone()
     const QString at = path(name);
     const QString target = path(QStringLiteral("target"));
     QVERIFY(QDir().mkpath(target));
-    if (planted == QLatin1String("own") || planted == QLatin1String("open") || planted == QLatin1String("other")) {
+    if (planted == QLatin1String("own") || planted == QLatin1String("other")) {
         QVERIFY(QDir().mkpath(at));
-        QCOMPARE(::chmod(QFile::encodeName(at).constData(), planted == QLatin1String("open") ? 0777 : 0700), 0);
+        QCOMPARE(::chmod(QFile::encodeName(at).constData(), mode_t(mode)), 0);
         if (planted == QLatin1String("other"))
             QVERIFY(OtherUser::Give(at, nobody));
     } else if (planted == QLatin1String("link")) {
@@ -351,29 +364,39 @@ void tst_SideFiles::ownFolderIsTheUsersAlone()
         QVERIFY(writeAll(at, "a file"));
     }
 
-    QString chosen;
-    const FilePlatform::Descriptor fd(SideFiles::OpenOwnFolder(m_dir->path(), name, 0700, &chosen));
-    QVERIFY(fd.valid());
+    QString opened;
+    const FilePlatform::Descriptor fd(SideFiles::OpenOwnFolder(
+        m_dir->path(), name, freshName ? SideFiles::WhereTaken::FreshName : SideFiles::WhereTaken::GoElsewhere,
+        &opened));
 
-    if (used)
-        QCOMPARE(chosen, at);
-    else
-        QVERIFY2(chosen.startsWith(at + QLatin1Char('-')) && chosen.size() == at.size() + 7, qPrintable(chosen));
-    struct stat st;
-    QCOMPARE(::fstat(fd.get(), &st), 0);
-    QVERIFY(S_ISDIR(st.st_mode));
-    QCOMPARE(st.st_uid, ::geteuid());
-    QCOMPARE(st.st_mode & 07777, mode_t(0700));
-    QCOMPARE(::lstat(QFile::encodeName(chosen).constData(), &st), 0);
-    QVERIFY(S_ISDIR(st.st_mode));
-    // What was planted is as it was.
+    if (chosen.isEmpty()) {
+        QVERIFY(!fd.valid());
+        QCOMPARE(errno, EEXIST);
+        // Nothing was made instead.
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{name, QStringLiteral("target")}));
+    } else {
+        QVERIFY(fd.valid());
+        if (chosen == QLatin1String("name"))
+            QCOMPARE(opened, at);
+        else
+            QVERIFY2(opened.startsWith(at + QLatin1Char('-')) && opened.size() == at.size() + 7, qPrintable(opened));
+        struct stat st;
+        QCOMPARE(::fstat(fd.get(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        QCOMPARE(::lstat(QFile::encodeName(opened).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+    }
+    // What was planted, and is not the user's own folder, is as it was.
     QVERIFY(QDir(target).isEmpty());
     if (planted == QLatin1String("link"))
         QVERIFY(QFileInfo(at).isSymLink());
     if (planted == QLatin1String("file"))
         QCOMPARE(readAll(at), QByteArray("a file"));
-    if (planted == QLatin1String("open"))
-        QCOMPARE(modeOf(at), mode_t(0777));
+    if (planted == QLatin1String("other"))
+        QCOMPARE(modeOf(at), mode_t(mode));
 }
 
 READER_TEST_GUILESS_MAIN(tst_SideFiles)

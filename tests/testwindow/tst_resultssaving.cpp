@@ -17,6 +17,7 @@
 #include "files/BSpacket.h"
 #include "files/BinaryStream.h"
 #include "files/FilePlatform.h"
+#include "files/PacketCodes.h"
 #include "files/ResultsFileLock.h"
 #include "files/SideFiles.h"
 #include "files/SmartBS.h"
@@ -35,12 +36,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +57,12 @@ using FilePlatform::Call;
 namespace {
 
 const QString kNewcomer = QStringLiteral("Newcomer");
+
+// Codes of packets a newer writer might add: no reader of this version
+// knows them.
+constexpr qint32 kNewerWritersNote = 240;
+constexpr qint32 kNewerWritersRecord = 1000;
+static_assert(!PacketCodes::IsKnownCode(kNewerWritersNote) && !PacketCodes::IsKnownCode(kNewerWritersRecord));
 
 // The quiz every attempt here belongs to: two fill-in-the-blank questions,
 // saving into resultsFile.
@@ -114,6 +127,26 @@ QByteArray saveResults(const QString &path, const QStringList &names)
 }
 
 // Where each packet of a results file starts.
+QList<qsizetype> packetStarts(const QByteArray &bytes);
+
+// bytes with packet inserted right after the first packet of code; *at
+// receives where it went.
+QByteArray withPacketAfter(const QByteArray &bytes, qint32 code, const BSpacket &packet, qsizetype *at)
+{
+    SmartBS stream(BinaryStream::FromBytes(bytes));
+    stream.readPString();
+    while (!stream.eof()) {
+        if (stream.readPacket().code == code) {
+            MemoryStream inserted;
+            inserted.stream.writePacket(packet);
+            *at = qsizetype(stream.getPosition());
+            return bytes.left(*at) + inserted.bytes() + bytes.mid(*at);
+        }
+    }
+    return bytes;
+}
+
+// Where each packet of a results file starts.
 QList<qsizetype> packetStarts(const QByteArray &bytes)
 {
     SmartBS stream(BinaryStream::FromBytes(bytes));
@@ -135,7 +168,7 @@ QList<std::pair<qsizetype, qsizetype>> studentRanges(const QByteArray &bytes)
     QList<qsizetype> starts;
     while (!stream.eof()) {
         const qsizetype at = qsizetype(stream.getPosition());
-        if (stream.readPacket().code == 200)
+        if (stream.readPacket().code == PacketCodes::kStudentStart)
             starts << at;
     }
     QList<std::pair<qsizetype, qsizetype>> ranges;
@@ -217,7 +250,7 @@ struct ThreeStudents
 QByteArray withUnknownPacket(const QByteArray &bytes)
 {
     MemoryStream newer;
-    newer.stream.writePacket(BSpacket::MakeString(240, "a newer writer's note"));
+    newer.stream.writePacket(BSpacket::MakeString(kNewerWritersNote, "a newer writer's note"));
     return bytes + newer.bytes();
 }
 
@@ -354,6 +387,15 @@ private Q_SLOTS:
     void failedSaveKeepsTheAttempt();
     void folderRemovedDuringTheQuiz();
     void folderTheUserMayNotWrite();
+    void anythingTheMergeOrTheSaveRaisesKeepsTheAttempt_data();
+    void anythingTheMergeOrTheSaveRaisesKeepsTheAttempt();
+    void ownRecoveredFolderIsTheUsersAlone_data();
+    void ownRecoveredFolderIsTheUsersAlone();
+
+    void appendErrorSaysWhy_data();
+    void appendErrorSaysWhy();
+    void resultsFileLargerThanAnyIsNotRead_data();
+    void resultsFileLargerThanAnyIsNotRead();
 
     void everySingleByteChangeKeepsEveryStudent();
     void everyCutKeepsEveryStudent();
@@ -416,7 +458,11 @@ void tst_ResultsSaving::init()
         ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/reader-results-XXXXXX"))
         : std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QDir(ResultsSaving::OwnRecoveredFolder()).removeRecursively();
+    // A case may have left a link at the own folder's name.
+    const QString own = ResultsSaving::OwnRecoveredFolder();
+    if (QFileInfo(own).isSymLink())
+        QVERIFY(QFile::remove(own));
+    QDir(own).removeRecursively();
     QDir(temporaryRecoveredFolder()).removeRecursively();
     m_lockWait.emplace(ResultsSaving::LockWaitMs(), 100);
 }
@@ -586,7 +632,290 @@ void tst_ResultsSaving::folderTheUserMayNotWrite()
     QCOMPARE(studentsOf(recovered), QStringList{expected(kNewcomer)});
 }
 
-// --- A damaged results file
+void tst_ResultsSaving::anythingTheMergeOrTheSaveRaisesKeepsTheAttempt_data()
+{
+    QTest::addColumn<QString>("where"); // "merge" (after it took in every student of the file) or "save"
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason"); // what the student is told
+
+    for (const QString &where : {QStringLiteral("merge"), QStringLiteral("save")}) {
+        QTest::addRow("%s: memory ran out", qPrintable(where))
+            << where << "memory" << "There was not enough memory for it.";
+        QTest::addRow("%s: a standard exception", qPrintable(where))
+            << where << "standard" << "the disk controller hiccupped";
+        QTest::addRow("%s: an exception of no kind known", qPrintable(where))
+            << where << "unknown" << "An error occurred that gives no reason.";
+    }
+}
+
+void tst_ResultsSaving::anythingTheMergeOrTheSaveRaisesKeepsTheAttempt()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+
+    const QByteArray before = saveResults(results(), {QStringLiteral("Cy"), QStringLiteral("Di")});
+    const auto raise = [what] {
+        if (what == QLatin1String("memory"))
+            throw std::bad_alloc();
+        if (what == QLatin1String("standard"))
+            throw std::runtime_error("the disk controller hiccupped");
+        throw 42;
+    };
+    bool raised = false;
+    const ScopedReplacement<ResultsSaving::Merger> merger(
+        ResultsSaving::MergeRunner(), [&](Quiz &quiz, SmartStream &stream, AppendDialog &dialog) {
+            const bool merged = quiz.AppendStream(&stream, nullptr, &dialog);
+            if (where == QLatin1String("merge")) {
+                raised = true;
+                raise();
+            }
+            return merged;
+        });
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), [&](const QuizPtr &) {
+        raised = true;
+        raise();
+    });
+    const QuizPtr quiz = makeQuiz(results());
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+    Told told;
+
+    ResultsSaving::Result result;
+    try {
+        result = ResultsSaving::MergeAndSave(quiz, student);
+    } catch (...) {
+        QFAIL("the exception left the end of the quiz, the attempt unsaved");
+    }
+
+    QVERIFY(raised);
+    // The results file as it was; the attempt alone beside it, without the
+    // students the merge had taken in.
+    QCOMPARE(readAll(results()), before);
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    if (where == QLatin1String("merge"))
+        QCOMPARE(quiz->Students.size(), 2);
+    QCOMPARE(told.shown.size(), 1);
+    const QString text = told.shown.first();
+    QVERIFY2(text.startsWith(where == QLatin1String("merge") ? winTest::kTestWindow_AppendError()
+                                                              : winTest::kTestWindow_ErrorSaving()),
+             qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(result.file)), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+}
+
+void tst_ResultsSaving::ownRecoveredFolderIsTheUsersAlone_data()
+{
+    // What carries the user's own folder's name when the attempt cannot go
+    // beside the results file.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("reason"); // why it was passed over; empty: it is used
+
+    QTest::newRow("the user's own folder") << "own" << 0700 << "";
+    QTest::newRow("the user's own folder open to all: narrowed") << "own" << 0777 << "";
+    QTest::newRow("the user's own folder open to its group: narrowed") << "own" << 0775 << "";
+    QTest::newRow("another user's folder") << "other" << 0700 << "it is not a folder of the user's own";
+    QTest::newRow("another user's folder open to all") << "other" << 0777 << "it is not a folder of the user's own";
+    QTest::newRow("a link to a folder of the user's") << "link" << 0700 << "it is not a folder of the user's own";
+    QTest::newRow("a file where a folder above it belongs")
+        << "file above" << 0600 << "the folder cannot be made: mkdir failed: Not a directory";
+}
+
+void tst_ResultsSaving::ownRecoveredFolderIsTheUsersAlone()
+{
+    // Another user who may write the user's folder of recovered results may
+    // delete what is in it: it is the user's alone, or it is not used.
+    QFETCH(QString, planted);
+    QFETCH(int, mode);
+    QFETCH(QString, reason);
+    OtherUser::Ids nobody;
+    if (planted == QLatin1String("other"))
+        READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (planted == QLatin1String("file above")) {
+        // The user's data folder lies below what is a file.
+        const QString file = m_dir->filePath(QStringLiteral("data"));
+        QVERIFY(writeAll(file, "not a folder"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(file + QStringLiteral("/share")));
+    }
+    const auto dataHomeBack = qScopeGuard([this] { qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path())); });
+    const QString own = ResultsSaving::OwnRecoveredFolder();
+    if (planted == QLatin1String("own") || planted == QLatin1String("other")) {
+        QVERIFY(QDir().mkpath(own));
+        QCOMPARE(::chmod(QFile::encodeName(own).constData(), mode_t(mode)), 0);
+        if (planted == QLatin1String("other"))
+            QVERIFY(OtherUser::Give(own, nobody));
+    } else if (planted == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(FilePlatform::FolderOf(own)));
+        QVERIFY(QFile::link(elsewhere, own));
+    }
+    // The class folder goes while the quiz is taken: nothing can be made
+    // beside the results file.
+    const QString folder = m_dir->filePath(QStringLiteral("class"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    saveResults(resultsFile, {QStringLiteral("Cy")});
+    const QuizPtr quiz = makeQuiz(resultsFile);
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+    QVERIFY(QDir(folder).removeRecursively());
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, student);
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(told.shown.size(), 1);
+    const QString text = told.shown.first();
+    QVERIFY2(text.contains(QDir::toNativeSeparators(result.file)), qPrintable(text));
+    if (reason.isEmpty()) {
+        // Used, and now the user's alone.
+        QCOMPARE(FilePlatform::FolderOf(result.file), own);
+        QCOMPARE(modeOf(own), mode_t(0700));
+        QCOMPARE(modeOf(result.file), mode_t(0600));
+        return;
+    }
+    // Passed over for the next place, and left as it was; the student is told
+    // which folder was not used, and why.
+    QVERIFY2(FilePlatform::FolderOf(result.file).startsWith(temporaryRecoveredFolder()), qPrintable(result.file));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(own) + QStringLiteral(": ") + reason)
+                 || text.contains(QStringLiteral(": ") + reason),
+             qPrintable(text));
+    QVERIFY(QDir(elsewhere).isEmpty());
+    if (planted == QLatin1String("other"))
+        QCOMPARE(modeOf(own), mode_t(mode));
+    if (planted == QLatin1String("link"))
+        QVERIFY(QFileInfo(own).isSymLink());
+}
+
+// --- A results file the attempt cannot be added to
+
+void tst_ResultsSaving::appendErrorSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("given"); // the results file's bytes
+    QTest::addColumn<QString>("reason");
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Results.rlt"));
+    const auto saved = [&file](const std::function<void(Quiz &)> &change) {
+        const QuizPtr quiz = makeQuiz(file);
+        change(*quiz);
+        addStudent(quiz, QStringLiteral("Cy"));
+        quiz->SaveResults(nullptr);
+        return readAll(file);
+    };
+    const QByteArray same = saved([](Quiz &) {});
+
+    QTest::newRow("another quiz: its name")
+        << saved([](Quiz &quiz) { quiz.name = QStringLiteral("Mountains of Asia"); })
+        << "it holds another quiz: the name of its quiz differs from this quiz's.";
+    QTest::newRow("another quiz: its author")
+        << saved([](Quiz &quiz) { quiz.author = QStringLiteral("Mr. Lee"); })
+        << "it holds another quiz: the author of its quiz differs from this quiz's.";
+    QTest::newRow("another quiz: a question")
+        << saved([](Quiz &quiz) { quiz.Questions.at(2)->question = QStringLiteral("Which mountain is highest?"); })
+        << "it holds another quiz: its question 2 differs from this quiz's.";
+    QTest::newRow("another quiz: more questions")
+        << saved([](Quiz &quiz) { quiz.AddQuestion()->question = QStringLiteral("And the longest river?"); })
+        << "it holds another quiz: it has more questions than the 2 of this quiz.";
+    QTest::newRow("not a results file") << QByteArray("Hello, this is a letter.") << "it is not a results file.";
+    QTest::newRow("too short for a header") << QByteArray("0") << "it is not a results file.";
+    QTest::newRow("cut short inside a packet")
+        << same.chopped(3) << "it is damaged: The packet at byte " + QString::number(packetStarts(same).last());
+    // A choice beyond the last a question can have.
+    const qint32 noSuchChoice = PacketCodes::kFirstPlainChoice + questionRecord::MaxChoices;
+    qsizetype at = 0;
+    const QByteArray unappliable =
+        withPacketAfter(same, PacketCodes::kQuestionStart, BSpacket::MakeString(noSuchChoice, "Volga"), &at);
+    QTest::newRow("a packet that cannot be applied")
+        << unappliable
+        << QStringLiteral("it is damaged: the packet at byte %1 (code %2) cannot be applied.").arg(at).arg(noSuchChoice);
+}
+
+void tst_ResultsSaving::appendErrorSaysWhy()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QString, reason);
+    QVERIFY(writeAll(results(), given));
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(readAll(results()), given);
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(told.shown.size(), 1);
+    const QString text = told.shown.first();
+    // The texts of the message as they always were, where the attempt went,
+    // and why the results file did not take it.
+    QVERIFY2(text.startsWith(QStringLiteral("Error Appending to Results File\n\nAn error occurred while appending to "
+                                            "the existing results file. The results from this quiz may not have "
+                                            "been saved.\n\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(result.file)), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(results()) + QStringLiteral(": ") + reason), qPrintable(text));
+}
+
+void tst_ResultsSaving::resultsFileLargerThanAnyIsNotRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("one byte larger than the largest")
+        << ResultsSaving::kLargestResultsFile + 1 << "it is 512.0 MiB (536870913 bytes), more than the 512 MiB";
+    QTest::newRow("64 GiB") << qint64(64) * 1024 * 1024 * 1024
+                            << "it is 64.0 GiB (68719476736 bytes), more than the 512 MiB";
+}
+
+void tst_ResultsSaving::resultsFileLargerThanAnyIsNotRead()
+{
+    // In a process of its own, so that what it takes from memory is its own.
+    if (!ChildProcess::IsChild()) {
+        const QString failed = ChildProcess::RunThisCase();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    QFETCH(qint64, size);
+    QFETCH(QString, told);
+    // A sparse file: it takes no disk.
+    {
+        QFile file(results());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(results()).constData(), &before), 0);
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told shown;
+    struct rusage usage;
+    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
+    const long peakBefore = usage.ru_maxrss;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    // Nothing the size of the file was taken from memory (ru_maxrss counts
+    // kilobytes).
+    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(usage.ru_maxrss - peakBefore < 64 * 1024, qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
+    // The file is as it was; the attempt alone is beside it.
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(results()).constData(), &after), 0);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(shown.shown.size(), 1);
+    const QString text = shown.shown.first();
+    QVERIFY2(text.startsWith(winTest::kTestWindow_AppendError()), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(results()) + QStringLiteral(": ") + told), qPrintable(text));
+}
 
 QString tst_ResultsSaving::endOneQuiz(const QByteArray &given, const QStringList &mustStay, qsizetype originals)
 {
@@ -649,7 +978,8 @@ void tst_ResultsSaving::everySingleByteChangeKeepsEveryStudent()
     int refused = 0;
     for (qsizetype at = 0; at < original.size(); ++at) {
         const char was = original.at(at);
-        QList<char> values{char(was ^ 0x01), char(was ^ 0x02), char(was ^ 0x80), char(~was), char(200)};
+        QList<char> values{char(was ^ 0x01), char(was ^ 0x02), char(was ^ 0x80), char(~was),
+                           char(PacketCodes::kStudentStart)};
         if (startsAStudent(at)) {
             values.clear();
             for (int value = 0; value < 256; ++value)
@@ -711,8 +1041,8 @@ void tst_ResultsSaving::newerWritersPacketsStillTakeTheAttempt()
     const QStringList names{QStringLiteral("Cy"), QStringLiteral("Di"), QStringLiteral("Ed")};
     const QByteArray original = saveResults(results(), names);
     MemoryStream newer;
-    newer.stream.writePacket(BSpacket::MakeString(240, "a newer writer's note"));
-    BSpacket record(1000, BSpacket::StringRecord);
+    newer.stream.writePacket(BSpacket::MakeString(kNewerWritersNote, "a newer writer's note"));
+    BSpacket record(kNewerWritersRecord, BSpacket::StringRecord);
     record.bString3 = "more of it";
     newer.stream.writePacket(record);
     const qsizetype at = packetStarts(original).value(packetStarts(original).indexOf(studentRanges(original).at(1).first) + 1);
@@ -861,8 +1191,10 @@ void tst_ResultsSaving::busyLockSaysWhy()
     QCOMPARE(told.shown.size(), 1);
     const QString text = told.shown.first();
     QVERIFY2(text.startsWith(winTest::kTestWindow_AppendError()), qPrintable(text));
-    // The lock's own reason: another reader kept the file.
+    // The lock's own reason: another reader kept the file, and for how long.
     QVERIFY2(text.contains(QStringLiteral("another reader"), Qt::CaseInsensitive), qPrintable(text));
+    static const QRegularExpression howLong(QStringLiteral("busy for (less than a second|[0-9]+ seconds?) "));
+    QVERIFY2(text.contains(howLong), qPrintable(text));
 }
 
 void tst_ResultsSaving::messagesWaitWithTheLockReleased_data()

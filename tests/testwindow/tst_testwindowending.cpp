@@ -691,8 +691,7 @@ void tst_TestWindowEnding::resultsFileThatCannotTakeTheAttempt()
     QCOMPARE(quiz->Students.size(), 2);
     QCOMPARE(quiz->QuizResultsFile, resultsFile);
 
-    // The student is told, once, with the name of that file, and why where
-    // the reason is not the file's content.
+    // The student is told, once, with the name of that file, and why.
     QCOMPARE(m_dialogs->shown.size(), 1);
     const QString told = m_dialogs->shown.last();
     const QString message =
@@ -708,7 +707,10 @@ void tst_TestWindowEnding::resultsFileThatCannotTakeTheAttempt()
         QVERIFY2(told.startsWith(message + QStringLiteral("\n\n")), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("another reader"), Qt::CaseInsensitive), qPrintable(told));
     } else {
-        QCOMPARE(told, message + QLatin1Char('|'));
+        QVERIFY2(told.startsWith(message + QStringLiteral("\n\n")), qPrintable(told));
+        QVERIFY2(told.contains(kind == QLatin1String("damaged") ? QStringLiteral("it is damaged")
+                                                                : QStringLiteral("it holds another quiz")),
+                 qPrintable(told));
     }
     // The ending goes on: the text line is written and the window closes.
     QVERIFY(readAll(m_shell->textResultsPath).contains("\tAda Example\t"));
