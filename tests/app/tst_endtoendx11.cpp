@@ -59,6 +59,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -133,6 +134,99 @@ QList<Ending> endings()
     return list;
 }
 
+// The window's own rectangle on the root window, as the X server has it; an
+// empty rectangle when the server does not know the window.
+QRect clientOnScreen(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, screen->root, 0, 0), nullptr);
+    QRect client;
+    if (geometry && at)
+        client = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(at);
+    return client;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, true, quint16(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// A property of a window as bytes; empty when it has none of that type.
+QByteArray propertyOf(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    QByteArray value;
+    if (property == XCB_ATOM_NONE)
+        return value;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, property, type, 0, 1024), nullptr);
+    if (reply && reply->type == type)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+// The window's frame as the X server has it: its own rectangle grown by the
+// frame a window manager put around it (_NET_FRAME_EXTENTS: left, right,
+// top, bottom).
+QRect frameOnScreen(xcb_connection_t *connection, xcb_window_t window)
+{
+    QRect frame = clientOnScreen(connection, window);
+    const QByteArray extents =
+        propertyOf(connection, window, atomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() == 16) {
+        const auto *side = reinterpret_cast<const quint32 *>(extents.constData());
+        frame = frame.marginsAdded(QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3])));
+    }
+    return frame;
+}
+
+// The viewable window titled "gladeOwl Reader" of the process, among the
+// top-level windows and, under a window manager, the windows of their frames;
+// XCB_WINDOW_NONE while there is none.
+xcb_window_t startWindowOf(xcb_connection_t *connection, quint32 pid)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t pidAtom = atomNamed(connection, "_NET_WM_PID");
+    const xcb_atom_t nameAtom = atomNamed(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8Atom = atomNamed(connection, "UTF8_STRING");
+    const std::function<xcb_window_t(xcb_window_t, int)> search = [&](xcb_window_t parent, int depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+        if (!tree)
+            return xcb_window_t(XCB_WINDOW_NONE);
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        const int count = xcb_query_tree_children_length(tree);
+        xcb_window_t found = XCB_WINDOW_NONE;
+        for (int i = 0; i < count && found == XCB_WINDOW_NONE; ++i) {
+            const xcb_window_t child = children[i];
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, child), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable)
+                continue;
+            const QByteArray owner = propertyOf(connection, child, pidAtom, XCB_ATOM_CARDINAL);
+            if (owner.size() == 4 && *reinterpret_cast<const quint32 *>(owner.constData()) == pid
+                && propertyOf(connection, child, nameAtom, utf8Atom) == "gladeOwl Reader")
+                found = child;
+            else if (depth > 0)
+                found = search(child, depth - 1);
+        }
+        std::free(tree);
+        return found;
+    };
+    return search(screen->root, 1);
+}
+
 // The X server's test keyboard and pointer, on the reader's own connection:
 // what they do reaches the program as a student's keys and mouse would,
 // through the X server's focus and grabs.
@@ -172,46 +266,8 @@ public:
         return focus;
     }
 
-    // The window's own rectangle on the root window, as the X server has it;
-    // an empty rectangle when the server does not know the window.
-    QRect ClientOnScreen(WId window) const
-    {
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        xcb_get_geometry_reply_t *geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, xcb_window_t(window)), nullptr);
-        xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, xcb_window_t(window), screen->root, 0, 0),
-            nullptr);
-        QRect client;
-        if (geometry && at)
-            client = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
-        std::free(geometry);
-        std::free(at);
-        return client;
-    }
-
-    // The window's frame as the X server has it: its own rectangle grown by
-    // the frame a window manager put around it (_NET_FRAME_EXTENTS).
-    QRect FrameOnScreen(WId window) const
-    {
-        QRect frame = ClientOnScreen(window);
-        const QByteArray name("_NET_FRAME_EXTENTS");
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, true, quint16(name.size()), name.constData()), nullptr);
-        if (atom && atom->atom != XCB_ATOM_NONE) {
-            xcb_get_property_reply_t *extents = xcb_get_property_reply(
-                m_connection,
-                xcb_get_property(m_connection, false, xcb_window_t(window), atom->atom, XCB_ATOM_CARDINAL, 0, 4),
-                nullptr);
-            if (extents && extents->format == 32 && xcb_get_property_value_length(extents) == 16) {
-                const auto *side = static_cast<const quint32 *>(xcb_get_property_value(extents));
-                frame = frame.marginsAdded(QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3])));
-            }
-            std::free(extents);
-        }
-        std::free(atom);
-        return frame;
-    }
+    // The window's frame as the X server has it (FrameOnScreen below).
+    QRect FrameOnScreen(WId window) const { return frameOnScreen(m_connection, xcb_window_t(window)); }
 
     // Puts the pointer at a point of the screen.
     void RestPointerAt(const QPoint &at)
@@ -444,7 +500,6 @@ class tst_ReaderOnX11 : public QObject
 private Q_SLOTS:
     void quizzesEndedOnX11();
     void saveFailsOnASmallScreen();
-    void startWindowOpensCentred();
 
 private:
     // Sets up the devices from the environment; false when the test keyboard
@@ -489,9 +544,6 @@ private:
     // The box of the save's error lies on the screen with its buttons, its
     // call stack in its details only (kept in a file for the test process).
     void lookAtTheSaveError(QMessageBox *box);
-    // The fresh start window's frame, as the window manager placed it, lies
-    // on the screen, centred.
-    void lookAtTheStartWindow();
 
     bool m_windowManager = false;
     QDir m_dir;
@@ -1021,55 +1073,6 @@ void tst_ReaderOnX11::lookAtTheSaveError(QMessageBox *box)
     writeAll(m_dir.filePath(QStringLiteral("details.txt")), box->detailedText().toUtf8());
 }
 
-void tst_ReaderOnX11::startWindowOpensCentred()
-{
-    TestDevices devices;
-    if (!prepare(devices))
-        QSKIP("the X server has no test keyboard (XTEST)");
-    QMetaObject::invokeMethod(this, [this] {
-        App::Instance()->Launch({});
-        lookAtTheStartWindow();
-        // Closed by hand, the start window quits the program.
-        if (winMainWindow *start = winMainWindow::Existing())
-            start->close();
-        if (QTest::currentTestFailed())
-            QCoreApplication::exit(98);
-    }, Qt::QueuedConnection);
-    const int status = App::exec();
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(status, 0);
-}
-
-void tst_ReaderOnX11::lookAtTheStartWindow()
-{
-    winMainWindow *start = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        start = winMainWindow::Existing();
-        return start && start->isVisible() && start->windowHandle()->isExposed();
-    }, StartMs));
-    const WId id = start->windowHandle()->winId();
-    // A window manager frames the window before it shows it; the frame is
-    // looked at once the program has done what it does as it opens.
-    if (m_windowManager)
-        QVERIFY(QTest::qWaitFor([&] { return m_devices->FrameOnScreen(id).size() != start->size(); }, StartMs));
-    QTest::qWait(500);
-    const QRect frame = m_devices->FrameOnScreen(id);
-    const QRect free = start->screen()->availableGeometry();
-    QVERIFY2(free.contains(frame), qPrintable(QStringLiteral("the frame %1 leaves the free area %2")
-                                                  .arg(QDebug::toString(frame), QDebug::toString(free))));
-    // Centred: the window itself or its frame, give or take the rounding of
-    // an odd size.
-    const auto centred = [&free](const QRect &r) {
-        const QPoint off = r.center() - free.center();
-        return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
-    };
-    const QRect client = m_devices->ClientOnScreen(id);
-    QVERIFY2(centred(client) || centred(frame),
-             qPrintable(QStringLiteral("neither the window %1 nor its frame %2 is centred on %3")
-                            .arg(QDebug::toString(client), QDebug::toString(frame), QDebug::toString(free))));
-}
-
 // --- The test process: the X server, the window manager and the child
 
 class tst_EndToEndX11 : public QObject
@@ -1286,15 +1289,62 @@ void tst_EndToEndX11::startWindowOpensCentred()
     const QString display = startX(SmallScreen, windowManager, &why);
     if (display.isEmpty())
         QSKIP(qPrintable(why));
+    xcb_connection_t *connection = xcb_connect(qPrintable(display), nullptr);
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    QVERIFY(!xcb_connection_has_error(connection));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const QRect free(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+
     for (int start = 1; start <= starts; ++start) {
-        QString output;
-        const bool finished = runTheReader(display, windowManager, "startWindowOpensCentred", &output);
-        if (VirtualXServer::XcbCouldNotStart(output))
-            QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
-        const QString which = QStringLiteral("start %1 of %2:\n").arg(start).arg(starts);
-        QVERIFY2(finished, qPrintable(which + output));
-        QVERIFY2(m_reader.exitStatus() == QProcess::NormalExit && m_reader.exitCode() == 0,
-                 qPrintable(which + output));
+        const QString which = QStringLiteral("start %1 of %2: ").arg(start).arg(starts);
+        // A fresh program, in folders of its own.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        m_reader.setProcessEnvironment(environment);
+        m_reader.setProcessChannelMode(QProcess::MergedChannels);
+        VirtualXServer::DieWithTheTest(m_reader);
+        m_reader.start(QStringLiteral(READER_EXECUTABLE), QStringList());
+        QVERIFY2(m_reader.waitForStarted(StartMs), qPrintable(which + m_reader.errorString()));
+
+        // The start window, once it shows, framed where a window manager
+        // runs.
+        xcb_window_t window = XCB_WINDOW_NONE;
+        const auto shown = [&] {
+            window = startWindowOf(connection, quint32(m_reader.processId()));
+            return window != XCB_WINDOW_NONE
+                && (!windowManager || frameOnScreen(connection, window) != clientOnScreen(connection, window));
+        };
+        if (!QTest::qWaitFor(shown, StartMs)) {
+            const QString output = QString::fromLocal8Bit(m_reader.readAll());
+            if (VirtualXServer::XcbCouldNotStart(output))
+                QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
+            QFAIL(qPrintable(which + QLatin1String("the start window never showed\n") + output));
+        }
+        // Where the window manager left it, once the program has done what
+        // it does as the window opens.
+        QTest::qWait(500);
+        const QRect client = clientOnScreen(connection, window);
+        const QRect frame = frameOnScreen(connection, window);
+        VirtualXServer::Stop(m_reader);
+        QVERIFY2(free.contains(frame), qPrintable(which + QStringLiteral("the frame %1 leaves the screen %2")
+                                                               .arg(QDebug::toString(frame), QDebug::toString(free))));
+        // Centred: the window itself or its frame, give or take the rounding
+        // of an odd size.
+        const auto centred = [&free](const QRect &r) {
+            const QPoint off = r.center() - free.center();
+            return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+        };
+        QVERIFY2(centred(client) || centred(frame),
+                 qPrintable(which + QStringLiteral("neither the window %1 nor its frame %2 is centred on %3")
+                                        .arg(QDebug::toString(client), QDebug::toString(frame),
+                                             QDebug::toString(free))));
     }
 }
 
