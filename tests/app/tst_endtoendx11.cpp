@@ -66,6 +66,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdlib>
 #include <functional>
@@ -394,9 +395,10 @@ private:
 };
 
 // Answers the message box whose text starts with the one given by pressing
-// Return on the X server's test keyboard, as a student would, once the box is
-// on the screen: over a locked quiz at once, since the box must hold the
-// keyboard as it shows; otherwise once the box has the keyboard focus. look,
+// Return on the X server's test keyboard, as a student would. Over a locked
+// quiz the student presses it the moment the box is on the screen, with the
+// focus wherever it is then: the box must hold the keyboard as it shows.
+// Otherwise the student waits until the box has the keyboard focus. look,
 // when given, first sees the box as the student does. Where Return does not
 // close the box, the fault is noted and the box's default button clicked, so
 // that the quiz goes on.
@@ -409,7 +411,17 @@ public:
         , m_text(text)
         , m_locked(locked)
         , m_look(std::move(look))
+        , m_exposed([this](QObject *watched, QEvent *event) {
+            // The box's window sees its own events after the application's
+            // filters, the lock-down's among them, have.
+            auto *window = static_cast<QWindow *>(watched);
+            if (event->type() == QEvent::Expose && window->isExposed() && m_showing) {
+                window->removeEventFilter(&m_exposed);
+                press(m_showing);
+            }
+        })
     {
+        qApp->installEventFilter(this);
         connect(&m_timer, &QTimer::timeout, this, &ReturnPresser::check);
         m_timer.start(10);
     }
@@ -419,7 +431,35 @@ public:
     int Closed() const { return m_closed + (m_pressed && returnClosed() ? 1 : 0); }
     const QStringList &Faults() const { return m_faults; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_locked && event->type() == QEvent::Show) {
+            auto *box = qobject_cast<QMessageBox *>(watched);
+            if (box && box != m_answered && box->text().startsWith(m_text) && box->windowHandle()) {
+                m_showing = box;
+                box->windowHandle()->installEventFilter(&m_exposed);
+            }
+        }
+        return false;
+    }
+
 private:
+    // Calls back with every event of the objects it filters.
+    class Watch : public QObject
+    {
+    public:
+        explicit Watch(std::function<void(QObject *, QEvent *)> seen) : m_seen(std::move(seen)) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            m_seen(watched, event);
+            return false;
+        }
+
+    private:
+        std::function<void(QObject *, QEvent *)> m_seen;
+    };
+
     void check()
     {
         if (m_pressed) {
@@ -432,6 +472,8 @@ private:
             }
             return;
         }
+        if (m_locked)
+            return;
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box == m_answered || !box->isVisible() || !box->windowHandle()->isExposed()
             || !box->text().startsWith(m_text))
@@ -440,14 +482,17 @@ private:
             m_seen = box;
             m_wait = QDeadlineTimer(FocusMs);
         }
-        if (!m_locked && !(box->isActiveWindow() && m_devices.KeyboardFocus() == box->windowHandle()->winId())) {
-            if (m_wait.hasExpired()) {
-                m_pressedOn = box;
-                m_faults << m_text + QLatin1String(": the box did not get the keyboard");
-                answerByHand();
-            }
-            return;
+        if (box->isActiveWindow() && m_devices.KeyboardFocus() == box->windowHandle()->winId()) {
+            press(box);
+        } else if (m_wait.hasExpired()) {
+            m_pressedOn = box;
+            m_faults << m_text + QLatin1String(": the box did not get the keyboard");
+            answerByHand();
         }
+    }
+
+    void press(QMessageBox *box)
+    {
         m_answered = box;
         if (m_look)
             m_look(box);
@@ -475,7 +520,9 @@ private:
     QString m_text;
     bool m_locked;
     std::function<void(QMessageBox *)> m_look;
+    Watch m_exposed;
     QTimer m_timer;
+    QPointer<QMessageBox> m_showing;
     QPointer<QMessageBox> m_seen;
     QPointer<QMessageBox> m_answered;
     QPointer<QMessageBox> m_pressedOn;
