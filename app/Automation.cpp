@@ -1,6 +1,7 @@
 #include "app/Automation.h"
 
 #include "common/General.h"
+#include "common/PlainFiles.h"
 #include "common/Values.h"
 #include "files/PacketNumbers.h"
 #include "model/Quiz.h"
@@ -233,17 +234,12 @@ bool ParseAutomationFile(const QString &path)
 {
     if (path.isEmpty())
         return false;
+    // Only a plain file, never waited on: a FIFO or a device at the name
+    // would never end.
+    QByteArray bytes;
+    if (!PlainFiles::Read(path, MaximumFileSize + 1, &bytes) || bytes.size() > MaximumFileSize)
+        return false;
     const QFileInfo info(path);
-    // Only a regular file: a pipe or a device would never end.
-    if (!info.isFile() || info.size() > MaximumFileSize)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(MaximumFileSize + 1);
-    file.close();
-    if (bytes.size() > MaximumFileSize)
-        return false;
 
     bool deleteFile = false;
     if (!ParseAutomationData(bytes, info.absolutePath(), &deleteFile))

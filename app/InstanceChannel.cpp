@@ -72,23 +72,49 @@ bool peerIsThisUser(QLocalSocket *socket)
     return credentials.uid == getuid();
 }
 
-// The display this reader shows its windows on, for the socket's name: "x11-"
-// and the X display, "wayland-" and the Wayland display, or the name of a
-// platform without a display ("offscreen"). Any byte but a letter, a digit,
-// "-", ".", "_" and "~" is written as "%" and its hexadecimal code, so the
-// name is safe in a file name and two displays never share one.
-QString displayPart()
+// The display this reader shows its windows on: $DISPLAY on X, the Wayland
+// display on Wayland.
+QByteArray displayName(const QString &platform)
 {
-    const auto safe = [](const QByteArray &name) { return QString::fromLatin1(name.toPercentEncoding()); };
-    const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
-        return QLatin1String("x11-") + safe(qgetenv("DISPLAY"));
-    if (platform.startsWith(QLatin1String("wayland"))) {
-        // Where the variable is not set, Wayland clients connect to "wayland-0".
-        return QLatin1String("wayland-")
-            + safe(qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ? qgetenv("WAYLAND_DISPLAY") : QByteArray("wayland-0"));
-    }
-    return platform.isEmpty() ? QStringLiteral("nodisplay") : safe(platform.toUtf8());
+        return qgetenv("DISPLAY");
+    // Where the variable is not set, Wayland clients connect to "wayland-0".
+    if (platform.startsWith(QLatin1String("wayland")))
+        return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ? qgetenv("WAYLAND_DISPLAY") : QByteArray("wayland-0");
+    return QByteArray();
+}
+
+// Whether text is a number written in decimal digits alone.
+bool isDecimal(const QByteArray &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The X display that name, "[protocol/][host]:number[.screen]", stands for,
+// whatever the spelling: the screen is left out (every screen of a display
+// is one server); a display of this machine reached through its local socket
+// (no host, the host "unix" or the protocol "unix") is ":number"; any other
+// is "host:number", without the protocol (each reaches the same server on
+// that host). The number is written without leading zeros. A name of
+// another form is kept as it is.
+QByteArray xDisplay(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray protocol = name.first(slash < 0 ? 0 : slash);
+    const QByteArray address = name.sliced(slash + 1);
+    const qsizetype colon = address.lastIndexOf(':');
+    if (colon < 0)
+        return name;
+    const QByteArray host = address.first(colon);
+    const QList<QByteArray> numbers = address.sliced(colon + 1).split('.');
+    if (numbers.size() > 2 || !std::all_of(numbers.begin(), numbers.end(), isDecimal))
+        return name;
+    bool ok = false;
+    const qulonglong number = numbers.first().toULongLong(&ok);
+    if (!ok)
+        return name;
+    const bool local = host.isEmpty() || host == "unix" || protocol == "unix";
+    return (local ? QByteArray() : host) + ':' + QByteArray::number(number);
 }
 
 int remainingMs(const QDeadlineTimer &deadline)
@@ -123,7 +149,23 @@ QString InstanceChannel::SocketPath()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         return QString();
-    return QDir(folder).filePath(QStringLiteral("gladeowl-reader-") + displayPart());
+    const QString platform = QGuiApplication::platformName();
+    return QDir(folder).filePath(QStringLiteral("gladeowl-reader-") + DisplayKey(platform, displayName(platform)));
+}
+
+// "x11-" and the X display (xDisplay), "wayland-" and the Wayland display, or
+// the name of a platform without a display ("offscreen"). Any byte but a
+// letter, a digit, "-", ".", "_" and "~" is written as "%" and its
+// hexadecimal code, so the name is safe in a file name and two displays
+// never share one.
+QString InstanceChannel::DisplayKey(const QString &platform, const QByteArray &display)
+{
+    const auto safe = [](const QByteArray &name) { return QString::fromLatin1(name.toPercentEncoding()); };
+    if (platform == QLatin1String("xcb"))
+        return QLatin1String("x11-") + safe(xDisplay(display));
+    if (platform.startsWith(QLatin1String("wayland")))
+        return QLatin1String("wayland-") + safe(display);
+    return platform.isEmpty() ? QStringLiteral("nodisplay") : safe(platform.toUtf8());
 }
 
 InstanceChannel::HandOff InstanceChannel::HandToRunningReader(const QStringList &documents,

@@ -14,10 +14,10 @@ class QLocalSocket;
 // reader on another display runs on its own. The running reader listens on a
 // local socket in the user's runtime folder (QStandardPaths::RuntimeLocation,
 // $XDG_RUNTIME_DIR), which only the user can open, named after the display
-// (the X display of $DISPLAY, the Wayland display of $WAYLAND_DISPLAY, or the
-// platform without a display, such as offscreen); it takes documents only
-// from processes of the same user and hands each list on through
-// DocumentsArrived on the user-interface thread.
+// (the X display of $DISPLAY without its screen, the Wayland display of
+// $WAYLAND_DISPLAY, or the platform without a display, such as offscreen);
+// it takes documents only from processes of the same user and hands each
+// list on through DocumentsArrived on the user-interface thread.
 //
 // A hand-off is opened by exactly one reader. The running reader answers one
 // byte once it has the whole list of paths; the new reader confirms with one
@@ -42,6 +42,14 @@ public:
     // application object exists); empty when the session has no runtime
     // folder.
     static QString SocketPath();
+
+    // The part of the socket's name that stands for the display, for a
+    // reader on the Qt platform named platform whose display is display
+    // (the X display on "xcb", the Wayland display on "wayland"; not looked
+    // at on a platform without a display). The names of one X display give
+    // one part whatever their screen, and ":0", "unix:0" and "unix/:0" are
+    // one display; two displays never share one. Safe in a file name.
+    static QString DisplayKey(const QString &platform, const QByteArray &display);
 
     enum class HandOff {
         Handed,   // a running reader took the documents

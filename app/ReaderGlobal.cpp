@@ -1,7 +1,8 @@
 #include "app/ReaderGlobal.h"
 
+#include "common/PlainFiles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -26,10 +27,10 @@ QString PrefsFile()
 
 void LoadPrefs()
 {
-    QFile file(PrefsFile());
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file, never waited on (a FIFO or a device at the name).
+    QByteArray bytes;
+    if (!PlainFiles::Read(PrefsFile(), MaximumLine, &bytes))
         return;
-    const QByteArray bytes = file.read(MaximumLine);
     qsizetype end = 0;
     while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
         ++end;

@@ -63,6 +63,8 @@ SessionSignals::SessionSignals(QObject *parent)
 
 SessionSignals::~SessionSignals()
 {
+    if (m_ending)
+        ReaderHooks::SetSessionEnding(false);
     if (!m_notifier)
         return;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
@@ -91,6 +93,9 @@ void SessionSignals::EndSession(int signal)
         return;
     qCInfo(lcQuiz, "the session ends (signal %d)", signal);
 
+    // Every wait ends at once from here: the one under way (it looks at the
+    // flag) and each that would begin.
+    ReaderHooks::SetSessionEnding(true);
     ReaderHooks::SetMessageHandler(nullptr);
     ReaderHooks::SetQuestionHandler(nullptr);
     General::CloseOpenDialogs();

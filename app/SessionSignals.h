@@ -23,9 +23,11 @@ public:
     // Whether the handlers are installed (the pipe could be made).
     bool IsInstalled() const { return m_notifier != nullptr; }
 
-    // What the end of the session does, once for this object: from then on nothing waits for
-    // the user (messages go to standard error, questions take their default
-    // answer, and the open dialogs close); the test window ends its quiz as
+    // What the end of the session does, once for this object: from then on
+    // nothing waits, neither for the user (messages go to standard error,
+    // questions take their default answer, and the open dialogs close) nor
+    // for another reader's lock or an opening (ReaderHooks::SessionEnding,
+    // until this object goes); the test window ends its quiz as
     // a time-out would but without the message, saves the attempt and
     // closes (winTest::EndSession); then the application quits with exit
     // status 0, which writes the preferences as any quit does.

@@ -7,6 +7,7 @@
 #include "app/ReaderGlobal.h"
 #include "common/General.h"
 #include "common/LangConstants.h"
+#include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
@@ -124,12 +125,17 @@ void winMainWindow::btnStartQuiz_Action()
         winFileProgress progress(this);
         progress.ShowFor(quiz, 0, QString());
     } catch (...) {
+        // The end of the session stopped the opening: nothing to tell.
+        if (ReaderHooks::SessionEnding())
+            return;
         // Whatever went wrong, the student sees one message.
         General::MessageBox(kMainWindow_BadQuiz(), kMainWindow_BadQuizExplain(), true, this);
         return;
     }
 
-    if (!settleExistingResultsFile(*quiz))
+    // Once the session ends (it may end during the question about an
+    // existing results file, or the wait for its lock) no quiz starts.
+    if (!settleExistingResultsFile(*quiz) || ReaderHooks::SessionEnding())
         return;
 
     if (quiz->password.isEmpty())
@@ -193,8 +199,9 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
     }
     // The file the lock resolved, seen again to be a quiz or results file,
     // goes through the folder the lock holds: what was put at its name or
-    // its folder's path meanwhile stays.
-    if (const ResultsFileLock *lock = quiz.ResultsLock(); locked && lock) {
+    // its folder's path meanwhile stays. Once the session ends no quiz
+    // starts, and nothing goes for it.
+    if (const ResultsFileLock *lock = quiz.ResultsLock(); locked && lock && !ReaderHooks::SessionEnding()) {
         struct stat st;
         QString why;
         const FilePlatform::Descriptor file(SafeSave::OpenTarget(lock->Target(), O_RDONLY, &st, &why));

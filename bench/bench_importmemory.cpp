@@ -5,14 +5,20 @@
 // program's own RTF and HTML writers write it); and line breaks after
 // misnested markup, which the HTML import cannot hand on in the order read.
 //
-// Each import runs in a forked child: the child gives the memory its parent
-// freed back to the system, resets its peak resident size (5 written to
+// Each import runs in a child process, this program started again with the
+// input's name and size (PeakMemory.h): the child imports a few bytes of
+// each format, makes the input, gives the memory it freed back to the
+// system, resets its peak resident size (5 written to
 // /proc/self/clear_refs), imports, and reports VmHWM minus the resident size
-// it started from. The input is made before the fork, so it is not counted.
-// The kernel's resident counts may lag by a few hundred kilobytes.
+// it started from on its standard output. The input, the tables made on
+// first use and the program code that imports are in memory before the
+// reset, so they are not counted. The kernel's resident counts may lag by a
+// few hundred kilobytes.
 //
 // Run by hand: ./bench_importmemory. The bytes of peak per input byte are
 // printed after the table (goal: at most 20 for every input).
+
+#include "PeakMemory.h"
 
 #include "common/FormattedText.h"
 #include "common/General.h"
@@ -23,34 +29,17 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
-// VmHWM of this process in bytes; -1 when it cannot be read.
-long long peakResidentBytes()
-{
-    FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            kilobytes = std::atoll(line + 6);
-            break;
-        }
-    }
-    std::fclose(status);
-    return kilobytes < 0 ? -1 : kilobytes * 1024;
-}
-
+// Lowers the peak resident size to the resident size now.
 bool resetPeakResident()
 {
     FILE *refs = std::fopen("/proc/self/clear_refs", "w");
@@ -58,47 +47,6 @@ bool resetPeakResident()
         return false;
     const bool written = std::fputs("5", refs) >= 0;
     return std::fclose(refs) == 0 && written;
-}
-
-// The peak memory of one import of the text, in a child process; -1 when it
-// could not be measured.
-long long importPeak(const QString &text, int format)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return -1;
-    }
-    if (child == 0) {
-        close(channel[0]);
-        long long increase = -1;
-        // Memory the parent freed would otherwise be reused at no cost.
-        malloc_trim(0);
-        if (resetPeakResident()) {
-            const long long before = peakResidentBytes();
-            {
-                const FormattedText imported(text, format);
-                benchmark::DoNotOptimize(imported.StyleRuns.size());
-            }
-            const long long after = peakResidentBytes();
-            if (before >= 0 && after >= 0)
-                increase = after - before;
-        }
-        const ssize_t written = write(channel[1], &increase, sizeof increase);
-        _exit(written == sizeof increase ? 0 : 1);
-    }
-    close(channel[1]);
-    long long increase = -1;
-    if (read(channel[0], &increase, sizeof increase) != sizeof increase)
-        increase = -1;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? increase : -1;
 }
 
 QString repeatedTo(const QString &piece, qsizetype bytes)
@@ -150,6 +98,101 @@ QString styled(qsizetype bytes, int format)
 
 enum class Input { RTFEmptyGroups, RTFProse, RTFStyled, HTMLBreaks, HTMLProse, HTMLStyled, HTMLMisnestedBreaks };
 
+// Each input: the name the child is asked for and the name in the table of
+// figures.
+struct InputName
+{
+    Input input;
+    const char *work;
+    const char *label;
+};
+
+constexpr InputName kInputs[] = {
+    {Input::RTFEmptyGroups, "rtf_empty_groups", "RTF {}"},
+    {Input::RTFProse, "rtf_prose", "RTF prose"},
+    {Input::RTFStyled, "rtf_styled", "RTF styled text"},
+    {Input::HTMLBreaks, "html_breaks", "HTML <br>"},
+    {Input::HTMLProse, "html_prose", "HTML prose"},
+    {Input::HTMLStyled, "html_styled", "HTML styled text"},
+    {Input::HTMLMisnestedBreaks, "html_misnested_breaks", "HTML <br> after misnesting"},
+};
+
+static_assert([] {
+    for (int i = 0; i < int(std::size(kInputs)); ++i) {
+        if (kInputs[i].input != Input(i))
+            return false;
+    }
+    return true;
+}(), "kInputs lists the inputs in their order");
+
+const InputName &nameOf(Input input)
+{
+    return kInputs[int(input)];
+}
+
+std::optional<Input> inputNamed(const QString &work)
+{
+    for (const InputName &name : kInputs) {
+        if (work == QLatin1String(name.work))
+            return name.input;
+    }
+    return std::nullopt;
+}
+
+// The input of about `bytes` bytes, and the format it is imported from.
+std::pair<QString, int> inputOf(Input input, qsizetype bytes)
+{
+    switch (input) {
+    case Input::RTFEmptyGroups:
+        return {repeatedTo(QStringLiteral("{}"), bytes), FormattedText::RTFText};
+    case Input::RTFProse:
+        return {prose(bytes, QStringLiteral("\\par ")), FormattedText::RTFText};
+    case Input::RTFStyled:
+        return {styled(bytes, FormattedText::RTFText), FormattedText::RTFText};
+    case Input::HTMLBreaks:
+        return {repeatedTo(QStringLiteral("<br>"), bytes), FormattedText::HTMLText};
+    case Input::HTMLProse:
+        return {prose(bytes, QStringLiteral("<br>")), FormattedText::HTMLText};
+    case Input::HTMLStyled:
+        return {styled(bytes, FormattedText::HTMLText), FormattedText::HTMLText};
+    case Input::HTMLMisnestedBreaks:
+        // Misnested at the start: the import reads it through a whole tree.
+        return {QStringLiteral("<b><i>x</b>y</i>z") + repeatedTo(QStringLiteral("<br>"), bytes),
+                FormattedText::HTMLText};
+    }
+    return {};
+}
+
+// The child's work: one import of the input asked for. Prints what the peak
+// resident size grew by during the import, in kB, as PeakMemory::OfChild
+// reads it; false when it cannot be measured.
+bool importInChild(const PeakMemory::Request &request)
+{
+    const std::optional<Input> input = inputNamed(request.work);
+    if (!input || request.count <= 0)
+        return false;
+    // Tables made on first use, and the code that imports, come in before
+    // the reset.
+    FormattedText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 A;}}\\'e9\\u233?x}"), FormattedText::RTFText);
+    FormattedText(QStringLiteral("<b>&eacute;</b><br>"), FormattedText::HTMLText);
+    const auto [text, format] = inputOf(*input, request.count);
+    // Memory freed while the input was made would otherwise be reused at no
+    // cost.
+    malloc_trim(0);
+    if (!resetPeakResident())
+        return false;
+    const qint64 before = PeakMemory::PeakKB();
+    {
+        const FormattedText imported(text, format);
+        benchmark::DoNotOptimize(imported.StyleRuns.size());
+    }
+    const qint64 after = PeakMemory::PeakKB();
+    if (before <= 0 || after <= 0)
+        return false;
+    std::printf("peak_kb=%lld\n", static_cast<long long>(after - before));
+    return std::fflush(stdout) == 0;
+}
+
 std::map<std::string, double> &perInputByte()
 {
     static std::map<std::string, double> figures;
@@ -159,51 +202,22 @@ std::map<std::string, double> &perInputByte()
 void ImportPeak(benchmark::State &state, Input input)
 {
     const qsizetype bytes = state.range(0);
-    QString text;
-    int format = FormattedText::RTFText;
-    switch (input) {
-    case Input::RTFEmptyGroups:
-        text = repeatedTo(QStringLiteral("{}"), bytes);
-        break;
-    case Input::RTFProse:
-        text = prose(bytes, QStringLiteral("\\par "));
-        break;
-    case Input::RTFStyled:
-        text = styled(bytes, FormattedText::RTFText);
-        break;
-    case Input::HTMLBreaks:
-        text = repeatedTo(QStringLiteral("<br>"), bytes);
-        format = FormattedText::HTMLText;
-        break;
-    case Input::HTMLProse:
-        text = prose(bytes, QStringLiteral("<br>"));
-        format = FormattedText::HTMLText;
-        break;
-    case Input::HTMLStyled:
-        text = styled(bytes, FormattedText::HTMLText);
-        format = FormattedText::HTMLText;
-        break;
-    case Input::HTMLMisnestedBreaks:
-        // Misnested at the start: the import reads it through a whole tree.
-        text = QStringLiteral("<b><i>x</b>y</i>z") + repeatedTo(QStringLiteral("<br>"), bytes);
-        format = FormattedText::HTMLText;
-        break;
-    }
+    // The child makes the same input; it is made here for its size.
+    const qsizetype inputBytes = inputOf(input, bytes).first.size();
     long long peak = -1;
-    for (auto _ : state)
-        peak = importPeak(text, format);
+    for (auto _ : state) {
+        const PeakMemory::Figures figures = PeakMemory::OfChild(QLatin1String(nameOf(input).work), int(bytes));
+        peak = figures.peakKB < 0 ? -1 : figures.peakKB * 1024;
+    }
     if (peak < 0) {
         state.SkipWithError("the peak memory could not be measured");
         return;
     }
-    const double ratio = double(peak) / double(text.size());
-    state.counters["input_bytes"] = double(text.size());
+    const double ratio = double(peak) / double(inputBytes);
+    state.counters["input_bytes"] = double(inputBytes);
     state.counters["peak_bytes"] = double(peak);
     state.counters["peak_per_input_byte"] = ratio;
-    static const char *const names[] = {"RTF {}", "RTF prose", "RTF styled text",
-                                        "HTML <br>", "HTML prose", "HTML styled text",
-                                        "HTML <br> after misnesting"};
-    perInputByte()[std::string(names[int(input)]) + ", " + std::to_string(bytes >> 20) + " MB"] = ratio;
+    perInputByte()[std::string(nameOf(input).label) + ", " + std::to_string(bytes >> 20) + " MB"] = ratio;
 }
 
 BENCHMARK_CAPTURE(ImportPeak, rtf_empty_groups, Input::RTFEmptyGroups)
@@ -229,9 +243,8 @@ int main(int argc, char **argv)
     // No font database: the RTF reader's font lookups answer from an empty
     // list, so the first import does not pay for building one.
     General::SetFontCatalogue([] { return QStringList(); });
-    // Tables made on first use are made here, before any child.
-    FormattedText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 A;}}\\'e9\\u233?x}"), FormattedText::RTFText);
-    FormattedText(QStringLiteral("<b>&eacute;</b><br>"), FormattedText::HTMLText);
+    if (const std::optional<PeakMemory::Request> request = PeakMemory::ChildRequest(argc, argv))
+        return importInChild(*request) ? 0 : 1;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 
 namespace ReaderHooks {
@@ -17,6 +18,8 @@ struct Handlers
     DetailedMessageHandler message;
     QuestionHandler question;
 };
+
+std::atomic<bool> g_sessionEnding{false};
 
 Handlers &handlers()
 {
@@ -103,6 +106,16 @@ bool AskQuestion(const QString &message, const QString &explanation, const QStri
     bool answer = false;
     onUiThread([&] { answer = handler(message, explanation, actionCaption, cancelCaption, parent); });
     return answer;
+}
+
+bool SessionEnding()
+{
+    return g_sessionEnding.load();
+}
+
+void SetSessionEnding(bool ending)
+{
+    g_sessionEnding = ending;
 }
 
 bool UserCancelled()

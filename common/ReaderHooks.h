@@ -40,6 +40,14 @@ bool AskQuestion(const QString &message, const QString &explanation, const QStri
 // has no place of its own (stderr, a dialog without a parent window).
 QString JoinedText(const QString &message, const QString &explanation);
 
+// Whether the session is ending (a log-out, a shut-down, Ctrl+C): set when
+// SessionSignals ends the session, taken back when that object goes. Every
+// wait looks at it and ends at once: the wait for another reader's lock
+// gives up, an opening is left unfinished (a save runs to its end). Safe
+// from any thread.
+bool SessionEnding();
+void SetSessionEnding(bool ending);
+
 // Whether the user asked to cancel the current operation. The reader offers
 // no way to ask, so the answer is always no; the line breaker and the binary
 // forms consult it all the same.

@@ -1,12 +1,17 @@
 #include "common/ReaderSettings.h"
 
+#include "common/PlainFiles.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QHash>
 #include <QDir>
-#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ReaderSettings {
 namespace {
@@ -35,6 +40,24 @@ QString settingsFilePath()
     return QDir(config).filePath(QStringLiteral("gladeOwl/reader.ini"));
 }
 
+// A settings file holds a few addresses and keys; a larger one is not read.
+constexpr qint64 kMaximumFileSize = 1 << 20;
+
+// Whether path carries a plain file of at most kMaximumFileSize bytes that
+// can be read: looked at without waiting on a FIFO or a device, which QSettings
+// would block on for good. The file lies in the user's own configuration
+// folder or where the installation put it, not in a folder others write.
+bool readablePlainFile(const QString &path)
+{
+    const int fd = PlainFiles::Open(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool small = ::fstat(fd, &st) == 0 && st.st_size <= kMaximumFileSize;
+    ::close(fd);
+    return small;
+}
+
 void loadLocked(Store &s)
 {
     if (s.loaded)
@@ -42,7 +65,7 @@ void loadLocked(Store &s)
     s.loaded = true;
     s.fileValues.clear();
     const QString path = settingsFilePath();
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty() || !readablePlainFile(path))
         return;
     QSettings file(path, QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Reader"));

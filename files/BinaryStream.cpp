@@ -1,5 +1,6 @@
 #include "files/BinaryStream.h"
 
+#include "common/PlainFiles.h"
 #include "common/RuntimeException.h"
 #include "files/GeneralFiles.h"
 
@@ -15,6 +16,7 @@ namespace {
 // Reads are fetched and writes handed on in blocks of this size.
 constexpr qint64 kBlock = 256 * 1024;
 
+// What a device is called in a message: its file's name, or "memory".
 QString deviceName(const QIODevice *device)
 {
     if (auto file = qobject_cast<const QFileDevice *>(device))
@@ -28,8 +30,10 @@ BinaryStream::BinaryStream(std::unique_ptr<QIODevice> device) : m_device(std::mo
 {
     if (m_device && !m_device->isOpen())
         m_device.reset();
-    if (m_device)
+    if (m_device) {
         m_length = m_device->size();
+        m_name = deviceName(m_device.get());
+    }
 }
 
 BinaryStream::~BinaryStream()
@@ -41,12 +45,15 @@ BinaryStream::~BinaryStream()
     }
 }
 
-std::unique_ptr<BinaryStream> BinaryStream::OpenFile(const QString &path, QIODevice::OpenMode mode)
+std::unique_ptr<BinaryStream> BinaryStream::OpenFile(const QString &path, QIODevice::OpenMode mode, QString *why)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(mode | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+    if (!PlainFiles::Open(*file, mode | QIODevice::Unbuffered, why))
         return nullptr;
-    return std::make_unique<BinaryStream>(std::move(file));
+    auto stream = std::make_unique<BinaryStream>(std::move(file));
+    // A file opened on its descriptor no longer tells its name.
+    stream->m_name = path;
+    return stream;
 }
 
 std::unique_ptr<BinaryStream> BinaryStream::CreateFile(const QString &path)
@@ -272,7 +279,7 @@ void BinaryStream::SetLength(qint64 length)
     }
     if (!done)
         throw RuntimeException(QStringLiteral("Could not set the length of %1: %2")
-                                   .arg(deviceName(m_device.get()), m_device->errorString()));
+                                   .arg(m_name, m_device->errorString()));
     m_length = length;
 }
 
@@ -284,7 +291,7 @@ bool BinaryStream::placeDevice(qint64 position)
 void BinaryStream::raiseWriteError() const
 {
     throw RuntimeException(QStringLiteral("Could not write to %1: %2")
-                               .arg(deviceName(m_device.get()), m_device->errorString()));
+                               .arg(m_name, m_device->errorString()));
 }
 
 void BinaryStream::Flush()

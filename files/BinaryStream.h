@@ -28,8 +28,11 @@ public:
     BinaryStream(const BinaryStream &) = delete;
     BinaryStream &operator=(const BinaryStream &) = delete;
 
-    // An existing file, or nullptr when it cannot be opened in that mode.
-    static std::unique_ptr<BinaryStream> OpenFile(const QString &path, QIODevice::OpenMode mode);
+    // An existing plain file, opened in that mode without waiting on what
+    // is no plain file (PlainFiles::Open; a link is followed), or nullptr,
+    // with why (when given) saying why.
+    static std::unique_ptr<BinaryStream> OpenFile(const QString &path, QIODevice::OpenMode mode,
+                                                  QString *why = nullptr);
     // A new file made exclusively (it must not exist), or nullptr.
     static std::unique_ptr<BinaryStream> CreateFile(const QString &path);
     // A stream over a copy of bytes in memory, for reading and writing.
@@ -101,6 +104,8 @@ private:
     [[noreturn]] void raiseShortRead(qint64 count) const;
 
     std::unique_ptr<QIODevice> m_device;
+    // What the device is called in messages: its file's path, or "memory".
+    QString m_name;
     qint64 m_position = 0;
     qint64 m_length = 0;
 

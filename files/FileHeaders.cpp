@@ -1,9 +1,8 @@
 #include "files/FileHeaders.h"
 
+#include "common/PlainFiles.h"
 #include "common/Values.h"
 #include "files/FilePlatform.h"
-
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,8 +20,7 @@ bool IsKnown(const QString &text)
 
 bool FileStartsWithKnownHeader(const QString &path)
 {
-    const FilePlatform::Descriptor file(::open(QFile::encodeName(path).constData(),
-                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FilePlatform::Descriptor file(PlainFiles::Open(path, O_RDONLY | O_NOFOLLOW));
     return file.valid() && StartsWithKnownHeader(file.get());
 }
 

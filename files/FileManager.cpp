@@ -37,18 +37,19 @@ F *lookup(const QString &library, const QString &name)
     return FunctionRegistry::Lookup<F>(library, name);
 }
 
-// The volume's answer to the volume-parameters query; false when it cannot
-// be asked.
-bool queryVolume(const QString &f, GetVolParmsInfoBuffer *reply)
+// The volume's answer to the volume-parameters query, asked of f's folder,
+// open as folder or else by its path; false when it cannot be asked.
+bool queryVolume(const QString &f, int folder, GetVolParmsInfoBuffer *reply)
 {
     if (f.isEmpty())
         throw NilObjectException();
-    const QString folder = FilePlatform::FolderOf(f);
+    const QString folderPath = FilePlatform::FolderOf(f);
     struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+    if ((folder >= 0 ? ::fstat(folder, &st) : ::stat(QFile::encodeName(folderPath).constData(), &st)) != 0)
         return false;
     HIOParam pb;
-    pb.ioNamePtr = folder;
+    pb.ioNamePtr = folderPath;
+    pb.ioFolderHandle = folder;
     pb.ioVRefNum = st.st_dev;
     pb.ioBuffer = reply;
     pb.ioReqCount = qint32(sizeof(GetVolParmsInfoBuffer));
@@ -107,18 +108,18 @@ void Exchange(const QString &f, const QString &g)
         Swap(f, g);
 }
 
-bool VolumeSupportsFSExchangeObjects(const QString &f)
+bool VolumeSupportsFSExchangeObjects(const QString &f, int folder)
 {
     GetVolParmsInfoBuffer reply;
-    if (!queryVolume(f, &reply))
+    if (!queryVolume(f, folder, &reply))
         return false;
     return (reply.vMExtendedAttributes & (1 << GetVolParmsInfoBuffer::bSupportsFSExchangeObjects)) != 0;
 }
 
-bool VolumeSupportsFSpExchangeFiles(const QString &f)
+bool VolumeSupportsFSpExchangeFiles(const QString &f, int folder)
 {
     GetVolParmsInfoBuffer reply;
-    if (!queryVolume(f, &reply))
+    if (!queryVolume(f, folder, &reply))
         return false;
     return (reply.vMAttrib & (1 << GetVolParmsInfoBuffer::bHasFileIDs)) != 0;
 }

@@ -33,9 +33,12 @@ void Exchange(const QString &f, const QString &g);
 
 // Whether the volume of f trades two contents in one step (object exchange),
 // and whether it does for file specifications (file exchange). False when
-// the volume cannot be asked. Raise NilObjectException for a nil f.
-bool VolumeSupportsFSExchangeObjects(const QString &f);
-bool VolumeSupportsFSpExchangeFiles(const QString &f);
+// the volume cannot be asked. Raise NilObjectException for a nil f. With a
+// folder (a descriptor of the folder that holds f; O_PATH will do) the
+// volume is that folder's and is tried there, whatever its path leads to
+// meanwhile; -1: f's folder by its path.
+bool VolumeSupportsFSExchangeObjects(const QString &f, int folder = -1);
+bool VolumeSupportsFSpExchangeFiles(const QString &f, int folder = -1);
 
 // The one-step exchanges: MacOSException "FSExchangeObjects" or
 // "FSpExchangeFiles" when it fails (the files are then as they were). With a

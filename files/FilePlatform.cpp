@@ -234,6 +234,7 @@ QString CallName(Call call)
     case Call::Link: return QStringLiteral("link");
     case Call::Unlink: return QStringLiteral("unlink");
     case Call::Stat: return QStringLiteral("lstat");
+    case Call::Fstat: return QStringLiteral("fstat");
     case Call::Chmod: return QStringLiteral("chmod");
     case Call::Chown: return QStringLiteral("chown");
     case Call::SetTimes: return QStringLiteral("utimensat");
@@ -501,6 +502,13 @@ int LstatIn(int folder, const QString &path, struct stat *st)
     return ::fstatat(folder, nameIn(folder, path).constData(), st, AT_SYMLINK_NOFOLLOW);
 }
 
+int Fstat(int fd, struct stat *st)
+{
+    if (fails(Call::Fstat))
+        return -1;
+    return ::fstat(fd, st);
+}
+
 int Chmod(const QString &path, mode_t mode)
 {
     if (fails(Call::Chmod, path))
@@ -527,6 +535,26 @@ int Fchown(int fd, uid_t uid, gid_t gid)
     if (fails(Call::Chown))
         return -1;
     return ::fchown(fd, uid, gid);
+}
+
+int CopyPermissions(int fd, const struct stat &like, Call *failed)
+{
+    const auto fail = [failed](Call call) {
+        if (failed)
+            *failed = call;
+        return -1;
+    };
+    if (Fchown(fd, like.st_uid, like.st_gid) != 0)
+        Fchown(fd, uid_t(-1), like.st_gid);
+    struct stat now;
+    if (Fstat(fd, &now) != 0)
+        return fail(Call::Fstat);
+    mode_t mode = like.st_mode & kPermissionBits & ~mode_t(S_IWOTH);
+    if (now.st_gid != like.st_gid)
+        mode &= ~mode_t(S_IRWXG);
+    if (Fchmod(fd, mode) != 0)
+        return fail(Call::Chmod);
+    return 0;
 }
 
 int SetAccessTime(const QString &path, const struct timespec &atime)

@@ -74,6 +74,7 @@ enum class Call {
     Link,
     Unlink,
     Stat,            // lstat()
+    Fstat,           // fstat()
     Chmod,           // chmod() and fchmod()
     Chown,           // lchown() and fchown()
     SetTimes,        // utimensat()
@@ -151,10 +152,20 @@ int UnlinkIfCarries(int folder, const QString &path, dev_t device, ino_t inode);
 int Lstat(const QString &path, struct stat *st);
 // fstatat() without following a link.
 int LstatIn(int folder, const QString &path, struct stat *st);
+int Fstat(int fd, struct stat *st);
 int Chmod(const QString &path, mode_t mode);
 int Fchmod(int fd, mode_t mode);
 int Lchown(const QString &path, uid_t uid, gid_t gid);
 int Fchown(int fd, uid_t uid, gid_t gid);
+// Gives the open file fd the permissions of like, a file it stands in for
+// or beside: like's owner and group, as far as the user may give them (one
+// that may not be given is no failure), then like's permission bits, never
+// the write bit for others, which would let anyone change the file, and
+// none of the group's where the file did not get like's group: they would
+// serve another group. The owner goes first, as a change of owner clears
+// the set-id bits. Returns 0, or -1 with errno set and *failed naming the
+// call that failed (Fstat or Chmod).
+int CopyPermissions(int fd, const struct stat &like, Call *failed = nullptr);
 // Sets the access time only; the modification time is left as it is.
 int SetAccessTime(const QString &path, const struct timespec &atime);
 

@@ -9,6 +9,7 @@
 #include "files/FileTypeCodes.h"
 #include "files/SmartBS.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace General {
@@ -45,12 +46,18 @@ std::unique_ptr<SmartBS> OpenFileStream(const QString &path)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return nullptr;
     auto stream = std::make_unique<SmartBS>();
-    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadWrite)))
+    QString why;
+    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadWrite, &why)))
         return stream;
-    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadOnly)))
+    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadOnly, &why)))
         return stream;
-    MessageBox(LangConstants::kDialogs_OpenError(), LangConstants::kDialogs_OpenErrorExplain(), false,
-               nullptr);
+    // Why it could not be read, after the message's own explanation: a file
+    // the user may not read, or no plain file at all (a FIFO, a folder, a
+    // device), which is never waited on.
+    MessageBox(LangConstants::kDialogs_OpenError(),
+               LangConstants::kDialogs_OpenErrorExplain() + QStringLiteral("\n\n")
+                   + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why,
+               false, nullptr);
     return nullptr;
 }
 

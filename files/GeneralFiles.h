@@ -12,16 +12,18 @@ class SmartBS;
 namespace General {
 
 // --- File streams
-// A stream for writing a whole new content into path: an existing file is
-// opened and emptied; a new one is made exclusively and marked with the
+// A stream for writing a whole new content into path: an existing plain file
+// is opened and emptied; a new one is made exclusively and marked with the
 // results file's type codes when its name ends in ".rlt" (letter case
 // ignored), the quiz file's otherwise. nullptr when path is empty or the file
 // cannot be opened or made. Encipherment is off.
 std::unique_ptr<SmartBS> CreateFileStream(const QString &path);
 // A stream for reading the existing file path, opened for reading and writing
-// or, failing that, read-only. nullptr without a message when path is empty
-// or does not exist; nullptr after the open-error message when it exists but
-// cannot be opened. Encipherment is off.
+// or, failing that, read-only; only a plain file is taken, and nothing else
+// at the name (a FIFO, a device) is waited on. nullptr without a message when
+// path is empty or does not exist; nullptr after the open-error message, its
+// explanation followed by the path and why, when it exists but cannot be
+// opened. Encipherment is off.
 std::unique_ptr<SmartBS> OpenFileStream(const QString &path);
 
 // --- Strings of the packet stream

@@ -157,8 +157,11 @@ OSErr PBHGetVolParmsSync(HIOParam *pb)
 {
     if (!pb || !pb->ioBuffer || pb->ioReqCount < qint32(sizeof(GetVolParmsInfoBuffer)) || pb->ioNamePtr.isEmpty())
         return EINVAL;
+    const int folder = pb->ioFolderHandle >= 0 ? pb->ioFolderHandle : AT_FDCWD;
     struct stat st;
-    if (::stat(QFile::encodeName(pb->ioNamePtr).constData(), &st) != 0)
+    const int looked = folder != AT_FDCWD ? ::fstat(folder, &st)
+                                          : ::stat(QFile::encodeName(pb->ioNamePtr).constData(), &st);
+    if (looked != 0)
         return lastError();
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;
@@ -177,7 +180,7 @@ OSErr PBHGetVolParmsSync(HIOParam *pb)
     case FilePlatform::ExchangeSupport::None:
         break;
     case FilePlatform::ExchangeSupport::Probe: {
-        const int supported = FilePlatform::ExchangeSupported(pb->ioNamePtr);
+        const int supported = FilePlatform::ExchangeSupportedIn(folder, pb->ioNamePtr);
         if (supported < 0)
             return lastError();
         objects = files = (supported == 1);

@@ -67,8 +67,9 @@ OSErr FSExchangeObjects(const FSRef *ref, const FSRef *destRef);
 OSErr FSpExchangeFiles(const FSSpec *source, const FSSpec *dest);
 
 // Fills pb->ioBuffer with what the volume pb->ioVRefNum can do, tried in the
-// folder pb->ioNamePtr (FilePlatform::ExchangeSupported): both exchange bits
-// where the one-step exchange works, neither where it does not.
+// folder pb->ioNamePtr, or in the folder open as pb->ioFolderHandle where
+// one is given (FilePlatform::ExchangeSupportedIn): both exchange bits where
+// the one-step exchange works, neither where it does not.
 OSErr PBHGetVolParmsSync(HIOParam *pb);
 
 // Reads the selected items of ref's catalog information into catalogInfo,

@@ -171,6 +171,18 @@ struct SafeSave::Private
             FilePlatform::UnlinkIfCarries(folder, temp, tempDevice, tempInode);
     }
 
+    // Removes the temporary file made at name a moment ago, whose
+    // descriptor could not tell which file it is: the name, looked at
+    // through the folder, goes only while it carries what this save made,
+    // an empty plain file of the user's own with no other name.
+    void removeJustMade(const QString &name)
+    {
+        struct stat st;
+        if (FilePlatform::LstatIn(folder, name, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && st.st_size == 0 && st.st_nlink == 1)
+            FilePlatform::UnlinkIfCarries(folder, name, st.st_dev, st.st_ino);
+    }
+
     // Whether the resolved target is still what carries its name, in the
     // same folder; st receives what carries it. A name that was free may
     // have been taken meanwhile: the move that never replaces a file tells.
@@ -501,9 +513,10 @@ std::unique_ptr<QIODevice> SafeSave::Open()
         const int fd = FilePlatform::OpenIn(d->folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             struct stat made;
-            if (::fstat(fd, &made) != 0) {
+            if (FilePlatform::Fstat(fd, &made) != 0) {
                 const int error = errno;
                 FilePlatform::Close(fd);
+                d->removeJustMade(temp);
                 raise(QStringLiteral("fstat"), error);
             }
             d->temp = temp;
@@ -583,20 +596,19 @@ void SafeSave::Commit()
     // even when another program made one meanwhile.
     const bool exists = d->unchanged(QStringLiteral("Commit"), &st) && d->target.exists;
     // The content is complete: the file gets its final mode now, the
-    // target's, or that of any new file (0666 less the umask); never
-    // writable by others, which a save does not need (it replaces the
-    // file) and which would let anyone change it.
-    mode_t mode = 0666 & ~FilePlatform::CurrentUmask();
+    // target's with its owner and group (without the group's bits where the
+    // group could not be had), or that of any new file (0666 less the
+    // umask); never writable by others, which a save does not need (it
+    // replaces the file) and which would let anyone change it.
     if (exists) {
-        // The owner first (as far as permitted): a change of owner clears
-        // the set-id bits that chmod sets.
-        if (FilePlatform::Fchown(d->fd, st.st_uid, st.st_gid) != 0)
-            FilePlatform::Fchown(d->fd, uid_t(-1), st.st_gid);
-        mode = st.st_mode & FilePlatform::kPermissionBits;
-    }
-    mode &= ~mode_t(S_IWOTH);
-    if (FilePlatform::Fchmod(d->fd, mode) != 0)
+        FilePlatform::Call failed = FilePlatform::Call::Chmod;
+        if (FilePlatform::CopyPermissions(d->fd, st, &failed) != 0) {
+            const int error = errno;
+            d->abandon(failed == FilePlatform::Call::Fstat ? QStringLiteral("fstat") : QStringLiteral("fchmod"), error);
+        }
+    } else if (FilePlatform::Fchmod(d->fd, 0666 & ~FilePlatform::CurrentUmask() & ~mode_t(S_IWOTH)) != 0) {
         d->abandon(QStringLiteral("fchmod"), errno);
+    }
     if (FilePlatform::Fsync(d->fd) != 0)
         d->abandon(QStringLiteral("fsync"), errno);
     d->file->fd = -1;
@@ -606,12 +618,12 @@ void SafeSave::Commit()
         d->abandon(QStringLiteral("close"), errno);
     Method method = Method::NewFile;
     if (exists) {
-        // The volume is tried (once) in the folder held, so that its
-        // scratch files go nowhere else; the answer is remembered for it.
-        FilePlatform::ExchangeSupportedIn(d->folder, FilePlatform::FolderOf(d->target.path));
-        method = FileManager::VolumeSupportsFSExchangeObjects(d->temp)  ? Method::ExchangeObjects
-                 : FileManager::VolumeSupportsFSpExchangeFiles(d->temp) ? Method::ExchangeFiles
-                                                                        : Method::Rename;
+        // The volume is the held folder's, and is tried (once) there, so
+        // that its scratch files go nowhere else, whatever the folder's path
+        // leads to now; the answer is remembered for it.
+        method = FileManager::VolumeSupportsFSExchangeObjects(d->temp, d->folder)  ? Method::ExchangeObjects
+                 : FileManager::VolumeSupportsFSpExchangeFiles(d->temp, d->folder) ? Method::ExchangeFiles
+                                                                                   : Method::Rename;
     }
     // Last, right before the exchange: the file and folder must still be the
     // ones resolved, or the new content goes nowhere.

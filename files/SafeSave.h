@@ -30,9 +30,11 @@ class QIODevice;
 // there, exclusively (O_CREAT|O_EXCL|O_NOFOLLOW; a new random name on a
 // collision), with mode 0600: while it is written nobody else can read it.
 // Commit() writes out what is buffered, gives the file its final mode (the
-// target's, with its group and, where permitted, its owner; 0666 less the
-// umask for a new target; never the write bit for others, which a save does
-// not need and which would let anyone change the file), flushes it to disk
+// target's, with its owner and group as far as permitted, and without the
+// group's bits where the group could not be had, since they would serve
+// another group; 0666 less the umask for a new target; never the write bit
+// for others, which a save does not need and which would let anyone change
+// the file: FilePlatform::CopyPermissions), flushes it to disk
 // and closes it; then, when the target and its folder are still the ones
 // resolved (device and inode),
 //  - over an existing target: the one-step exchange where the volume has it
@@ -43,9 +45,9 @@ class QIODevice;
 //    meanwhile is kept and the save fails;
 // and last flushes the folder to disk.
 //
-// Failures raise MacOSException naming the call ("open", "write", "fsync",
-// "close", "rename", "renameat2", "link", "FSExchangeObjects", ...) with the
-// system's error text; a missing exchange call raises
+// Failures raise MacOSException naming the call ("open", "fstat", "write",
+// "fsync", "close", "rename", "renameat2", "link", "FSExchangeObjects", ...)
+// with the system's error text; a missing exchange call raises
 // FunctionNotFoundException. Where a folder with the sticky bit refuses the
 // exchange or rename because the target belongs to another user, the
 // message says so in plain words. A save that fails, at whatever step,

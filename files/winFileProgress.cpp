@@ -2,6 +2,7 @@
 
 #include "common/GeneralWidgets.h"
 #include "common/Localizable.h"
+#include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "controls/CPStaticTextSmall.h"
 #include "files/LoadThread.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_Opening, "Opening...")
 READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_Saving, "Saving...")
@@ -29,8 +31,19 @@ constexpr int kWidth = 284;
 constexpr int kHeight = 66;
 constexpr int kStartDelayMs = 50;
 constexpr int kHideDelayMs = 10;
-// How often a wait looks whether it is over.
+// How often a wait looks whether it is over, or the session has ended.
 constexpr int kPollMs = 20;
+// Once the session has ended, how long an opening still under way is given
+// to finish before it is left to itself: a quiz opens in a fraction of it,
+// and only one stuck in a system call or reading without end is left, to go
+// with the process.
+constexpr int kSessionGraceMs = 2000;
+
+// Whether a run type saves a file: a save runs to its end, whatever happens.
+bool saves(qint32 runType)
+{
+    return runType == LoadThread::SaveQuiz || runType == LoadThread::SaveResults;
+}
 
 int toBar(qint64 value)
 {
@@ -49,6 +62,9 @@ winFileProgress::winFileProgress(QWidget *parent)
     setWindowTitle(QString());
 
     LoadThread1 = new LoadThread(this);
+    // Owned by the worker, which may outlive the window (an opening left
+    // when the session ends).
+    m_progress = new ProgressHook(LoadThread1);
     connect(LoadThread1, &LoadThread::Finished, this, &winFileProgress::LoadThread1_Finished,
             Qt::QueuedConnection);
 
@@ -82,9 +98,9 @@ winFileProgress::winFileProgress(QWidget *parent)
     connect(timHide, &QTimer::timeout, this, &winFileProgress::timHide_Action);
 
     // The operation reports from the worker; the bar follows on this thread.
-    connect(&m_progress, &ProgressHook::progressChanged, this, &winFileProgress::showProgress,
+    connect(m_progress, &ProgressHook::progressChanged, this, &winFileProgress::showProgress,
             Qt::QueuedConnection);
-    connect(&m_progress, &ProgressHook::refreshRequested, ProgressBar1, qOverload<>(&QWidget::update),
+    connect(m_progress, &ProgressHook::refreshRequested, ProgressBar1, qOverload<>(&QWidget::update),
             Qt::QueuedConnection);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -96,8 +112,10 @@ winFileProgress::winFileProgress(QWidget *parent)
 
 winFileProgress::~winFileProgress()
 {
-    // The worker never outlives the window (LoadThread waits for its job).
-    LoadThread1->wait();
+    // The worker never outlives the window (LoadThread waits for its job),
+    // except an opening left when the session ended.
+    if (LoadThread1)
+        LoadThread1->wait();
 }
 
 bool winFileProgress::ShowFor(const QuizPtr &quiz, qint32 runType, const QString &file)
@@ -120,11 +138,27 @@ bool winFileProgress::ShowFor(const QuizPtr &quiz, qint32 runType, const QString
         break;
     }
     show();
-    LoadThread1->Initialize(quiz, &m_progress, runType, file);
+    LoadThread1->Initialize(quiz, m_progress, runType, file);
     m_running = true;
+    // The end of the session ends the wait for an opening at once; a save
+    // runs to its end.
+    QTimer session;
+    if (!saves(runType))
+        endWhenTheSessionEnds(session);
     timStartLoad->start();
     // The modal wait ends when timHide hides the window.
     exec();
+    session.stop();
+    if (m_running && ReaderHooks::SessionEnding() && !saves(runType)) {
+        // Nothing waits for an opening any more: it is not started, or left.
+        timStartLoad->stop();
+        m_running = false;
+        hide();
+        leaveTheWorker();
+        close();
+        throw RuntimeException(
+            QStringLiteral("winFileProgress.ShowFor: the session ended before the file was opened."));
+    }
     if (m_running) {
         // The wait ended early: the application was told to quit, and no
         // event loop runs again after that. The job still runs to its end
@@ -155,6 +189,11 @@ bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutM
         throw RuntimeException(QStringLiteral("winFileProgress.WaitUntil: the window has done its job already."));
     m_used = true;
     lblCaption->setText(kProgress_Saving());
+    // A wait that begins once the session has ended takes one look only.
+    if (ReaderHooks::SessionEnding()) {
+        close();
+        return ready();
+    }
 
     const QDeadlineTimer deadline{std::chrono::milliseconds(std::max(timeoutMs, 0))};
     bool done = false;
@@ -167,6 +206,10 @@ bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutM
         if (done || deadline.hasExpired()) {
             poll.stop();
             timHide_Action();
+        } else if (ReaderHooks::SessionEnding()) {
+            // Ends early, as a quit would.
+            poll.stop();
+            hide();
         }
     });
     show();
@@ -174,8 +217,8 @@ bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutM
     poll.start();
     exec();
     poll.stop();
-    // The wait ended early when the application was told to quit: one last
-    // look.
+    // The wait ended early when the session ended or the application was
+    // told to quit: one last look.
     if (m_running) {
         m_running = false;
         hide();
@@ -234,4 +277,37 @@ void winFileProgress::showProgress(qint64 value, qint64 maximum)
 {
     ProgressBar1->setRange(0, toBar(maximum));
     ProgressBar1->setValue(toBar(value));
+}
+
+void winFileProgress::endWhenTheSessionEnds(QTimer &watch)
+{
+    // The window is hidden while the wait still runs: the code after the
+    // modal wait sees that it ended early.
+    watch.setInterval(kPollMs);
+    connect(&watch, &QTimer::timeout, this, [this] {
+        if (m_running && ReaderHooks::SessionEnding())
+            hide();
+    });
+    watch.start();
+}
+
+void winFileProgress::leaveTheWorker()
+{
+    // A worker that never started never will. One under way is given a
+    // moment to finish, this thread answering what it asks meanwhile.
+    const QDeadlineTimer grace(kSessionGraceMs);
+    while (LoadThread1->isRunning() && !grace.hasExpired()) {
+        LoadThread1->wait(QDeadlineTimer(kHideDelayMs));
+        QCoreApplication::sendPostedEvents();
+    }
+    if (!LoadThread1->isRunning())
+        return;
+    // Still at it: it runs on without the window and goes when it ends, or
+    // with the process. It keeps the quiz and its progress hook.
+    LoadThread *left = std::exchange(LoadThread1, nullptr);
+    disconnect(left, nullptr, this, nullptr);
+    left->setParent(nullptr);
+    connect(left, &QThread::finished, left, &QObject::deleteLater);
+    if (left->isFinished())
+        left->deleteLater();
 }

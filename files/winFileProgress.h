@@ -29,7 +29,11 @@ class QTimer;
 // window. Should the application be told to quit meanwhile (which ends every
 // event loop for good), ShowFor still runs the job to its end, waiting for
 // the worker itself, and then returns or raises as always: exactly once in
-// every case. One window serves one job.
+// every case. The end of the session (ReaderHooks::SessionEnding) is
+// another matter: nothing waits for an opening then. ShowFor returns at once
+// by raising RuntimeException; the worker is not started, or, when it does
+// not finish within a moment (stuck in a system call, say), it is left to
+// itself. A save still runs to its end. One window serves one job.
 class winFileProgress : public QDialog
 {
     Q_OBJECT
@@ -44,14 +48,15 @@ public:
     bool ShowFor(const QuizPtr &quiz, qint32 runType, const QString &file);
     // Instead of a job: shows the window ("Saving...") modally and asks ready
     // every few milliseconds, on this thread with the event loop running,
-    // until it answers true or timeoutMs have passed. Returns its last
-    // answer. For a wait that must not freeze the application, such as for
-    // another reader's lock.
+    // until it answers true, timeoutMs have passed or the session ends (a
+    // wait that begins after it only asks once). Returns its last answer.
+    // For a wait that must not freeze the application, such as for another
+    // reader's lock.
     bool WaitUntil(const std::function<bool()> &ready, int timeoutMs);
     // Takes quiz's results file lock: one try; while another reader holds
     // it, more tries behind a new window of this kind (WaitUntil, with the
-    // wait cursor), for up to timeoutMs. Nothing waits on the user-interface
-    // thread. True when the quiz holds the lock; otherwise the quiz's
+    // wait cursor), for up to timeoutMs or until the session ends. Nothing
+    // waits on the user-interface thread. True when the quiz holds the lock; otherwise the quiz's
     // ResultsFileLockBusy() tells whether it stayed busy or cannot be made
     // at all, and ResultsFileLockError() why. Raises what
     // Quiz::LockResultsFile raises.
@@ -83,7 +88,14 @@ private Q_SLOTS:
     void showProgress(qint64 value, qint64 maximum);
 
 private:
-    ProgressHook m_progress;
+    // Ends the modal wait of ShowFor once the session is ending, watch
+    // looking every few milliseconds.
+    void endWhenTheSessionEnds(QTimer &watch);
+    // An opening that the end of the session left unfinished: LoadThread1
+    // is no longer the window's (nullptr) when it is still running.
+    void leaveTheWorker();
+
+    ProgressHook *m_progress = nullptr;
     bool m_used = false;
     bool m_running = false;
 };

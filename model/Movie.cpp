@@ -1,7 +1,7 @@
 #include "model/Movie.h"
 #include "model/EditableMovie.h"
 
-#include <QFile>
+#include "common/PlainFiles.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ bool isQuickTimeAtom(QByteArrayView head)
 template<typename T>
 std::shared_ptr<T> openAs(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file, never waited on.
+    QByteArray head;
+    if (!PlainFiles::Read(path, Movie::SignatureLength, &head))
         return nullptr;
-    const QByteArray head = file.read(Movie::SignatureLength);
     const std::optional<Movie::Kind> kind = Movie::Recognise(head);
     if (!kind)
         return nullptr;

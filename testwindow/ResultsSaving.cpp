@@ -3,6 +3,7 @@
 #include "common/General.h"
 #include "common/Localizable.h"
 #include "common/MacOSException.h"
+#include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "files/FilePlatform.h"
 #include "files/ReaderAppendDialog.h"
@@ -11,6 +12,7 @@
 #include "files/SafeSave.h"
 #include "files/SideFiles.h"
 #include "files/winFileProgress.h"
+#include "testwindow/QuizLog.h"
 #include "testwindow/winTest.h"
 
 #include <QDir>
@@ -121,13 +123,27 @@ bool merge(Quiz &quiz, const QByteArray &content)
 }
 
 // Takes the results file's lock, waiting behind the progress window while
-// another reader holds it. Raises when the lock cannot be made at all.
+// another reader holds it; false when it stayed busy. Raises when the lock
+// cannot be made at all, and when the session ends while another reader
+// holds it (nothing waits then, and the attempt goes elsewhere at once).
 bool lock(Quiz &quiz)
 {
-    if (winFileProgress::LockResultsFile(quiz, LockWaitMs()))
+    if (quiz.LockResultsFile(0))
         return true;
-    if (quiz.ResultsFileLockBusy())
-        return false;
+    if (quiz.ResultsFileLockBusy()) {
+        qCInfo(lcQuiz, "another reader holds the results file's lock: the save waits");
+        if (winFileProgress::LockResultsFile(quiz, LockWaitMs()))
+            return true;
+    }
+    if (quiz.ResultsFileLockBusy()) {
+        if (!ReaderHooks::SessionEnding())
+            return false;
+        const ResultsFileLock *held = quiz.ResultsLock();
+        throw RuntimeException(
+            QStringLiteral("Not saved into the results file: the session ended while another reader kept the "
+                           "results file busy (%1).")
+                .arg(QDir::toNativeSeparators(held ? held->LockFile() : quiz.QuizResultsFile)));
+    }
     // No other reader holds it, and it still cannot be had: the folder
     // takes no file, as the save would find.
     throw RuntimeException(quiz.ResultsFileLockError());

@@ -1,15 +1,25 @@
 // The automation file: its grammar as one table of tiny INI texts, the word
 // conversions, the file itself (encoding, relative paths, DeleteINIFile) and
-// the quiz overrides.
+// the quiz overrides; and, with the preferences, what another user may put
+// at the name of a file the reader reads at start.
+
+#include "NotPlainFiles.h"
 
 #include "app/Automation.h"
+#include "app/ReaderGlobal.h"
+#include "files/FilePlatform.h"
 #include "model/Quiz.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using Automation::TriBool;
 
@@ -102,6 +112,9 @@ private Q_SLOTS:
     void deleteINIFileDeletesWhateverItsValue();
     void aSecondFileKeepsWhatItDoesNotName();
     void theExampleFileNamesTheExampleQuiz();
+    void whatIsNoPlainFileIsNeverWaitedOn_data();
+    void whatIsNoPlainFileIsNeverWaitedOn();
+    void aFifoSwappedInIsNeverWaitedOn();
 
     void quizOverrides_data();
     void quizOverrides();
@@ -338,6 +351,92 @@ void tst_Automation::theExampleFileNamesTheExampleQuiz()
     QVERIFY(!Automation::AutoStart);
     QVERIFY(Automation::StudentName.isEmpty());
     QCOMPARE(Automation::HideDesktop, TriBool::GivenFalse);
+}
+
+void tst_Automation::whatIsNoPlainFileIsNeverWaitedOn_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    for (const char *file : {"automation file", "preferences"}) {
+        for (const QString &kind : NotPlainFiles::Kinds())
+            QTest::addRow("%s: %s", file, qPrintable(kind)) << QString::fromLatin1(file) << kind;
+    }
+}
+
+void tst_Automation::whatIsNoPlainFileIsNeverWaitedOn()
+{
+    // What another user put at the name of a file the reader reads is
+    // refused at once and never waited on (a FIFO that nobody writes into):
+    // it is no automation file, and the preferences keep the name the reader
+    // has.
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", configBefore);
+        ReaderGlobal::pDefaultStudentName.clear();
+    });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    ReaderGlobal::pDefaultStudentName = QStringLiteral("Ann");
+
+    const bool automation = file == u"automation file";
+    const QString path = automation ? dir.filePath(QStringLiteral("lab.INI")) : ReaderGlobal::PrefsFile();
+    QVERIFY(path.startsWith(dir.path()));
+    QVERIFY(NotPlainFiles::Make(path, kind));
+    bool accepted = false;
+    QVERIFY(NotPlainFiles::ReturnsWithoutWaiting(
+        [&] {
+            if (automation)
+                accepted = Automation::ParseAutomationFile(path);
+            else
+                ReaderGlobal::LoadPrefs();
+        },
+        {path}));
+    QVERIFY(!accepted);
+    QCOMPARE(settings(), defaultsWith({}));
+    QCOMPARE(ReaderGlobal::pDefaultStudentName, QStringLiteral("Ann"));
+}
+
+void tst_Automation::aFifoSwappedInIsNeverWaitedOn()
+{
+    // Another user swaps a FIFO and an automation file at the name, as often
+    // as they can, while the reader reads it again and again: what it meets
+    // is looked at once it is open, so the FIFO is never waited on, however
+    // it falls between a look at the name and the open.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ini = writeFile(dir.path(), QStringLiteral("lab.INI"), Header + "StudentName=Ann\n");
+    QVERIFY(!ini.isEmpty());
+    const QString spare = dir.filePath(QStringLiteral("spare"));
+    QVERIFY(NotPlainFiles::Make(spare, QStringLiteral("FIFO")));
+
+    // For 2,000 reads, or two seconds at most.
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0;
+    std::thread swapper([&] {
+        QElapsedTimer swapping;
+        swapping.start();
+        while (reads < 2000 && swapping.elapsed() < 2000 && FilePlatform::Exchange(ini, spare) == 0) {
+        }
+        stop = true;
+    });
+    int fifosMet = 0;
+    const bool neverWaited = NotPlainFiles::ReturnsWithoutWaiting(
+        [&] {
+            while (!stop) {
+                ++reads;
+                if (!Automation::ParseAutomationFile(ini))
+                    ++fifosMet;
+            }
+        },
+        {ini, spare}, 7000);
+    swapper.join();
+    qInfo("%d reads, %d met the FIFO", int(reads), fifosMet);
+    QVERIFY(neverWaited);
+    QVERIFY2(fifosMet > 0, "the FIFO was never met");
+    QCOMPARE(Automation::StudentName, QStringLiteral("Ann"));
 }
 
 void tst_Automation::quizOverrides_data()

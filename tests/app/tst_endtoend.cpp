@@ -3,7 +3,9 @@
 // question, presses Done and ends the quiz anyway, and the application quits
 // by itself with exit status 0. The results file and the text results file
 // are then read back. The end of the quiz's time and the end of the session
-// (a signal, in this process and to the built program) save the attempt too.
+// (a signal, in this process and to the built program) save the attempt too,
+// into a recovered file at once when another reader holds the results file's
+// lock.
 
 #include "ApplicationTestMain.h"
 #include "ModalDialogs.h"
@@ -38,6 +40,9 @@
 #include <QTimer>
 
 #include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ResultsFiles;
 
@@ -87,6 +92,24 @@ bool waitForOutput(QProcess &reader, QByteArray &output, const QByteArray &text)
     return true;
 }
 
+// Another reader that holds the lock of the results file args[0] until it
+// is killed (a save that takes minutes); exit code 1 when it could not take
+// the lock.
+const ChildProcess::Job kHoldTheLock("hold the lock", [](const QStringList &args) {
+    ResultsFileLock lock(args.at(0));
+    if (!lock.Lock(0))
+        return 1;
+    for (;;)
+        ::pause();
+});
+
+// Whether another reader holds the lock of results now.
+bool lockHeldElsewhere(const QString &results)
+{
+    ResultsFileLock probe(results);
+    return !probe.Lock(0) && probe.Busy();
+}
+
 } // namespace
 
 class tst_EndToEnd : public QObject
@@ -107,6 +130,8 @@ private Q_SLOTS:
     void theProgramSavesTheQuizWhenTheSessionEnds();
     void theProgramSavesWhenTheTimeRunsOut();
     void theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds();
+    void theSessionEndsTheWaitForAnotherReadersLock_data();
+    void theSessionEndsTheWaitForAnotherReadersLock();
 
 private:
     // An automation file for the example quiz in folder (which holds a copy
@@ -497,6 +522,65 @@ void tst_EndToEnd::theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds()
     QCOMPARE(reader.exitCode(), 0);
     // The preferences were written as at a normal close.
     QCOMPARE(readAll(folder.filePath(QStringLiteral("config/gladeOwl Reader Prefs"))), QByteArray("\n"));
+}
+
+void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (log-out, shut-down)") << int(SIGTERM);
+    QTest::newRow("SIGHUP (the terminal goes)") << int(SIGHUP);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+}
+
+void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
+{
+    // Another reader holds the results file's lock for as long as it runs.
+    // The built program's quiz of three seconds runs out, and its save waits
+    // for the lock; the session ends during that wait. The reader does not
+    // wait on: it exits, its attempt in a recovered file beside the results
+    // file, the message saying why, while the other reader still holds the
+    // lock.
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
+    {
+        const QuizPtr quiz = readResults(m_dir.filePath(QStringLiteral("every-question-type.qiz")));
+        quiz->timeLimit = 3;
+        quiz->period = 0; // seconds
+        quiz->QuizFile = folder.filePath(QStringLiteral("three seconds.qiz"));
+        quiz->SaveQuiz(nullptr);
+    }
+    const pid_t holder = ChildProcess::Start(kHoldTheLock, {results});
+    QVERIFY(holder > 0);
+    const auto stopHolder = qScopeGuard([holder] {
+        ::kill(holder, SIGKILL);
+        ChildProcess::WaitFor(holder);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return lockHeldElsewhere(results); }, 30000));
+
+    QProcess reader;
+    QByteArray output;
+    QVERIFY2(startQuizInProgram(reader, folder.path(), QStringLiteral("Jo Example"),
+                                "QuizPath = three seconds.qiz\nAutoTerminate = N\n", output),
+             output.constData());
+    QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: another reader holds the results file's lock"),
+             output.constData());
+
+    QCOMPARE(::kill(pid_t(reader.processId()), signal), 0);
+    QVERIFY(reader.waitForFinished(60000));
+    output += reader.readAllStandardError();
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+    QVERIFY2(output.contains("the session ended while another reader kept the results file busy"),
+             output.constData());
+    const QString recovered = folder.filePath(QStringLiteral("Results (recovered 1).rlt"));
+    QVERIFY2(output.contains(recovered.toLocal8Bit()), output.constData());
+    QCOMPARE(savedStudents(recovered), QStringList{QStringLiteral("Jo Example")});
+    QVERIFY(!QFileInfo::exists(results));
+    // The other reader still holds the lock it held all along.
+    QCOMPARE(::waitpid(holder, nullptr, WNOHANG), 0);
+    QVERIFY(lockHeldElsewhere(results));
 }
 
 READER_APPLICATION_TEST_MAIN(tst_EndToEnd)

@@ -1,19 +1,24 @@
 // Start Quiz and the automation settings in the start window: the checks in
 // their order with their messages (a results file that is the quiz file
-// itself included), the opening of the quiz, a results file that exists
-// (asked about, merged later, overwritten only when it is a quiz or results
-// file, or refused), the student's attempt handed to the test window, and
-// what an automation file fills in, locks and starts.
+// itself included), the opening of the quiz (a FIFO planted at its name
+// included), a results file that exists (asked about, merged later,
+// overwritten only when it is a quiz or results file, or refused; the end
+// of the session while Overwrite waits), the student's attempt handed to the
+// test window, and what an automation file fills in, locks and starts.
 
 #include "ChildProcess.h"
+#include "InsideEventLoop.h"
 #include "ModalDialogs.h"
+#include "NotPlainFiles.h"
 #include "StartWindowFixture.h"
 #include "TestMain.h"
 
 #include "app/QuizHandOff.h"
+#include "app/SessionSignals.h"
 #include "testwindow/ResultsSaving.h"
 #include "common/FileTypes.h"
 #include "common/General.h"
+#include "common/LangConstants.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
@@ -38,6 +43,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -207,6 +214,33 @@ private:
     std::function<void(QObject *)> m_hidden;
 };
 
+// The open-error message of a quiz file that cannot be opened, with why.
+QString openErrorMessage(const QString &path, const QString &why)
+{
+    return message(LangConstants::kDialogs_OpenError(),
+                   LangConstants::kDialogs_OpenErrorExplain() + QStringLiteral("\n\n") + path + QStringLiteral(": ")
+                       + why);
+}
+
+// Start Quiz on the quiz file args[0] (results into args[1]), as the user
+// the child runs as; what the window showed goes to standard output. Exit
+// code 0 when Start Quiz came back having said why the quiz cannot be
+// opened, and started nothing.
+const ChildProcess::Job kStartQuiz("start quiz", [](const QStringList &args) {
+    OpenStartWindow w;
+    HandOff handOff;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(args.at(0));
+    w->SetResultsFile(args.at(1));
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    for (const QString &shown : std::as_const(w.messages.shown))
+        std::printf("shown: %s\n", qPrintable(shown));
+    const QStringList expected{
+        openErrorMessage(args.at(0), QStringLiteral("it is a FIFO (named pipe), not a plain file")),
+        message(winMainWindow::kMainWindow_BadQuiz(), winMainWindow::kMainWindow_BadQuizExplain())};
+    return w.messages.shown == expected && handOff.calls.isEmpty() && w->isVisible() ? 0 : 1;
+});
+
 } // namespace
 
 class tst_StartQuiz : public QObject
@@ -244,6 +278,8 @@ private Q_SLOTS:
     void overwriteRemovesOnlyTheFileItLocked_data();
     void overwriteRemovesOnlyTheFileItLocked();
     void overwriteCheckNeverWaitsOnAFifo();
+    void overwriteWaitEndsWithTheSession();
+    void aFifoAtTheQuizNameIsRefusedAtOnce();
 
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
@@ -990,6 +1026,76 @@ void tst_StartQuiz::overwriteCheckNeverWaitsOnAFifo()
     qInfo("%d swaps, %d looks, %d met the FIFO", swaps, int(looks), int(fifosMet));
     QVERIFY2(fifosMet > 0, "the FIFO was never met");
     QCOMPARE(waited, 0);
+}
+
+void tst_StartQuiz::overwriteWaitEndsWithTheSession()
+{
+    // Overwrite waits for another reader's lock, long enough not to stop by
+    // itself; the session ends during the wait. The wait ends at once, while
+    // the other reader still holds the lock: nothing is deleted, no quiz
+    // starts, and the application quits.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    const QByteArray earlier = header("gladeOwl2ResultsFile") + QByteArray("earlier students");
+    QVERIFY(writeAll(results, earlier));
+    ResultsFileLock otherReader(results);
+    QVERIFY(otherReader.Lock(0));
+    const LockWait longWait(20000);
+
+    SessionSignals session;
+    QVERIFY(session.IsInstalled());
+    OpenStartWindow w;
+    HandOff handOff;
+    fillToOverwrite(w.window, results);
+    bool waitReached = false;
+    QTimer whileWaiting;
+    whileWaiting.setInterval(5);
+    connect(&whileWaiting, &QTimer::timeout, this, [&] {
+        const winFileProgress *window = visibleProgressWindow();
+        if (waitReached || !window || window->lblCaption->text() != winFileProgress::kProgress_Saving())
+            return;
+        waitReached = true;
+        session.EndSession(SIGTERM);
+    });
+    bool heldWhenBack = false;
+    const int code = InsideEventLoop(
+        [&] {
+            whileWaiting.start();
+            QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+            whileWaiting.stop();
+            heldWhenBack = otherReader.IsLocked();
+        },
+        "Start Quiz");
+
+    QCOMPARE(code, 0);
+    QVERIFY(waitReached);
+    QVERIFY(heldWhenBack);
+    QCOMPARE(readAll(results), earlier);
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(!visibleProgressWindow());
+}
+
+void tst_StartQuiz::aFifoAtTheQuizNameIsRefusedAtOnce()
+{
+    // Another user planted a FIFO at the name of the quiz a student chose.
+    // The student cannot open it for writing, and a read-only open would
+    // wait for a writer for ever, the progress window up and no way out:
+    // Start Quiz refuses it at once and says why. Only another user than
+    // root sees the wait (root opens a FIFO for reading and writing without
+    // one), so the student is "nobody", in a child process; a child still
+    // waiting after 20 seconds waits for good.
+    OtherUser::Ids student;
+    READER_SKIP_WITHOUT_OTHER_USER(student);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString quiz = dir.filePath(QStringLiteral("unit 3.qiz"));
+    QVERIFY(NotPlainFiles::Make(quiz, QStringLiteral("FIFO")));
+
+    const ChildProcess::Outcome child = ChildProcess::Run(
+        kStartQuiz, {quiz, dir.filePath(QStringLiteral("Ann.rlt"))}, {.asUser = student}, 20000);
+    QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
 }
 
 void tst_StartQuiz::startAutomationFillsAndLocks()

@@ -1,10 +1,10 @@
 // Start-up and shut-down with the real application object: the preferences
 // file, Open, the documents of the command line and of OpenDocument, Close,
 // and the hand-over of documents from a second reader (the built program
-// itself) to the running one on the same display, never to one on another
-// display (readers on virtual X servers). The test runs in folders of its
-// own: the runtime folder of the socket and the configuration folder of the
-// preferences are temporary.
+// itself) to the running one on the same display, whatever name the display
+// goes by, never to one on another display (readers on virtual X servers).
+// The test runs in folders of its own: the runtime folder of the socket and
+// the configuration folder of the preferences are temporary.
 
 #include "ApplicationTestMain.h"
 #include "StartWindowFixture.h"
@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 #include <QSignalSpy>
@@ -128,7 +129,10 @@ private Q_SLOTS:
     void handOffNeedsTheConfirmation();
     void staleSocketIsTakenOver();
     void aRunningReaderIsNeverTakenOver();
-    void readersOnOtherDisplaysDoNotMeet();
+    void oneChannelPerDisplay_data();
+    void oneChannelPerDisplay();
+    void readersMeetOnlyOnTheirOwnDisplay_data();
+    void readersMeetOnlyOnTheirOwnDisplay();
     void foreignMessagesAreRefused_data();
     void foreignMessagesAreRefused();
 
@@ -454,8 +458,72 @@ void tst_Startup::aRunningReaderIsNeverTakenOver()
     QCOMPARE(arrived.first().first().toStringList(), QStringList{QStringLiteral("/q/u3.qiz")});
 }
 
-void tst_Startup::readersOnOtherDisplaysDoNotMeet()
+void tst_Startup::oneChannelPerDisplay_data()
 {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QString>("otherPlatform");
+    QTest::addColumn<QByteArray>("otherDisplay");
+    QTest::addColumn<bool>("sameChannel");
+    const auto row = [](const char *name, const char *platform, const char *display, const char *otherPlatform,
+                        const char *otherDisplay, bool same) {
+        QTest::newRow(name) << QString::fromLatin1(platform) << QByteArray(display)
+                            << QString::fromLatin1(otherPlatform) << QByteArray(otherDisplay) << same;
+    };
+    // Names of one X display: its screen, and the host "unix" or the
+    // protocol "unix" for the local socket, change nothing.
+    row("screen 0", "xcb", ":0", "xcb", ":0.0", true);
+    row("another screen", "xcb", ":0", "xcb", ":0.1", true);
+    row("host unix", "xcb", ":0", "xcb", "unix:0", true);
+    row("host unix, with a screen", "xcb", ":0", "xcb", "unix:0.1", true);
+    row("host unix against a screen", "xcb", "unix:0", "xcb", ":0.0", true);
+    row("protocol unix", "xcb", ":0", "xcb", "unix/:0.0", true);
+    row("the number with a leading zero", "xcb", ":1", "xcb", ":01", true);
+    row("a remote display and its screen", "xcb", "lab7:0", "xcb", "lab7:0.2", true);
+    row("a remote display over tcp", "xcb", "lab7:3", "xcb", "tcp/lab7:3.0", true);
+    // Other displays.
+    row("another display", "xcb", ":0", "xcb", ":1", false);
+    row("display 1 and display 10", "xcb", ":1", "xcb", ":10.0", false);
+    row("a screen number is no display number", "xcb", ":0.1", "xcb", ":1", false);
+    row("localhost over tcp", "xcb", ":0", "xcb", "localhost:0", false);
+    row("a remote host", "xcb", "unix:0", "xcb", "lab7:0", false);
+    row("two remote hosts", "xcb", "lab7:0", "xcb", "lab8:0.0", false);
+    row("a host with a percent sign", "xcb", "lab%7:0", "xcb", "lab%257:0", false);
+    row("a name that is no X display", "xcb", "lab7", "xcb", "lab7:0", false);
+    row("an X display and a Wayland display", "xcb", ":0", "wayland", ":0", false);
+    row("two Wayland displays", "wayland", "wayland-0", "wayland", "wayland-1", false);
+    row("without a display", "offscreen", "", "minimal", "", false);
+}
+
+void tst_Startup::oneChannelPerDisplay()
+{
+    QFETCH(QString, platform);
+    QFETCH(QByteArray, display);
+    QFETCH(QString, otherPlatform);
+    QFETCH(QByteArray, otherDisplay);
+    QFETCH(bool, sameChannel);
+    const QString key = InstanceChannel::DisplayKey(platform, display);
+    const QString otherKey = InstanceChannel::DisplayKey(otherPlatform, otherDisplay);
+    QCOMPARE(key == otherKey, sameChannel);
+    // Each is one plain file name.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._~%-]+$"));
+    for (const QString &name : {key, otherKey})
+        QVERIFY2(plain.match(name).hasMatch(), qPrintable(name));
+}
+
+void tst_Startup::readersMeetOnlyOnTheirOwnDisplay_data()
+{
+    // How the second reader on display A names that display ("%1" is its
+    // number).
+    QTest::addColumn<QString>("secondSpelling");
+    QTest::newRow("the same name") << QStringLiteral(":%1");
+    QTest::newRow("with its screen") << QStringLiteral(":%1.0");
+    QTest::newRow("through host unix") << QStringLiteral("unix:%1");
+}
+
+void tst_Startup::readersMeetOnlyOnTheirOwnDisplay()
+{
+    QFETCH(QString, secondSpelling);
     // This reader runs without a display.
     InstanceChannel offscreen;
     QVERIFY(offscreen.Listen());
@@ -490,9 +558,10 @@ void tst_Startup::readersOnOtherDisplaysDoNotMeet()
         QCOMPARE(socketsInRuntimeFolder(), expected);
     }
 
-    // A second start on display A hands its document to the first reader
-    // there and ends.
-    startReaderOn(secondOnA, displayA, QStringLiteral("/q/u4.qiz"));
+    // A second start on display A, under any of its names, hands its
+    // document to the first reader there and ends.
+    QVERIFY(displayA.startsWith(QLatin1Char(':')));
+    startReaderOn(secondOnA, secondSpelling.arg(displayA.mid(1)), QStringLiteral("/q/u4.qiz"));
     QVERIFY(QTest::qWaitFor([&] { return secondOnA.state() == QProcess::NotRunning; }, 20000));
     QCOMPARE(secondOnA.exitStatus(), QProcess::NormalExit);
     QCOMPARE(secondOnA.exitCode(), 0);

@@ -1,3 +1,4 @@
+#include "InsideEventLoop.h"
 #include "QuizFixture.h"
 
 #include "common/GeneralWidgets.h"
@@ -18,12 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -78,6 +79,10 @@ private Q_SLOTS:
     void quittingDuringTheJobStillSaves_data();
     void quittingDuringTheJobStillSaves();
     void quittingWhileTheWorkerAsksStillAnswers();
+    void theSessionsEndEndsTheWait_data();
+    void theSessionsEndEndsTheWait();
+    void theSessionsEndLeavesAnOpening_data();
+    void theSessionsEndLeavesAnOpening();
 };
 
 void tst_FileProgress::init()
@@ -91,6 +96,7 @@ void tst_FileProgress::cleanup()
     General::SetDialogRunner(nullptr);
     ReaderHooks::SetQuestionHandler(nullptr);
     ReaderHooks::SetMessageHandler(nullptr);
+    ReaderHooks::SetSessionEnding(false);
     m_dir.reset();
 }
 
@@ -405,41 +411,31 @@ void tst_FileProgress::questionDialogComesAboveTheWindow()
 void tst_FileProgress::quittingDuringTheJobStillSaves_data()
 {
     QTest::addColumn<bool>("workerStarted");
-    QTest::newRow("before the worker starts") << false;
-    QTest::newRow("while the worker saves") << true;
+    QTest::addColumn<bool>("sessionEnds");
+    QTest::newRow("before the worker starts") << false << false;
+    QTest::newRow("while the worker saves") << true << false;
+    // Nothing waits once the session ends, but a save runs to its end.
+    QTest::newRow("the session ends before the worker starts") << false << true;
+    QTest::newRow("the session ends while the worker saves") << true << true;
 }
 
 namespace {
 
 // Runs work from inside the application's event loop, as the end of a quiz
-// saves, and hands back the loop's exit code; the test stops with a fatal
-// error should work never come back.
+// saves; the loop's exit code.
 int insideEventLoop(const std::function<void()> &work)
 {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool returned = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!done.wait_for(lock, std::chrono::seconds(20), [&] { return returned; }))
-            qFatal("winFileProgress::ShowFor did not return after the application was told to quit");
-    });
-    QTimer::singleShot(0, qApp, work);
-    const int code = QCoreApplication::exec();
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        returned = true;
-    }
-    done.notify_one();
-    watchdog.join();
-    return code;
+    return InsideEventLoop(work, "winFileProgress::ShowFor");
 }
 
-// Tells the application to quit 10 ms from now, before the worker starts.
-void quitSoon(winFileProgress &w, bool *startedBeforeQuit)
+// Tells the application to quit 10 ms from now, before the worker starts;
+// with sessionEnds, as the end of the session does.
+void quitSoon(winFileProgress &w, bool *startedBeforeQuit, bool sessionEnds = false)
 {
-    QTimer::singleShot(10, qApp, [&w, startedBeforeQuit] {
+    QTimer::singleShot(10, qApp, [&w, startedBeforeQuit, sessionEnds] {
         *startedBeforeQuit = w.LoadThread1->isRunning() || w.LoadThread1->isFinished();
+        if (sessionEnds)
+            ReaderHooks::SetSessionEnding(true);
         QCoreApplication::exit(0);
     });
 }
@@ -449,6 +445,7 @@ void quitSoon(winFileProgress &w, bool *startedBeforeQuit)
 void tst_FileProgress::quittingDuringTheJobStillSaves()
 {
     QFETCH(bool, workerStarted);
+    QFETCH(bool, sessionEnds);
     const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 3);
     addStudent(*quiz, QStringLiteral("Ann"));
     addStudent(*quiz, QStringLiteral("Bo"));
@@ -461,11 +458,13 @@ void tst_FileProgress::quittingDuringTheJobStillSaves()
     const int code = insideEventLoop([&] {
         winFileProgress w;
         if (workerStarted) {
-            connect(w.LoadThread1, &QThread::started, w.LoadThread1, [] {
+            connect(w.LoadThread1, &QThread::started, w.LoadThread1, [sessionEnds] {
+                if (sessionEnds)
+                    ReaderHooks::SetSessionEnding(true);
                 QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             }, Qt::DirectConnection);
         } else {
-            quitSoon(w, &startedBeforeQuit);
+            quitSoon(w, &startedBeforeQuit, sessionEnds);
         }
         saved = w.ShowFor(quiz, LoadThread::SaveResults, QString());
         ++calls;
@@ -520,6 +519,132 @@ void tst_FileProgress::quittingWhileTheWorkerAsksStillAnswers()
     QVERIFY(askedOnUiThread);
     QVERIFY(merged);
     QCOMPARE(studentNames(*quiz), (QStringList{QStringLiteral("Cy"), QStringLiteral("Dee")}));
+}
+
+void tst_FileProgress::theSessionsEndEndsTheWait_data()
+{
+    QTest::addColumn<bool>("endedBefore");
+    QTest::newRow("the session ended before the wait") << true;
+    QTest::newRow("the session ends during the wait") << false;
+}
+
+void tst_FileProgress::theSessionsEndEndsTheWait()
+{
+    // A wait for another reader's lock, long enough not to end by itself:
+    // the end of the session ends it at once, after one last look, and a
+    // wait that begins after the end only looks once, without a window.
+    QFETCH(bool, endedBefore);
+    if (endedBefore)
+        ReaderHooks::SetSessionEnding(true);
+    winFileProgress w;
+    int looks = 0;
+    int looksAfterTheEnd = 0;
+    bool shown = false;
+    const bool ready = w.WaitUntil(
+        [&] {
+            ++looks;
+            shown = shown || w.isVisible();
+            if (ReaderHooks::SessionEnding())
+                ++looksAfterTheEnd;
+            else if (looks == 3)
+                ReaderHooks::SetSessionEnding(true);
+            return false;
+        },
+        20000);
+    QVERIFY(!ready);
+    QCOMPARE(looksAfterTheEnd, 1);
+    QCOMPARE(looks, endedBefore ? 1 : 4);
+    QCOMPARE(shown, !endedBefore);
+    QVERIFY(!w.isVisible());
+}
+
+void tst_FileProgress::theSessionsEndLeavesAnOpening_data()
+{
+    QTest::addColumn<bool>("whileReading");
+    // The session's end reaches the wait itself, as when a test window ends
+    // its quiz first.
+    QTest::newRow("before the worker starts") << false;
+    // As the end of the session without a test window: the application is
+    // told to quit too.
+    QTest::newRow("while the worker reads, and the application quits") << true;
+}
+
+void tst_FileProgress::theSessionsEndLeavesAnOpening()
+{
+    // A quiz file that reads for minutes (a quiz header, then gigabytes of
+    // packets that change nothing, in a sparse file that takes no disk):
+    // once the session ends nothing waits for it. ShowFor raises at once,
+    // and a worker under way is left to run on its own; it goes when it
+    // ends. After ten seconds the file is cut short, so that a ShowFor that
+    // waits for the worker comes back all the same, and fails.
+    QFETCH(bool, whileReading);
+    const QString file = path(QStringLiteral("endless.qiz"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray header("gladeOwl2FileFormat");
+        QVERIFY(out.write(char(header.size()) + header) == header.size() + 1);
+        QVERIFY(out.resize(qint64(64) << 30));
+    }
+    const QuizPtr quiz = std::make_shared<Quiz>();
+    quiz->QuizFile = file;
+    const auto endTheReading = [&file] { QFile::resize(file, 0); };
+
+    std::atomic<bool> back = false;
+    std::thread cutShort([&] {
+        for (int waited = 0; !back && waited < 10000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!back)
+            endTheReading();
+    });
+    QPointer<LoadThread> worker;
+    std::atomic<bool> started = false;
+    QString raised;
+    bool runningWhenBack = false;
+    bool leftByTheWindow = false;
+    bool windowHidden = false;
+    const int code = insideEventLoop([&] {
+        winFileProgress w;
+        worker = w.LoadThread1;
+        connect(w.LoadThread1, &QThread::started, w.LoadThread1, [&started, whileReading] {
+            started = true;
+            if (!whileReading)
+                return;
+            ReaderHooks::SetSessionEnding(true);
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
+        if (!whileReading)
+            ReaderHooks::SetSessionEnding(true);
+        try {
+            w.ShowFor(quiz, LoadThread::OpenQuiz, QString());
+        } catch (const RuntimeException &e) {
+            raised = e.Message();
+        }
+        back = true;
+        runningWhenBack = worker && worker->isRunning();
+        leftByTheWindow = !w.LoadThread1;
+        windowHidden = !w.isVisible();
+        QCoreApplication::exit(0);
+    });
+    back = true;
+    cutShort.join();
+
+    QCOMPARE(code, 0);
+    QCOMPARE(raised, QStringLiteral("winFileProgress.ShowFor: the session ended before the file was opened."));
+    QVERIFY(windowHidden);
+    QCOMPARE(bool(started), whileReading);
+    QCOMPARE(runningWhenBack, whileReading);
+    QCOMPARE(leftByTheWindow, whileReading);
+    if (!whileReading) {
+        // Never started, nothing read; gone with its window.
+        QVERIFY(worker.isNull());
+        QCOMPARE(quiz->Questions.size(), 1);
+        return;
+    }
+    // The worker left reading goes once its file ends.
+    QVERIFY(!worker.isNull());
+    endTheReading();
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);
 }
 
 QTEST_MAIN(tst_FileProgress)

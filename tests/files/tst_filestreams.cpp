@@ -1,7 +1,9 @@
+#include "NotPlainFiles.h"
 #include "WireBytes.h"
 
 #include "common/FileTypes.h"
 #include "common/LangConstants.h"
+#include "common/MacOSException.h"
 #include "common/ReaderHooks.h"
 #include "common/TempFiles.h"
 #include "files/FileTypeCodes.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -122,7 +125,9 @@ private Q_SLOTS:
     void fileRoundTrip();
     void openMissingFileSaysNothing();
     void openReadOnlyFile();
-    void openUnopenableFileTellsTheUser();
+    void openFollowsALinkToAPlainFile();
+    void openWhatIsNoPlainFileTellsTheUserWhy_data();
+    void openWhatIsNoPlainFileTellsTheUserWhy();
     void typeCodesStoredWhereTaken();
     void typeCodesSkippedWhereNotTaken();
 };
@@ -271,15 +276,48 @@ void tst_FileStreams::openReadOnlyFile()
     QVERIFY(messages.shown.isEmpty());
 }
 
-void tst_FileStreams::openUnopenableFileTellsTheUser()
+void tst_FileStreams::openFollowsALinkToAPlainFile()
 {
-    const QString folder = freshPath(QStringLiteral("folder.rlt"));
-    QVERIFY(QDir().mkdir(folder));
+    // A quiz the student keeps elsewhere, chosen through a link of theirs.
+    const QString path = freshPath(QStringLiteral("kept.qiz"));
+    writeFile(path, WireBytes().pstring("gladeOwl2FileFormat").packetString(0, "Kept"));
+    const QString link = freshPath(QStringLiteral("link.qiz"));
+    QVERIFY(QFile::link(path, link));
+
     Messages messages;
-    QVERIFY(!General::OpenFileStream(folder));
-    QCOMPARE(messages.shown,
-             QStringList{LangConstants::kDialogs_OpenError() + QLatin1Char('|')
-                         + LangConstants::kDialogs_OpenErrorExplain()});
+    std::unique_ptr<SmartBS> stream = General::OpenFileStream(link);
+    QVERIFY(stream);
+    QCOMPARE(stream->readPString(), QByteArray("gladeOwl2FileFormat"));
+    QCOMPARE(stream->readPacket().bString, QByteArray("Kept"));
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void tst_FileStreams::openWhatIsNoPlainFileTellsTheUserWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "FIFO" << "it is a FIFO (named pipe), not a plain file";
+    QTest::newRow("folder") << "folder" << "it is a folder, not a plain file";
+    QTest::newRow("character device") << "character device" << "it is a character device, not a plain file";
+    QTest::newRow("socket") << "socket" << MacOSException::StandardMessage(QStringLiteral("open"), ENXIO);
+}
+
+void tst_FileStreams::openWhatIsNoPlainFileTellsTheUserWhy()
+{
+    // What another user put at the quiz's name is refused at once, never
+    // waited on (a FIFO nobody writes into), and the message says why.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = freshPath(QStringLiteral("planted.qiz"));
+    QVERIFY(NotPlainFiles::Make(path, kind));
+
+    Messages messages;
+    std::unique_ptr<SmartBS> stream;
+    QVERIFY(NotPlainFiles::ReturnsWithoutWaiting([&] { stream = General::OpenFileStream(path); }, {path}));
+    QVERIFY(!stream);
+    QCOMPARE(messages.shown, QStringList{LangConstants::kDialogs_OpenError() + QLatin1Char('|')
+                                         + LangConstants::kDialogs_OpenErrorExplain() + QStringLiteral("\n\n")
+                                         + path + QStringLiteral(": ") + reason});
     QCOMPARE(LangConstants::kDialogs_OpenError(), QStringLiteral("An unexpected error occurred."));
 }
 

@@ -24,9 +24,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -106,6 +109,62 @@ QStringList everything(const QString &folder)
     return names;
 }
 
+// A fresh folder on another file system than folder's (a tmpfs), or none.
+std::unique_ptr<QTemporaryDir> folderOnAnotherFileSystem(const QString &folder)
+{
+    auto other = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_safesave-XXXXXX"));
+    struct stat here, there;
+    if (!other->isValid() || ::stat(QFile::encodeName(folder).constData(), &here) != 0
+        || ::stat(QFile::encodeName(other->path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        return nullptr;
+    return other;
+}
+
+// The names made in a folder from now on, in order, whatever is made and
+// removed again before anyone could list the folder (inotify).
+class NamesMade
+{
+public:
+    explicit NamesMade(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (m_fd < 0)
+            qWarning("no watch on %s: %s", qPrintable(folder), std::strerror(errno));
+    }
+    ~NamesMade()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    NamesMade(const NamesMade &) = delete;
+    NamesMade &operator=(const NamesMade &) = delete;
+
+    // What was made since the last call; "<no watch>" when there is none.
+    QStringList Names() const
+    {
+        if (m_fd < 0)
+            return {QStringLiteral("<no watch>")};
+        QStringList names;
+        alignas(struct inotify_event) char buffer[16 * 1024];
+        ssize_t got;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                if (event->len > 0)
+                    names << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(struct inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
 bool exchangeWorksIn(const QString &folder)
 {
     const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
@@ -174,8 +233,8 @@ private Q_SLOTS:
     void tempFileIsTheOwnersAloneWhileWritten();
     void existingTargetIsReplacedAndKeepsMode_data();
     void existingTargetIsReplacedAndKeepsMode();
-    void savedFileIsNeverWritableByOthers_data();
-    void savedFileIsNeverWritableByOthers();
+    void savedFileOpensToNoOneNew_data();
+    void savedFileOpensToNoOneNew();
     void linkAsTargetSavesIntoRealFile();
     void folderAndMissingFolderAreRefused();
     void linksFollowedOnlyWhereNoOtherUserPlantedThem_data();
@@ -219,6 +278,7 @@ private Q_SLOTS:
     void volumeParametersAnswerWhatVolumeOffers_data();
     void volumeParametersAnswerWhatVolumeOffers();
     void exchangeIsTriedOncePerVolume();
+    void volumeIsTriedInTheFolderHeld_data();
     void volumeIsTriedInTheFolderHeld();
     void tempFileName();
     void referencesNameObjects();
@@ -335,38 +395,87 @@ void tst_SafeSave::existingTargetIsReplacedAndKeepsMode()
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
 }
 
-void tst_SafeSave::savedFileIsNeverWritableByOthers_data()
+void tst_SafeSave::savedFileOpensToNoOneNew_data()
 {
     // A file another user planted open to all, or a umask that opens a new
-    // one: anyone could change the class's results.
+    // one: anyone could change the class's results. A file whose group the
+    // saving user cannot give (not one of the user's groups) ends in the
+    // user's own group: its group bits would serve that group, which could
+    // then read the passwords in it.
     QTest::addColumn<ExchangeSupport>("support");
     QTest::addColumn<int>("mode"); // of the existing target; -1: none
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("saved");
-    QTest::newRow("0666, exchange") << ExchangeSupport::Objects << 0666 << 022 << 0664;
-    QTest::newRow("0666, rename") << ExchangeSupport::None << 0666 << 022 << 0664;
-    QTest::newRow("0602, rename") << ExchangeSupport::None << 0602 << 022 << 0600;
-    QTest::newRow("0777, rename") << ExchangeSupport::None << 0777 << 022 << 0775;
-    QTest::newRow("new file, umask 0") << ExchangeSupport::Probe << -1 << 0 << 0664;
+    QTest::addColumn<bool>("byOther");    // the file is "nobody"'s, and "nobody" saves it
+    QTest::addColumn<bool>("theirGroup"); // its group is nobody's own, else root's
+
+    QTest::newRow("0666, exchange") << ExchangeSupport::Objects << 0666 << 022 << 0664 << false << false;
+    QTest::newRow("0666, rename") << ExchangeSupport::None << 0666 << 022 << 0664 << false << false;
+    QTest::newRow("0602, rename") << ExchangeSupport::None << 0602 << 022 << 0600 << false << false;
+    QTest::newRow("0777, rename") << ExchangeSupport::None << 0777 << 022 << 0775 << false << false;
+    QTest::newRow("new file, umask 0") << ExchangeSupport::Probe << -1 << 0 << 0664 << false << false;
+
+    QTest::newRow("nobody:root 0640, group not had, rename")
+        << ExchangeSupport::None << 0640 << 022 << 0600 << true << false;
+    QTest::newRow("nobody:root 0640, group not had, exchange")
+        << ExchangeSupport::Objects << 0640 << 022 << 0600 << true << false;
+    QTest::newRow("nobody:root 0674, group not had, rename")
+        << ExchangeSupport::None << 0674 << 022 << 0604 << true << false;
+    QTest::newRow("nobody:nogroup 0640, group kept, rename")
+        << ExchangeSupport::None << 0640 << 022 << 0640 << true << true;
+    QTest::newRow("nobody:nogroup 0660, group kept, exchange")
+        << ExchangeSupport::Objects << 0660 << 022 << 0660 << true << true;
 }
 
-void tst_SafeSave::savedFileIsNeverWritableByOthers()
+void tst_SafeSave::savedFileOpensToNoOneNew()
 {
     QFETCH(ExchangeSupport, support);
     QFETCH(int, mode);
     QFETCH(int, mask);
     QFETCH(int, saved);
+    QFETCH(bool, byOther);
+    QFETCH(bool, theirGroup);
+    OtherUser::Ids nobody;
+    if (byOther)
+        READER_SKIP_WITHOUT_OTHER_USER(nobody);
     if (support == ExchangeSupport::Objects && !exchangeWorksIn(m_dir->path()))
         QSKIP("this file system has no one-step exchange");
-    const QString target = path(QStringLiteral("class.rlt"));
-    if (mode >= 0)
+    // The class's folder, the saving user's to write in.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("class")));
+    const QString folder = path(QStringLiteral("class"));
+    if (byOther) {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        QVERIFY(OtherUser::Give(folder, nobody));
+    }
+    const QString target = path(QStringLiteral("class/class.rlt"));
+    struct stat st = {};
+    if (mode >= 0) {
         writeFile(target, "old", mode_t(mode));
+        if (byOther)
+            QCOMPARE(::lchown(QFile::encodeName(target).constData(), nobody.uid, theirGroup ? nobody.gid : 0), 0);
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    }
+    // The group the saved file must have: the saving user's own where the
+    // file's is not one of theirs.
+    const gid_t group = byOther ? nobody.gid : st.st_gid;
     const FilePlatform::ScopedExchangeSupport forced(support);
     ::umask(mode_t(mask));
-    save(target, "new");
-    ::umask(022);
+    if (byOther) {
+        const ChildProcess::Outcome outcome =
+            ChildProcess::Run(kSaveNew, {target, QString::number(int(support))}, {.asUser = nobody});
+        ::umask(022);
+        QVERIFY2(outcome.Succeeded(), qPrintable(outcome.Describe()));
+    } else {
+        save(target, "new");
+        ::umask(022);
+    }
     QCOMPARE(readFile(target), QByteArray("new"));
     QCOMPARE(modeOf(target), mode_t(saved));
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_uid, byOther ? nobody.uid : ::geteuid());
+    if (mode >= 0)
+        QCOMPARE(st.st_gid, group);
+    QCOMPARE(everything(folder), QStringList{QStringLiteral("class.rlt")});
 }
 
 void tst_SafeSave::linkAsTargetSavesIntoRealFile()
@@ -869,10 +978,12 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched_data()
     const auto objects = ExchangeSupport::Objects;
     const auto files = ExchangeSupport::FilesOnly;
     QTest::newRow("open ENOSPC") << Call::Open << ENOSPC << 0 << none << "open";
+    QTest::newRow("fstat of the new temporary file EIO") << Call::Fstat << EIO << 0 << none << "fstat";
     QTest::newRow("first write ENOSPC") << Call::Write << ENOSPC << 0 << none << "write";
     QTest::newRow("later write EIO") << Call::Write << EIO << 3 << none << "write";
     QTest::newRow("fsync EIO") << Call::Fsync << EIO << 0 << objects << "fsync";
     QTest::newRow("fsync ENOSPC") << Call::Fsync << ENOSPC << 0 << none << "fsync";
+    QTest::newRow("fstat before the final mode EIO") << Call::Fstat << EIO << 1 << none << "fstat";
     QTest::newRow("fchmod EIO") << Call::Chmod << EIO << 0 << none << "fchmod";
     QTest::newRow("close EIO") << Call::Close << EIO << 0 << none << "close";
     QTest::newRow("object exchange EIO") << Call::Exchange << EIO << 0 << objects << "FSExchangeObjects";
@@ -1255,13 +1366,11 @@ void tst_SafeSave::swapWithoutCatalogCallMovesNothing()
 
 void tst_SafeSave::filesOnTwoFileSystemsRaiseClearly()
 {
-    QTemporaryDir other(QStringLiteral("/dev/shm/tst_safesave-XXXXXX"));
-    struct stat here, there;
-    if (!other.isValid() || ::stat(QFile::encodeName(m_dir->path()).constData(), &here) != 0
-        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+    const std::unique_ptr<QTemporaryDir> other = folderOnAnotherFileSystem(m_dir->path());
+    if (!other)
         QSKIP("no second file system at hand");
     const QString f = path(QStringLiteral("f.rlt"));
-    const QString g = other.filePath(QStringLiteral("g.rlt"));
+    const QString g = other->filePath(QStringLiteral("g.rlt"));
     writeFile(f, "content of f");
     writeFile(g, "content of g");
     for (ExchangeSupport support : {ExchangeSupport::Probe, ExchangeSupport::Objects}) {
@@ -1299,22 +1408,29 @@ void tst_SafeSave::volumeParametersAnswerWhatVolumeOffers()
     writeFile(f, "x");
     const FilePlatform::ScopedExchangeSupport forced(support);
 
-    GetVolParmsInfoBuffer reply;
-    HIOParam pb;
-    pb.ioNamePtr = m_dir->path();
-    pb.ioVRefNum = FSRef(f).device;
-    pb.ioBuffer = &reply;
-    pb.ioReqCount = sizeof reply;
-    QCOMPARE(MacFileManager::PBHGetVolParmsSync(&pb), MacFileManager::noErr);
-    QCOMPARE((reply.vMExtendedAttributes & 8) != 0, objects);
-    QCOMPARE((reply.vMAttrib & 64) != 0, files);
-    QCOMPARE(FileManager::VolumeSupportsFSExchangeObjects(f), objects);
-    QCOMPARE(FileManager::VolumeSupportsFSpExchangeFiles(f), files);
-    // The trial leaves nothing behind.
-    QCOMPARE(entries(), QStringList{QStringLiteral("f.rlt")});
+    // Asked by the folder's path, and through the folder open.
+    const FilePlatform::Descriptor folder(::open(QFile::encodeName(m_dir->path()).constData(), O_PATH | O_DIRECTORY));
+    QVERIFY(folder.valid());
+    for (const int handle : {-1, folder.get()}) {
+        FilePlatform::ForgetExchangeSupport();
+        GetVolParmsInfoBuffer reply;
+        HIOParam pb;
+        pb.ioNamePtr = m_dir->path();
+        pb.ioFolderHandle = handle;
+        pb.ioVRefNum = FSRef(f).device;
+        pb.ioBuffer = &reply;
+        pb.ioReqCount = sizeof reply;
+        QCOMPARE(MacFileManager::PBHGetVolParmsSync(&pb), MacFileManager::noErr);
+        QCOMPARE((reply.vMExtendedAttributes & 8) != 0, objects);
+        QCOMPARE((reply.vMAttrib & 64) != 0, files);
+        QCOMPARE(FileManager::VolumeSupportsFSExchangeObjects(f, handle), objects);
+        QCOMPARE(FileManager::VolumeSupportsFSpExchangeFiles(f, handle), files);
+        // The trial leaves nothing behind.
+        QCOMPARE(entries(), QStringList{QStringLiteral("f.rlt")});
 
-    pb.ioVRefNum += 1;
-    QVERIFY(MacFileManager::PBHGetVolParmsSync(&pb) != MacFileManager::noErr);
+        pb.ioVRefNum += 1;
+        QVERIFY(MacFileManager::PBHGetVolParmsSync(&pb) != MacFileManager::noErr);
+    }
     QVERIFY_THROWS_EXCEPTION(NilObjectException, FileManager::VolumeSupportsFSExchangeObjects(QString()));
 }
 
@@ -1343,11 +1459,26 @@ void tst_SafeSave::exchangeIsTriedOncePerVolume()
     QCOMPARE(QDir(path(QStringLiteral("other"))).entryList(QDir::Files), QStringList{QStringLiteral("b.rlt")});
 }
 
-void tst_SafeSave::volumeIsTriedInTheFolderHeld()
+void tst_SafeSave::volumeIsTriedInTheFolderHeld_data()
 {
     // The first save on a volume tries the exchange on two scratch files: in
     // the folder the save holds, even when its path has just been taken by
-    // something else (here a plain file, where no scratch file can be made).
+    // something else, as the temporary file is closed (after the save's
+    // first look, before the volume is asked).
+    QTest::addColumn<bool>("linkElsewhere");
+    QTest::newRow("a plain file, where no scratch file can be made") << false;
+    QTest::newRow("a link to a folder of another file system, not tried yet") << true;
+}
+
+void tst_SafeSave::volumeIsTriedInTheFolderHeld()
+{
+    QFETCH(bool, linkElsewhere);
+    std::unique_ptr<QTemporaryDir> elsewhere;
+    if (linkElsewhere) {
+        elsewhere = folderOnAnotherFileSystem(m_dir->path());
+        if (!elsewhere)
+            QSKIP("no second file system at hand");
+    }
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
     const QString target = path(QStringLiteral("shared/class.rlt"));
     writeFile(target, "old");
@@ -1356,18 +1487,25 @@ void tst_SafeSave::volumeIsTriedInTheFolderHeld()
     const int before = FilePlatform::ExchangeTrials();
     SafeSave s(target);
     s.Open()->write("new");
+    const NamesMade madeHeld(path(QStringLiteral("shared")));
+    std::optional<NamesMade> madeElsewhere;
+    if (elsewhere)
+        madeElsewhere.emplace(elsewhere->path());
     bool swapped = false;
     try {
-        // As the temporary file is closed, after the save's first look.
         const FilePlatform::ScopedCallWatch watch([&](Call call) {
             if (call != Call::Close || swapped)
                 return;
             const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
             const QByteArray moved = QFile::encodeName(path(QStringLiteral("moved")));
-            const int fd = ::rename(shared.constData(), moved.constData()) == 0
-                ? ::open(shared.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)
-                : -1;
-            swapped = fd >= 0 && ::close(fd) == 0;
+            if (::rename(shared.constData(), moved.constData()) != 0)
+                return;
+            if (elsewhere) {
+                swapped = ::symlink(QFile::encodeName(elsewhere->path()).constData(), shared.constData()) == 0;
+            } else {
+                const int fd = ::open(shared.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                swapped = fd >= 0 && ::close(fd) == 0;
+            }
         });
         s.Commit();
         QFAIL("no exception");
@@ -1376,6 +1514,14 @@ void tst_SafeSave::volumeIsTriedInTheFolderHeld()
                  qPrintable(e.Message()));
     }
     QVERIFY(swapped);
+    // Tried once, in the folder held: its two scratch files were made there,
+    // and none anywhere else.
+    if (madeElsewhere) {
+        QCOMPARE(madeElsewhere->Names(), QStringList());
+        QCOMPARE(everything(elsewhere->path()), QStringList());
+    }
+    const QRegularExpression scratch(QStringLiteral("^Temp\\d{12}$"));
+    QCOMPARE(madeHeld.Names().filter(scratch).size(), 2);
     QCOMPARE(FilePlatform::ExchangeTrials(), before + 1);
     QCOMPARE(everything(path(QStringLiteral("moved"))), QStringList{QStringLiteral("class.rlt")});
     QCOMPARE(readFile(path(QStringLiteral("moved/class.rlt"))), QByteArray("old"));

@@ -245,8 +245,8 @@ private:
     static bool changesFiles(FilePlatform::Call call)
     {
         using FilePlatform::Call;
-        return call != Call::Stat && call != Call::Fsync && call != Call::Close && call != Call::OpenFolder
-            && call != Call::ListXattr && call != Call::GetXattr;
+        return call != Call::Stat && call != Call::Fstat && call != Call::Fsync && call != Call::Close
+            && call != Call::OpenFolder && call != Call::ListXattr && call != Call::GetXattr;
     }
 
     static QString callName(FilePlatform::Call call)
