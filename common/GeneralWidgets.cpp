@@ -97,9 +97,9 @@ void setModality(QMessageBox &box, QWidget *parentWidget)
 // A message box that fits the free area of the screen it shows on, its frame
 // and its buttons in view, however long its text: when it would not fit, its
 // longest text moves into a field that scrolls, as tall as the room left,
-// and the box is kept on the screen. This is checked as it shows and
-// whenever its size changes (the details shown or hidden), before the window
-// system is asked to show it where it can be.
+// and the box is kept on the screen. This is done as it shows, before the
+// window system maps it, and again whenever its size changes (its details
+// shown or hidden).
 class FittingMessageBox : public QMessageBox
 {
 public:

@@ -43,7 +43,6 @@
 #include "app/Automation.h"
 #include "app/TestWindowPlug.h"
 #include "app/winMainWindow.h"
-#include "common/LangConstants.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"

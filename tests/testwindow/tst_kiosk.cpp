@@ -1,10 +1,11 @@
 // The kiosk lock-down: the system calls in their order (recorded), the
 // failure of a missing function, and what the Linux layer does on two
 // offscreen screens: the quiz window full screen and above the others, a
-// shield on the other screen, the keyboard held while the quiz window has the
-// focus, the clipboard emptied, and the reader's own windows (a message box,
-// a dialog, the browser) above the quiz window and the shields. Leaving kiosk
-// mode, also twice, lets everything go.
+// shield on the other screen, the keyboard held by the quiz window, by a box
+// or a dialog over it as soon as it shows (wherever the focus is) and by the
+// quiz window again once it has gone, the clipboard emptied, and the reader's
+// own windows (a message box, a dialog, the browser) above the quiz window and
+// the shields. Leaving kiosk mode, also twice, lets everything go.
 
 #include "KioskRecorder.h"
 
