@@ -78,9 +78,10 @@ QString fitWithEllipsis(const QFont &font, const QString &s, int width)
 
 // --- Dialogs and text fitting
 
-void MessageBox(const QString &message, const QString &explanation, bool /*flag*/, QObject *parent)
+void MessageBox(const QString &message, const QString &explanation, bool /*flag*/, QObject *parent,
+                const QString &details)
 {
-    ReaderHooks::ShowMessage(message, explanation, parent);
+    ReaderHooks::ShowMessage(message, explanation, parent, details);
 }
 
 bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,

@@ -27,8 +27,10 @@ QColor StringToColor(const QString &text);
 
 // --- Dialogs and text fitting
 // The flag has no effect. parent is the window the message belongs to, or
-// nullptr for a plain message box.
-void MessageBox(const QString &message, const QString &explanation, bool flag, QObject *parent);
+// nullptr for a plain message box. details, when given, is a long technical
+// part (a call stack) that the box shows on request.
+void MessageBox(const QString &message, const QString &explanation, bool flag, QObject *parent,
+                const QString &details = QString());
 bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,
                  const QString &cancelCaption, bool flag, QObject *parent);
 // s when it fits width pixels; else a prefix of at least two characters with

@@ -36,8 +36,11 @@ void UnfreezeUpdate(QWidget *w);
 // General::AskQuestion. Texts are shown as plain text. With a parent that is
 // a widget the dialog is modal within that widget's window; otherwise a
 // message is one plain text (message, a blank line, explanation) and a
-// question is modal to the whole application.
-void ShowMessageDialog(const QString &message, const QString &explanation, QObject *parent);
+// question is modal to the whole application. A message's details are shown
+// on request. Each dialog fits the free area of the screen it shows on, with
+// its buttons in view: a text too long for it scrolls.
+void ShowMessageDialog(const QString &message, const QString &explanation, QObject *parent,
+                       const QString &details = QString());
 bool ShowQuestionDialog(const QString &message, const QString &explanation,
                         const QString &actionCaption, const QString &cancelCaption, QObject *parent);
 

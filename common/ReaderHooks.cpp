@@ -15,7 +15,7 @@ namespace {
 struct Handlers
 {
     QMutex mutex;
-    MessageHandler message;
+    DetailedMessageHandler message;
     QuestionHandler question;
 };
 
@@ -52,6 +52,18 @@ QString JoinedText(const QString &message, const QString &explanation)
 
 void SetMessageHandler(MessageHandler handler)
 {
+    DetailedMessageHandler detailed;
+    if (handler) {
+        detailed = [handler = std::move(handler)](const QString &message, const QString &explanation,
+                                                  QObject *parent, const QString &) {
+            handler(message, explanation, parent);
+        };
+    }
+    SetDetailedMessageHandler(std::move(detailed));
+}
+
+void SetDetailedMessageHandler(DetailedMessageHandler handler)
+{
     QMutexLocker lock(&handlers().mutex);
     handlers().message = std::move(handler);
 }
@@ -62,18 +74,19 @@ void SetQuestionHandler(QuestionHandler handler)
     handlers().question = std::move(handler);
 }
 
-void ShowMessage(const QString &message, const QString &explanation, QObject *parent)
+void ShowMessage(const QString &message, const QString &explanation, QObject *parent, const QString &details)
 {
-    MessageHandler handler;
+    DetailedMessageHandler handler;
     {
         QMutexLocker lock(&handlers().mutex);
         handler = handlers().message;
     }
     if (!handler) {
-        std::fprintf(stderr, "%s\n", JoinedText(message, explanation).toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n",
+                     JoinedText(JoinedText(message, explanation), details).toLocal8Bit().constData());
         return;
     }
-    onUiThread([&] { handler(message, explanation, parent); });
+    onUiThread([&] { handler(message, explanation, parent, details); });
 }
 
 bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,

@@ -15,14 +15,23 @@ namespace ReaderHooks {
 
 using MessageHandler =
     std::function<void(const QString &message, const QString &explanation, QObject *parent)>;
+// A message handler that also takes the details: a long, technical part
+// (such as a call stack) that the user sees on request.
+using DetailedMessageHandler = std::function<void(const QString &message, const QString &explanation,
+                                                  QObject *parent, const QString &details)>;
 using QuestionHandler =
     std::function<bool(const QString &message, const QString &explanation,
                        const QString &actionCaption, const QString &cancelCaption, QObject *parent)>;
 
+// Either replaces the message handler; one that takes no details is not
+// given them.
 void SetMessageHandler(MessageHandler handler);
+void SetDetailedMessageHandler(DetailedMessageHandler handler);
 void SetQuestionHandler(QuestionHandler handler);
 
-void ShowMessage(const QString &message, const QString &explanation, QObject *parent);
+// Without a handler the details follow the message on stderr.
+void ShowMessage(const QString &message, const QString &explanation, QObject *parent,
+                 const QString &details = QString());
 bool AskQuestion(const QString &message, const QString &explanation, const QString &actionCaption,
                  const QString &cancelCaption, QObject *parent);
 

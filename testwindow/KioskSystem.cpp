@@ -325,23 +325,38 @@ public:
 
     // --- The keyboard
 
-    // The quiz window holds the keyboard while it is the focus window; any
-    // other window of ours with the focus gets its keys.
+    // While a window of ours that is modal shows (a message box, a question,
+    // a dialog over the quiz), it holds the keyboard, from the moment it is
+    // on the screen: under the quiz window's grab the focus may never reach
+    // it, so the grab does not wait for the focus. Otherwise the quiz window
+    // holds it, unless another window of ours that shows has the focus (the
+    // in-program browser); so the quiz takes it back as soon as a dialog has
+    // gone, whoever has the focus then.
     void updateKeyboard()
     {
         QWindow *target = nullptr;
         if (uiMode != 0) {
-            QWindow *focus = QGuiApplication::focusWindow();
-            if (focus && focus == quizWindowHandle())
-                target = focus;
+            if (QWindow *modal = QGuiApplication::modalWindow()) {
+                // Only a window on the screen can hold the keyboard: until
+                // the dialog is, the holder keeps it.
+                if (!modal->isExposed())
+                    return;
+                target = modal;
+            } else if (QWindow *quiz = quizWindowHandle(); quiz && quiz->isExposed()) {
+                const QWindow *focus = QGuiApplication::focusWindow();
+                if (!focus || focus == quiz || !focus->isVisible())
+                    target = quiz;
+            }
         }
         if (keyboardHolder == target)
             return;
-        if (keyboardHolder)
-            keyboardHolder->setKeyboardGrabEnabled(false);
-        keyboardHolder = target;
+        // A grab moves from the window that held it; only without a new
+        // holder is the keyboard let go.
         if (target)
             target->setKeyboardGrabEnabled(true);
+        else if (keyboardHolder)
+            keyboardHolder->setKeyboardGrabEnabled(false);
+        keyboardHolder = target;
     }
 
     QWindow *quizWindowHandle() const
@@ -387,6 +402,13 @@ public:
             if (w->isWindow() && !isShield(w) && (w == quizWindow || groupAbove(w)))
                 follow(w);
         }
+        // A window that has come on the screen, or one that has gone, may
+        // take the keyboard or give it back.
+        if (uiMode != 0
+            && ((event->type() == QEvent::Expose && watched->isWindowType())
+                || (event->type() == QEvent::Hide && watched->isWidgetType()
+                    && static_cast<QWidget *>(watched)->isWindow())))
+            updateKeyboard();
         return false;
     }
 

@@ -15,13 +15,15 @@ class QWindow;
 // and objc_msgSend are called directly. Behind them, what Linux allows a
 // program to do:
 //
-// - the all-hidden UI mode: the keyboard is grabbed while the quiz window
-//   (the window lifted by the window-level call, else the window last asked
-//   to take the screen through RequestFullScreen, whether or not a window
-//   manager made it full screen) is the focus window, and let go while
-//   another window of ours (a dialog, the in-program browser) has the focus;
-//   the clipboard and the selection are emptied when the mode is entered and
-//   when it is left;
+// - the all-hidden UI mode: the keyboard is grabbed for the quiz window (the
+//   window lifted by the window-level call, else the window last asked to
+//   take the screen through RequestFullScreen, whether or not a window
+//   manager made it full screen) once it is on the screen; while a modal
+//   window of ours (a message box, a question, a dialog) shows, the grab
+//   moves to it, and back to the quiz window when it has gone; it is let go
+//   while another window of ours that shows (the in-program browser) has the
+//   focus; the clipboard and the selection are emptied when the mode is
+//   entered and when it is left;
 // - capturing the displays: a black shield window on every screen but the
 //   quiz window's;
 // - a window group above the shielding level: every window of ours of that

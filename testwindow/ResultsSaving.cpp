@@ -27,6 +27,7 @@
 #include <utility>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,8 @@ struct Notice
 {
     QString message;
     QString explanation;
+    // Shown on request: where the failure was raised.
+    QString details;
 };
 
 // Releases the results file's lock on every way out.
@@ -467,20 +470,22 @@ Result tell(const Recovery &recovery, const std::exception_ptr &saveError, QStri
         if (!reasons.contains(failure))
             reasons << failure;
     }
+    QString stack;
     if (saveError) {
-        // The save's own failure last, with where it was raised.
+        // The save's own failure last; where it was raised goes to the
+        // box's details and to standard error.
         const QString reason = describe(saveError);
         reasons.removeAll(reason);
         reasons << reason;
-        const QStringList stack = ExceptionStack(saveError);
-        if (!stack.isEmpty())
-            reasons << stack.join(QLatin1Char('\n'));
+        stack = ExceptionStack(saveError).join(QLatin1Char('\n'));
+        std::fprintf(stderr, "gladeOwl Reader: the results were not saved: %s\n%s\n", qPrintable(reason),
+                     qPrintable(stack));
     }
     reasons.removeAll(QString());
     for (const QString &reason : std::as_const(reasons))
         explanation += QStringLiteral("\n\n") + reason;
     notices->append({saveError ? winTest::kTestWindow_ErrorSaving() : winTest::kTestWindow_AppendError(),
-                     explanation});
+                     explanation, stack});
 
     if (recovery.file.isEmpty())
         return {};
@@ -633,7 +638,7 @@ Result MergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student)
     // Only now, the lock released, does anything wait for the student: a
     // reader ending meanwhile saves at once.
     for (const Notice &notice : std::as_const(notices))
-        General::MessageBox(notice.message, notice.explanation, false, nullptr);
+        General::MessageBox(notice.message, notice.explanation, false, nullptr, notice.details);
     return result;
 }
 

@@ -19,10 +19,20 @@
 // quiz has the keyboard, another X client cannot take it; once the quiz has
 // closed, and once the reader has quit, it can. After each ending the graded
 // review must open at its top, and the start window that follows must take
-// the keyboard too; the last ending quits with Ctrl+Q. Every process the
-// test starts is killed when the test ends, and also when the test process
-// dies. Where Xvfb, openbox or the xcb platform cannot start, the test says
-// so and skips.
+// the keyboard too; the last ending quits with Ctrl+Q. The message of a
+// count-down that ran out is answered with Return on that keyboard, at once
+// over a locked quiz: the box must take the keyboard as it shows.
+//
+// On a small screen (1024 x 600), a quiz whose results folder was replaced by
+// a file while it ran ends with "Error Saving Results": the box, its frame
+// and its buttons lie on the screen, its call stack is in its details and on
+// standard error, and Return closes it. And fresh starts of the program put
+// the start window's frame, as the window manager placed it, centred on the
+// screen.
+//
+// Every process the test starts is killed when the test ends, and also when
+// the test process dies. Where Xvfb, openbox or the xcb platform cannot
+// start, the test says so and skips.
 
 #include "ApplicationTestMain.h"
 #include "ResultsFiles.h"
@@ -33,7 +43,6 @@
 #include "app/Automation.h"
 #include "app/TestWindowPlug.h"
 #include "app/winMainWindow.h"
-#include "common/LangConstants.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
@@ -41,6 +50,7 @@
 #include "questionview/QuestionContainer.h"
 #include "testwindow/KioskSystem.h"
 #include "testwindow/QuizInfoBlock.h"
+#include "testwindow/ResultsSaving.h"
 #include "testwindow/winTest.h"
 
 #include <QAbstractButton>
@@ -48,12 +58,14 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdlib>
 #include <functional>
@@ -83,6 +95,14 @@ constexpr int FocusMs = 10000;
 constexpr QPoint PointerRest(2, ScreenHeight - 3);
 // The seconds the timed quiz allows.
 constexpr int TimedQuizSeconds = 3;
+// The screen of a small laptop, for the save that fails and the start window.
+constexpr QSize SmallScreen(1024, 600);
+// The folder of the results file that is replaced by a file during the quiz,
+// and the automation file of that quiz.
+constexpr char ClassFolder[] = "class";
+constexpr char SaveFailsFile[] = "save-fails.INI";
+// What the reader writes to standard error when a save fails.
+constexpr char NotSavedLine[] = "gladeOwl Reader: the results were not saved: ";
 
 // How a quiz is taken and ended; each has its own automation file.
 struct Ending
@@ -112,6 +132,99 @@ QList<Ending> endings()
         }
     }
     return list;
+}
+
+// The window's own rectangle on the root window, as the X server has it; an
+// empty rectangle when the server does not know the window.
+QRect clientOnScreen(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, screen->root, 0, 0), nullptr);
+    QRect client;
+    if (geometry && at)
+        client = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(at);
+    return client;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, true, quint16(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// A property of a window as bytes; empty when it has none of that type.
+QByteArray propertyOf(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    QByteArray value;
+    if (property == XCB_ATOM_NONE)
+        return value;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, property, type, 0, 1024), nullptr);
+    if (reply && reply->type == type)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+// The window's frame as the X server has it: its own rectangle grown by the
+// frame a window manager put around it (_NET_FRAME_EXTENTS: left, right,
+// top, bottom).
+QRect frameOnScreen(xcb_connection_t *connection, xcb_window_t window)
+{
+    QRect frame = clientOnScreen(connection, window);
+    const QByteArray extents =
+        propertyOf(connection, window, atomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() == 16) {
+        const auto *side = reinterpret_cast<const quint32 *>(extents.constData());
+        frame = frame.marginsAdded(QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3])));
+    }
+    return frame;
+}
+
+// The viewable window titled "gladeOwl Reader" of the process, among the
+// top-level windows and, under a window manager, the windows of their frames;
+// XCB_WINDOW_NONE while there is none.
+xcb_window_t startWindowOf(xcb_connection_t *connection, quint32 pid)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t pidAtom = atomNamed(connection, "_NET_WM_PID");
+    const xcb_atom_t nameAtom = atomNamed(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8Atom = atomNamed(connection, "UTF8_STRING");
+    const std::function<xcb_window_t(xcb_window_t, int)> search = [&](xcb_window_t parent, int depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+        if (!tree)
+            return xcb_window_t(XCB_WINDOW_NONE);
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        const int count = xcb_query_tree_children_length(tree);
+        xcb_window_t found = XCB_WINDOW_NONE;
+        for (int i = 0; i < count && found == XCB_WINDOW_NONE; ++i) {
+            const xcb_window_t child = children[i];
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, child), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable)
+                continue;
+            const QByteArray owner = propertyOf(connection, child, pidAtom, XCB_ATOM_CARDINAL);
+            if (owner.size() == 4 && *reinterpret_cast<const quint32 *>(owner.constData()) == pid
+                && propertyOf(connection, child, nameAtom, utf8Atom) == "gladeOwl Reader")
+                found = child;
+            else if (depth > 0)
+                found = search(child, depth - 1);
+        }
+        std::free(tree);
+        return found;
+    };
+    return search(screen->root, 1);
 }
 
 // The X server's test keyboard and pointer, on the reader's own connection:
@@ -152,6 +265,9 @@ public:
         std::free(reply);
         return focus;
     }
+
+    // The window's frame as the X server has it (FrameOnScreen below).
+    QRect FrameOnScreen(WId window) const { return frameOnScreen(m_connection, xcb_window_t(window)); }
 
     // Puts the pointer at a point of the screen.
     void RestPointerAt(const QPoint &at)
@@ -277,6 +393,144 @@ private:
     int m_answered = 0;
 };
 
+// Answers the message box whose text starts with the one given by pressing
+// Return on the X server's test keyboard, as a student would. Over a locked
+// quiz the student presses it the moment the box is on the screen, with the
+// focus wherever it is then: the box must hold the keyboard as it shows.
+// Otherwise the student waits until the box has the keyboard focus. look,
+// when given, first sees the box as the student does. Where Return does not
+// close the box, the fault is noted and the box's default button clicked, so
+// that the quiz goes on.
+class ReturnPresser : public QObject
+{
+public:
+    ReturnPresser(TestDevices &devices, const QString &text, bool locked,
+                  std::function<void(QMessageBox *)> look = {})
+        : m_devices(devices)
+        , m_text(text)
+        , m_locked(locked)
+        , m_look(std::move(look))
+        , m_exposed([this](QObject *watched, QEvent *event) {
+            // The box's window sees its own events after the application's
+            // filters, the lock-down's among them, have.
+            auto *window = static_cast<QWindow *>(watched);
+            if (event->type() == QEvent::Expose && window->isExposed() && m_showing) {
+                window->removeEventFilter(&m_exposed);
+                press(m_showing);
+            }
+        })
+    {
+        qApp->installEventFilter(this);
+        connect(&m_timer, &QTimer::timeout, this, &ReturnPresser::check);
+        m_timer.start(10);
+    }
+
+    // The boxes that Return closed, the last one also when it closed after
+    // the last look.
+    int Closed() const { return m_closed + (m_pressed && returnClosed() ? 1 : 0); }
+    const QStringList &Faults() const { return m_faults; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_locked && event->type() == QEvent::Show) {
+            auto *box = qobject_cast<QMessageBox *>(watched);
+            if (box && box != m_answered && box->text().startsWith(m_text) && box->windowHandle()) {
+                m_showing = box;
+                box->windowHandle()->installEventFilter(&m_exposed);
+            }
+        }
+        return false;
+    }
+
+private:
+    // Calls back with every event of the objects it filters.
+    class Watch : public QObject
+    {
+    public:
+        explicit Watch(std::function<void(QObject *, QEvent *)> seen) : m_seen(std::move(seen)) {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            m_seen(watched, event);
+            return false;
+        }
+
+    private:
+        std::function<void(QObject *, QEvent *)> m_seen;
+    };
+
+    void check()
+    {
+        if (m_pressed) {
+            if (returnClosed()) {
+                ++m_closed;
+                m_pressed = false;
+            } else if (m_wait.hasExpired()) {
+                m_faults << m_text + QLatin1String(": Return did not close the box");
+                answerByHand();
+            }
+            return;
+        }
+        if (m_locked)
+            return;
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_answered || !box->isVisible() || !box->windowHandle()->isExposed()
+            || !box->text().startsWith(m_text))
+            return;
+        if (m_seen != box) {
+            m_seen = box;
+            m_wait = QDeadlineTimer(FocusMs);
+        }
+        if (box->isActiveWindow() && m_devices.KeyboardFocus() == box->windowHandle()->winId()) {
+            press(box);
+        } else if (m_wait.hasExpired()) {
+            m_pressedOn = box;
+            m_faults << m_text + QLatin1String(": the box did not get the keyboard");
+            answerByHand();
+        }
+    }
+
+    void press(QMessageBox *box)
+    {
+        m_answered = box;
+        if (m_look)
+            m_look(box);
+        m_pressedOn = box;
+        m_pressed = true;
+        m_wait = QDeadlineTimer(FocusMs);
+        if (!m_devices.Press({KeyReturn}))
+            m_faults << QStringLiteral("the test keyboard has no Return key");
+    }
+
+    // The box that closed has gone with the wait that showed it.
+    bool returnClosed() const { return !m_pressedOn || !m_pressedOn->isVisible(); }
+
+    void answerByHand()
+    {
+        m_answered = m_pressedOn;
+        m_pressed = false;
+        if (QAbstractButton *button = m_pressedOn->defaultButton())
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static constexpr xcb_keysym_t KeyReturn = 0xff0d;
+
+    TestDevices &m_devices;
+    QString m_text;
+    bool m_locked;
+    std::function<void(QMessageBox *)> m_look;
+    Watch m_exposed;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_showing;
+    QPointer<QMessageBox> m_seen;
+    QPointer<QMessageBox> m_answered;
+    QPointer<QMessageBox> m_pressedOn;
+    bool m_pressed = false;
+    QDeadlineTimer m_wait;
+    int m_closed = 0;
+    QStringList m_faults;
+};
+
 constexpr xcb_keysym_t KeyZ = 0x7a;
 constexpr xcb_keysym_t KeyQ = 0x71;
 constexpr xcb_keysym_t KeyControl = 0xffe3;
@@ -291,8 +545,12 @@ class tst_ReaderOnX11 : public QObject
 
 private Q_SLOTS:
     void quizzesEndedOnX11();
+    void saveFailsOnASmallScreen();
 
 private:
+    // Sets up the devices from the environment; false when the test keyboard
+    // is missing.
+    bool prepare(TestDevices &devices);
     // Where the page and the scroll bar disagree, or the panels do not lie
     // one under the other; empty when they agree.
     static QString disagreement(winTest *window);
@@ -325,6 +583,13 @@ private:
     // The start window that follows the quiz takes the keys typed, without a
     // click; the last one quits with Ctrl+Q.
     void typeIntoTheStartWindow(const Ending &ending, bool quit);
+    // A locked quiz whose results folder is replaced by a file ends with the
+    // save's error, answered with Return; then the review, and the start
+    // window, which is closed.
+    void endWithASaveThatFails();
+    // The box of the save's error lies on the screen with its buttons, its
+    // call stack in its details only (kept in a file for the test process).
+    void lookAtTheSaveError(QMessageBox *box);
 
     bool m_windowManager = false;
     QDir m_dir;
@@ -408,16 +673,21 @@ bool tst_ReaderOnX11::screenShows(QWidget *control)
     return shown == control->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void tst_ReaderOnX11::quizzesEndedOnX11()
+bool tst_ReaderOnX11::prepare(TestDevices &devices)
 {
     m_dir = QDir(qEnvironmentVariable(DirVariable));
     m_windowManager = qEnvironmentVariableIntValue(WindowManagerVariable) != 0;
-    QVERIFY(m_dir.exists());
     TestWindowPlug::Install();
-    TestDevices devices;
-    if (!devices.Works())
-        QSKIP("the X server has no test keyboard (XTEST)");
     m_devices = &devices;
+    return devices.Works();
+}
+
+void tst_ReaderOnX11::quizzesEndedOnX11()
+{
+    TestDevices devices;
+    if (!prepare(devices))
+        QSKIP("the X server has no test keyboard (XTEST)");
+    QVERIFY(m_dir.exists());
     // The mouse rests in a corner, outside the start window: keys reach a
     // window because it has the keyboard, not because the pointer is over it.
     devices.RestPointerAt(PointerRest);
@@ -512,8 +782,8 @@ void tst_ReaderOnX11::takeTheQuizzes()
                 scroll(window);
         }
         // The count-down of the timed quiz runs out by itself: its message
-        // is answered whenever it shows.
-        const BoxAnswerer timeExpired(winTest::kTestWindow_TimeExpired(), LangConstants::kGeneral_OK());
+        // is answered with Return whenever it shows.
+        const ReturnPresser timeExpired(*m_devices, winTest::kTestWindow_TimeExpired(), ending.kiosk);
         if (!QTest::currentTestFailed())
             typeAnAnswer(window, ending, 2, QStringLiteral("rhine"), QStringLiteral("as it opens"));
         if (!QTest::currentTestFailed() && !ending.timeOut) {
@@ -526,8 +796,12 @@ void tst_ReaderOnX11::takeTheQuizzes()
         const bool hadTheFocus = window->isActiveWindow() && !window->HasEndedQuiz;
         if (!QTest::currentTestFailed() && !ending.timeOut)
             pressDone(window, winTest::kTestWindow_UnansweredDone());
-        if (!QTest::currentTestFailed() && ending.timeOut)
-            QVERIFY(QTest::qWaitFor([&timeExpired] { return timeExpired.Answered() == 1; }, StartMs));
+        if (!QTest::currentTestFailed() && ending.timeOut) {
+            QVERIFY(QTest::qWaitFor([&] { return timeExpired.Closed() + timeExpired.Faults().size() == 1; },
+                                    StartMs));
+            for (const QString &fault : timeExpired.Faults())
+                m_faults << ending.name() + QLatin1String(": ") + fault;
+        }
         if (!QTest::currentTestFailed())
             lookAtTheReview(window, ending, hadTheFocus);
         if (QTest::currentTestFailed())
@@ -765,6 +1039,86 @@ void tst_ReaderOnX11::typeIntoTheStartWindow(const Ending &ending, bool quit)
              qPrintable(QStringLiteral("the name field holds \"%1\"").arg(start->fldStudentName->Text())));
 }
 
+void tst_ReaderOnX11::saveFailsOnASmallScreen()
+{
+    TestDevices devices;
+    if (!prepare(devices))
+        QSKIP("the X server has no test keyboard (XTEST)");
+    QVERIFY(m_dir.exists());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(screen.size(), SmallScreen);
+    devices.RestPointerAt(QPoint(2, screen.height() - 3));
+    QTimer tooLong;
+    tooLong.setSingleShot(true);
+    connect(&tooLong, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
+    tooLong.start(ChildMs - 10000);
+    QMetaObject::invokeMethod(this, [this] {
+        endWithASaveThatFails();
+        if (QTest::currentTestFailed())
+            QCoreApplication::exit(98);
+    }, Qt::QueuedConnection);
+    const int status = App::exec();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(status, 0);
+    QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QLatin1Char('\n'))));
+}
+
+void tst_ReaderOnX11::endWithASaveThatFails()
+{
+    App::Instance()->Launch({m_dir.filePath(QLatin1String(SaveFailsFile))});
+    const Ending locked{true, false};
+    winTest *window = waitForTheQuiz(locked);
+    if (QTest::currentTestFailed())
+        return;
+    // Someone replaces the results file's folder by a file: no save can go
+    // there, not even root's.
+    const QString folder = QLatin1String(ClassFolder);
+    QVERIFY(m_dir.rename(folder, folder + QLatin1String("-moved")));
+    QVERIFY(writeAll(m_dir.filePath(folder), "not a folder"));
+
+    const ReturnPresser student(*m_devices, winTest::kTestWindow_ErrorSaving(), locked.kiosk,
+                                [this](QMessageBox *box) { lookAtTheSaveError(box); });
+    pressDone(window, winTest::kTestWindow_UnansweredDone());
+    if (QTest::currentTestFailed())
+        return;
+    m_faults << student.Faults();
+    QCOMPARE(student.Closed() + student.Faults().size(), 1);
+    // The ending went on: the attempt is in a recovered file of the
+    // student's own, and the review shows.
+    QCOMPARE(QDir(ResultsSaving::OwnRecoveredFolder()).entryList(QDir::Files).size(), 1);
+    QVERIFY(window->HasEndedQuiz);
+    QVERIFY(window->QuizInfoBlock1->btnTopDone);
+    const QPointer<winTest> closing(window);
+    QTest::mouseClick(window->QuizInfoBlock1->btnTopDone, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!closing, StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(winMainWindow::Existing() && winMainWindow::Existing()->isVisible(), StartMs);
+    // Closed by hand, the start window quits the program.
+    winMainWindow::Existing()->close();
+}
+
+void tst_ReaderOnX11::lookAtTheSaveError(QMessageBox *box)
+{
+    const QRect screen = box->screen()->geometry();
+    const QRect frame = m_devices->FrameOnScreen(box->windowHandle()->winId());
+    if (!screen.contains(frame))
+        m_faults << QStringLiteral("the box's frame %1 leaves the screen %2")
+                        .arg(QDebug::toString(frame), QDebug::toString(screen));
+    for (const QAbstractButton *button : box->buttons()) {
+        const QRect shown(button->mapToGlobal(QPoint()), button->size());
+        if (!button->isVisible() || !screen.contains(shown) || !frame.contains(shown))
+            m_faults << QStringLiteral("the button \"%1\" at %2 is out of view")
+                            .arg(button->text(), QDebug::toString(shown));
+    }
+    // The call stack, on request only.
+    const QStringList stack = box->detailedText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (stack.size() < 3)
+        m_faults << QStringLiteral("the box's details hold no call stack: \"%1\"").arg(box->detailedText());
+    else if (box->text().contains(stack.first()))
+        m_faults << QStringLiteral("the call stack is in the box's text");
+    writeAll(m_dir.filePath(QStringLiteral("details.txt")), box->detailedText().toUtf8());
+}
+
 // --- The test process: the X server, the window manager and the child
 
 class tst_EndToEndX11 : public QObject
@@ -777,9 +1131,19 @@ private Q_SLOTS:
 
     void quizzesOnX11_data();
     void quizzesOnX11();
+    void saveFailsOnASmallScreen_data();
+    void saveFailsOnASmallScreen();
+    void startWindowOpensCentred_data();
+    void startWindowOpensCentred();
 
 private:
     bool startWindowManager(const QString &display, QString *why);
+    // Starts the X server with one screen of that size, and openbox on it
+    // when asked; the display, or empty with the reason in why.
+    QString startX(const QSize &screen, bool windowManager, QString *why);
+    // Runs the reader's test function on the display, to its end or for at
+    // most ChildMs; whether it finished, with what it wrote in output.
+    bool runTheReader(const QString &display, bool windowManager, const char *function, QString *output);
 
     QTemporaryDir m_dir;
     QProcess m_xserver;
@@ -803,6 +1167,17 @@ void tst_EndToEndX11::initTestCase()
         quiz->SaveQuiz(nullptr);
         QVERIFY(QFile::exists(quiz->QuizFile));
     }
+    // A locked quiz whose results file lies in a folder of its own.
+    QVERIFY(writeAll(m_dir.filePath(QLatin1String(SaveFailsFile)),
+                     QByteArray("[gladeOwlReaderAutomation]\n"
+                                "QuizPath = rivers.qiz\n"
+                                "ResultsPath = ") + ClassFolder + "/Results.rlt\n"
+                         "StudentName = Kim Example\n"
+                         "AutoStart = Y\n"
+                         "ExistingResultsFileBehavior = 1\n"
+                         "AutoTerminate = N\n"
+                         "ShowResults = Y\n"
+                         "HideDesktop = Y\n"));
     for (const Ending &ending : endings()) {
         const QByteArray quiz = ending.timeOut ? "timed.qiz" : "rivers.qiz";
         const QByteArray results = ending.timeOut ? "Timed.rlt" : "Results.rlt";
@@ -828,6 +1203,11 @@ void tst_EndToEndX11::cleanup()
     QFile::remove(m_dir.filePath(QStringLiteral("Results.rlt")));
     QFile::remove(m_dir.filePath(QStringLiteral("Timed.rlt")));
     QFile::remove(m_dir.filePath(QStringLiteral("wm-ready")));
+    QFile::remove(m_dir.filePath(QStringLiteral("details.txt")));
+    QFile::remove(m_dir.filePath(QLatin1String(ClassFolder)));
+    QDir(m_dir.filePath(QLatin1String(ClassFolder))).removeRecursively();
+    QDir(m_dir.filePath(QLatin1String(ClassFolder) + QLatin1String("-moved"))).removeRecursively();
+    QDir(m_dir.filePath(QStringLiteral("data"))).removeRecursively();
 }
 
 bool tst_EndToEndX11::startWindowManager(const QString &display, QString *why)
@@ -862,27 +1242,43 @@ void tst_EndToEndX11::quizzesOnX11_data()
     QTest::newRow("without a window manager") << false;
 }
 
-void tst_EndToEndX11::quizzesOnX11()
+QString tst_EndToEndX11::startX(const QSize &screen, bool windowManager, QString *why)
 {
-    QFETCH(bool, windowManager);
-    QString why;
-    const QString display = VirtualXServer::Start(m_xserver, &why, ScreenWidth, ScreenHeight, StartMs);
-    if (display.isEmpty())
-        QSKIP(qPrintable(why));
-    if (windowManager && !startWindowManager(display, &why))
-        QSKIP(qPrintable(why));
+    const QString display = VirtualXServer::Start(m_xserver, why, screen.width(), screen.height(), StartMs);
+    if (display.isEmpty() || !windowManager || startWindowManager(display, why))
+        return display;
+    return QString();
+}
 
+bool tst_EndToEndX11::runTheReader(const QString &display, bool windowManager, const char *function,
+                                   QString *output)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QLatin1String(DirVariable), m_dir.path());
     environment.insert(QLatin1String(WindowManagerVariable), windowManager ? QStringLiteral("1") : QStringLiteral("0"));
+    // Where the reader keeps what is the user's own: recovered results.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     m_reader.setProcessEnvironment(environment);
     m_reader.setProcessChannelMode(QProcess::MergedChannels);
     VirtualXServer::DieWithTheTest(m_reader);
-    m_reader.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildFlag)});
+    m_reader.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildFlag), QLatin1String(function)});
     const bool finished = m_reader.waitForFinished(ChildMs);
-    const QString output = QString::fromLocal8Bit(m_reader.readAll());
+    *output = QString::fromLocal8Bit(m_reader.readAll());
+    return finished;
+}
+
+void tst_EndToEndX11::quizzesOnX11()
+{
+    QFETCH(bool, windowManager);
+    QString why;
+    const QString display = startX(QSize(ScreenWidth, ScreenHeight), windowManager, &why);
+    if (display.isEmpty())
+        QSKIP(qPrintable(why));
+
+    QString output;
+    const bool finished = runTheReader(display, windowManager, "quizzesEndedOnX11", &output);
     if (VirtualXServer::XcbCouldNotStart(output))
         QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
     // What the reader's own test found, for the log.
@@ -890,6 +1286,112 @@ void tst_EndToEndX11::quizzesOnX11()
     QVERIFY2(finished, "the reader did not finish in time");
     QCOMPARE(m_reader.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_reader.exitCode(), 0);
+}
+
+void tst_EndToEndX11::saveFailsOnASmallScreen_data()
+{
+    quizzesOnX11_data();
+}
+
+void tst_EndToEndX11::saveFailsOnASmallScreen()
+{
+    QFETCH(bool, windowManager);
+    QVERIFY(QDir(m_dir.path()).mkdir(QLatin1String(ClassFolder)));
+    QString why;
+    const QString display = startX(SmallScreen, windowManager, &why);
+    if (display.isEmpty())
+        QSKIP(qPrintable(why));
+
+    QString output;
+    const bool finished = runTheReader(display, windowManager, "saveFailsOnASmallScreen", &output);
+    if (VirtualXServer::XcbCouldNotStart(output))
+        QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
+    qInfo().noquote() << output.trimmed();
+    QVERIFY2(finished, "the reader did not finish in time");
+    QCOMPARE(m_reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_reader.exitCode(), 0);
+    // The call stack of the box's details went to standard error too.
+    const QString details = QString::fromUtf8(readAll(m_dir.filePath(QStringLiteral("details.txt"))));
+    const qsizetype told = output.indexOf(QLatin1String(NotSavedLine));
+    QVERIFY2(told >= 0, "nothing on standard error says that the results were not saved");
+    QVERIFY2(output.indexOf(details, told) > told, qPrintable(details));
+}
+
+void tst_EndToEndX11::startWindowOpensCentred_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<int>("starts");
+    // Under a window manager the start window went wrong in most starts, not
+    // all: it is started several times.
+    QTest::newRow("under a window manager") << true << 5;
+    QTest::newRow("without a window manager") << false << 1;
+}
+
+void tst_EndToEndX11::startWindowOpensCentred()
+{
+    QFETCH(bool, windowManager);
+    QFETCH(int, starts);
+    QString why;
+    const QString display = startX(SmallScreen, windowManager, &why);
+    if (display.isEmpty())
+        QSKIP(qPrintable(why));
+    xcb_connection_t *connection = xcb_connect(qPrintable(display), nullptr);
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    QVERIFY(!xcb_connection_has_error(connection));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const QRect free(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+
+    for (int start = 1; start <= starts; ++start) {
+        const QString which = QStringLiteral("start %1 of %2: ").arg(start).arg(starts);
+        // A fresh program, in folders of its own.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        m_reader.setProcessEnvironment(environment);
+        m_reader.setProcessChannelMode(QProcess::MergedChannels);
+        VirtualXServer::DieWithTheTest(m_reader);
+        m_reader.start(QStringLiteral(READER_EXECUTABLE), QStringList());
+        QVERIFY2(m_reader.waitForStarted(StartMs), qPrintable(which + m_reader.errorString()));
+
+        // The start window, once it shows, framed where a window manager
+        // runs.
+        xcb_window_t window = XCB_WINDOW_NONE;
+        const auto shown = [&] {
+            window = startWindowOf(connection, quint32(m_reader.processId()));
+            return window != XCB_WINDOW_NONE
+                && (!windowManager || frameOnScreen(connection, window) != clientOnScreen(connection, window));
+        };
+        if (!QTest::qWaitFor(shown, StartMs)) {
+            const QString output = QString::fromLocal8Bit(m_reader.readAll());
+            if (VirtualXServer::XcbCouldNotStart(output))
+                QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
+            QFAIL(qPrintable(which + QLatin1String("the start window never showed\n") + output));
+        }
+        // Where the window manager left it, once the program has done what
+        // it does as the window opens.
+        QTest::qWait(500);
+        const QRect client = clientOnScreen(connection, window);
+        const QRect frame = frameOnScreen(connection, window);
+        VirtualXServer::Stop(m_reader);
+        QVERIFY2(free.contains(frame), qPrintable(which + QStringLiteral("the frame %1 leaves the screen %2")
+                                                               .arg(QDebug::toString(frame), QDebug::toString(free))));
+        // Centred: the window itself or its frame, give or take the rounding
+        // of an odd size.
+        const auto centred = [&free](const QRect &r) {
+            const QPoint off = r.center() - free.center();
+            return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+        };
+        QVERIFY2(centred(client) || centred(frame),
+                 qPrintable(which + QStringLiteral("neither the window %1 nor its frame %2 is centred on %3")
+                                        .arg(QDebug::toString(client), QDebug::toString(frame),
+                                             QDebug::toString(free))));
+    }
 }
 
 int main(int argc, char **argv)

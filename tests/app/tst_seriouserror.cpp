@@ -172,6 +172,8 @@ private Q_SLOTS:
     void refusedQuit_data();
     void refusedQuit();
     void dialogLiesAboveTheKioskQuiz();
+    void dialogFitsASmallScreen_data();
+    void dialogFitsASmallScreen();
     void testWindowRefusesTheQuitAndIsLockedAgain();
     void aPanelBuilderStepThatRaisesShowsTheDialog();
 };
@@ -417,6 +419,48 @@ void tst_SeriousError::dialogLiesAboveTheKioskQuiz()
     QCOMPARE(KioskSystem::QuizWindow(), window.get());
 }
 
+void tst_SeriousError::dialogFitsASmallScreen_data()
+{
+    QTest::addColumn<QString>("report");
+    QStringList stack;
+    for (int level = 0; level < 300; ++level)
+        stack << QStringLiteral("/usr/lib/gladeowl-reader/gladeowl-reader(_ZN13ResultsSaving12MergeAndSaveERKSt10"
+                                "shared_ptrI4QuizERKS0_I13studentRecordE+0x%1) [0x55d0c1a2b3c4]")
+                     .arg(level, 0, 16);
+    QString sentence;
+    for (int i = 0; i < 100; ++i)
+        sentence += QStringLiteral("The results file could not be read. ");
+    QTest::newRow("a deep call stack") << QStringLiteral("Quiz.OpenQuiz: Unsupported format.\n\n")
+                                              + stack.join(QLatin1Char('\n'));
+    QTest::newRow("a long message and a deep call stack") << sentence + QStringLiteral("\n\n")
+                                                                + stack.join(QLatin1Char('\n'));
+    QTest::newRow("one long word") << QString(5000, QLatin1Char('x'));
+}
+
+void tst_SeriousError::dialogFitsASmallScreen()
+{
+    QFETCH(QString, report);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(free, QRect(0, 0, 1024, 600));
+    SeriousErrorDialog dialog(report);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The dialog, its frame and its buttons lie on the screen; the report is
+    // all there, in a field that scrolls.
+    QVERIFY2(free.contains(dialog.frameGeometry()), qPrintable(QDebug::toString(dialog.frameGeometry())));
+    for (QWidget *part : {static_cast<QWidget *>(dialog.btnQuit), static_cast<QWidget *>(dialog.btnContinue),
+                          static_cast<QWidget *>(dialog.btnReport), static_cast<QWidget *>(dialog.fldReport)}) {
+        QVERIFY(part->isVisible());
+        QVERIFY2(dialog.rect().contains(QRect(part->mapTo(&dialog, QPoint()), part->size())),
+                 qPrintable(part->objectName()));
+    }
+    QCOMPARE(dialog.fldReport->toPlainText(), report);
+    // Return quits.
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(dialog.Result(), SeriousErrorDialog::Choice::Quit);
+    QVERIFY(!dialog.isVisible());
+}
+
 void tst_SeriousError::testWindowRefusesTheQuitAndIsLockedAgain()
 {
     using namespace TestWindowFixture;
@@ -498,6 +542,21 @@ void tst_SeriousError::aPanelBuilderStepThatRaisesShowsTheDialog()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-READER_APPLICATION_TEST_MAIN(tst_SeriousError)
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    // One offscreen screen of a small laptop, 1024 x 600.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+        {"name": "laptop", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+    ]})");
+    file.close();
+    const QByteArray platform = "offscreen:configfile=" + QFile::encodeName(config);
+    return RunWithApplication<tst_SeriousError>(argc, argv, platform.constData());
+}
 
 #include "tst_seriouserror.moc"

@@ -7,10 +7,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cmath>
@@ -80,6 +86,58 @@ QAbstractButton *buttonCaptioned(QMessageBox &box, const QString &caption)
     return nullptr;
 }
 
+// A call stack as a failed save reports it: 35 deep, each line one long word.
+QString callStack()
+{
+    QStringList lines;
+    for (int level = 0; level < 35; ++level)
+        lines << QStringLiteral("/usr/lib/gladeowl-reader/gladeowl-reader(_ZN13ResultsSaving12MergeAndSaveERKSt10shared_"
+                                "ptrI4QuizERKS0_I13studentRecordE+0x%1) [0x55d0c1a2b3c4]")
+                     .arg(level * 16, 0, 16);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Where the box does not fit the free area of its screen, with its frame,
+// every button, its texts and its details in view; empty when it does.
+QString whereItDoesNotFit(QMessageBox &box)
+{
+    const QRect free = box.screen()->availableGeometry();
+    if (!free.contains(box.frameGeometry()))
+        return QStringLiteral("the box %1 leaves the free area %2").arg(QDebug::toString(box.frameGeometry()),
+                                                                         QDebug::toString(free));
+    const auto inView = [&](const QWidget *w) {
+        return w->isVisible() && box.rect().contains(QRect(w->mapTo(&box, QPoint()), w->size()));
+    };
+    for (const QAbstractButton *button : box.buttons()) {
+        // Nothing lies over a button.
+        if (!inView(button) || button->visibleRegion() != QRegion(button->rect()))
+            return QStringLiteral("the button \"%1\" is out of view").arg(button->text());
+    }
+    QList<const QWidget *> parts;
+    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (const auto *label = box.findChild<QLabel *>(QLatin1String(name)); label && label->isVisible())
+            parts << label;
+    }
+    if (const auto *area = box.findChild<QScrollArea *>())
+        parts << area;
+    if (const auto *details = box.findChild<QTextEdit *>(); details && details->isVisible())
+        parts << details;
+    for (const QWidget *part : std::as_const(parts)) {
+        if (!inView(part))
+            return QStringLiteral("the %1 is out of view").arg(QString::fromLatin1(part->metaObject()->className()));
+    }
+    return QString();
+}
+
+// The box's button of the role, or nullptr.
+QAbstractButton *buttonOfRole(QMessageBox &box, QMessageBox::ButtonRole role)
+{
+    for (QAbstractButton *b : box.buttons())
+        if (box.buttonRole(b) == role)
+            return b;
+    return nullptr;
+}
+
 } // namespace
 
 class tst_GeneralWidgets : public QObject
@@ -108,6 +166,8 @@ private Q_SLOTS:
     void question_data();
     void question();
     void dialogsThroughTheCoreHooks();
+    void boxesFitTheScreen_data();
+    void boxesFitTheScreen();
     void dialogRunsModallyUntilAnswered();
     void closeOpenDialogsEndsEveryWaitingDialog();
 
@@ -330,16 +390,128 @@ void tst_GeneralWidgets::dialogsThroughTheCoreHooks()
 {
     General::InstallDialogHandlers();
     QStringList texts;
+    QStringList details;
     General::SetDialogRunner([&](QMessageBox &box) {
         texts.append(box.text());
+        details.append(box.detailedText());
         if (QAbstractButton *b = buttonCaptioned(box, QStringLiteral("Append")))
             b->click();
     });
     General::MessageBox(QStringLiteral("Error Saving Results"), QStringLiteral("Disk full"), true, nullptr);
+    General::MessageBox(QStringLiteral("Error Saving Results"), QStringLiteral("Disk full"), true, nullptr,
+                        callStack());
     QVERIFY(General::AskQuestion(QStringLiteral("Results file exists"), QString(), QStringLiteral("Append"),
                                  QStringLiteral("Cancel"), false, nullptr));
     QCOMPARE(texts, (QStringList{QStringLiteral("Error Saving Results\n\nDisk full"),
+                                 QStringLiteral("Error Saving Results\n\nDisk full"),
                                  QStringLiteral("Results file exists")}));
+    // The details reach the box as they were given.
+    QCOMPARE(details, (QStringList{QString(), callStack(), QString()}));
+}
+
+void tst_GeneralWidgets::boxesFitTheScreen_data()
+{
+    QTest::addColumn<QString>("kind"); // "message", "message in a window" or "question"
+    QTest::addColumn<QString>("explanation");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<bool>("scrolls"); // whether the text moves into a field that scrolls
+
+    const QString stack = callStack();
+    QString paragraph;
+    for (int i = 0; i < 150; ++i)
+        paragraph += QStringLiteral("An error occurred while saving the results of this quiz. ");
+    QStringList failures;
+    for (int i = 1; i <= 60; ++i)
+        failures << QStringLiteral("/home/class/Results recovered %1.rlt: open failed: Read-only file system").arg(i);
+    const QString lines = failures.join(QStringLiteral("\n\n"));
+    const QString word(4000, QLatin1Char('x'));
+
+    QTest::newRow("a short message") << "message" << "Disk full." << QString() << false;
+    QTest::newRow("a short message in a window") << "message in a window" << "Disk full." << QString() << false;
+    QTest::newRow("a short message with a call stack") << "message" << "Disk full." << stack << false;
+    QTest::newRow("a short question") << "question" << "End the quiz anyway?" << QString() << false;
+    QTest::newRow("a long paragraph and a call stack") << "message" << paragraph << stack << true;
+    QTest::newRow("a long paragraph in a window, and a call stack") << "message in a window" << paragraph << stack
+                                                                    << true;
+    QTest::newRow("many lines") << "message" << lines << QString() << true;
+    QTest::newRow("many lines in a window") << "message in a window" << lines << QString() << true;
+    QTest::newRow("one word longer than the screen") << "message" << word << QString() << true;
+    QTest::newRow("a long question in a window") << "question" << lines << QString() << true;
+}
+
+void tst_GeneralWidgets::boxesFitTheScreen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, explanation);
+    QFETCH(QString, details);
+    QFETCH(bool, scrolls);
+    const bool question = kind == QLatin1String("question");
+    const bool inAWindow = kind != QLatin1String("message");
+
+    // The screen of a small laptop.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QCOMPARE(screen->availableGeometry(), QRect(0, 0, 1024, 600));
+    QWidget window;
+    window.setGeometry(screen->availableGeometry());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Each box is shown twice: once answered with Return at once, once with
+    // its details shown first (where it has any), then answered with a click.
+    int shown = 0;
+    QStringList pressed;
+    General::SetDialogRunner([&](QMessageBox &box) {
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        ++shown;
+        QCOMPARE(whereItDoesNotFit(box), QString());
+        // All of the text is there: in the box, or in a field that scrolls.
+        const QString whole = inAWindow ? explanation : QStringLiteral("Error Saving Results\n\n") + explanation;
+        QCOMPARE(inAWindow ? box.informativeText() : box.text(), whole);
+        const auto *area = box.findChild<QScrollArea *>();
+        QCOMPARE(area != nullptr, scrolls);
+        if (area) {
+            const auto *text = qobject_cast<QLabel *>(area->widget());
+            QVERIFY(text);
+            QCOMPARE(text->text(), whole);
+            QCOMPARE(text->textFormat(), Qt::PlainText);
+            QVERIFY(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
+        }
+        QCOMPARE(box.detailedText(), details);
+        QVERIFY(box.defaultButton());
+        if (shown == 1) {
+            // Return presses the default button.
+            QTest::keyClick(&box, Qt::Key_Return);
+        } else {
+            // The details, on request, below the buttons: the box still fits.
+            if (!details.isEmpty()) {
+                QAbstractButton *show = buttonOfRole(box, QMessageBox::ActionRole);
+                QVERIFY(show);
+                QTest::mouseClick(show, Qt::LeftButton);
+                const auto *field = box.findChild<QTextEdit *>();
+                QVERIFY(field && field->isVisible());
+                QCOMPARE(field->toPlainText(), details);
+                QCOMPARE(whereItDoesNotFit(box), QString());
+            }
+            QTest::mouseClick(box.defaultButton(), Qt::LeftButton);
+        }
+        QVERIFY(!box.isVisible());
+        QCOMPARE(box.clickedButton(), box.defaultButton());
+        pressed << box.clickedButton()->text();
+    });
+    QObject *parent = inAWindow ? &window : nullptr;
+    for (int time = 0; time < 2; ++time) {
+        if (question) {
+            QVERIFY(General::ShowQuestionDialog(QStringLiteral("Error Saving Results"), explanation,
+                                                QStringLiteral("End Quiz Anyway"), QStringLiteral("Go Back"),
+                                                parent));
+        } else {
+            General::ShowMessageDialog(QStringLiteral("Error Saving Results"), explanation, parent, details);
+        }
+    }
+    QCOMPARE(shown, 2);
+    const QString action = question ? QStringLiteral("End Quiz Anyway") : QStringLiteral("OK");
+    QCOMPARE(pressed, QStringList({action, action}));
 }
 
 void tst_GeneralWidgets::dialogRunsModallyUntilAnswered()
@@ -418,5 +590,23 @@ void tst_GeneralWidgets::closeOpenDialogsEndsEveryWaitingDialog()
     General::CloseOpenDialogs();
 }
 
-QTEST_MAIN(tst_GeneralWidgets)
+int main(int argc, char **argv)
+{
+    // One offscreen screen of a small laptop, 1024 x 600.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+        {"name": "laptop", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+    ]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    tst_GeneralWidgets test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_generalwidgets.moc"

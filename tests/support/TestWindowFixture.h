@@ -67,6 +67,7 @@ public:
         General::InstallDialogHandlers();
         General::SetDialogRunner([this](QMessageBox &box) {
             shown << (box.text() + QLatin1Char('|') + box.informativeText());
+            details << box.detailedText();
             modalToWindow << (box.windowModality() == Qt::WindowModal);
             for (QAbstractButton *button : box.buttons()) {
                 if (answer.isEmpty() || button->text() == answer) {
@@ -80,6 +81,8 @@ public:
 
     QString answer;
     QStringList shown;
+    // What each box shows on request.
+    QStringList details;
     QList<bool> modalToWindow;
 };
 

@@ -1,10 +1,11 @@
 // The kiosk lock-down: the system calls in their order (recorded), the
 // failure of a missing function, and what the Linux layer does on two
 // offscreen screens: the quiz window full screen and above the others, a
-// shield on the other screen, the keyboard held while the quiz window has the
-// focus, the clipboard emptied, and the reader's own windows (a message box,
-// a dialog, the browser) above the quiz window and the shields. Leaving kiosk
-// mode, also twice, lets everything go.
+// shield on the other screen, the keyboard held by the quiz window, by a box
+// or a dialog over it as soon as it shows (wherever the focus is) and by the
+// quiz window again once it has gone, the clipboard emptied, and the reader's
+// own windows (a message box, a dialog, the browser) above the quiz window and
+// the shields. Leaving kiosk mode, also twice, lets everything go.
 
 #include "KioskRecorder.h"
 
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void leavingWithoutEnteringIsHarmless();
     void messageBoxDuringKioskModeIsAbove();
     void dialogsAndTheBrowserTakeTheKeyboard();
+    void boxOverTheLockedQuizTakesTheKeyboard_data();
+    void boxOverTheLockedQuizTakesTheKeyboard();
     void windowAskedForTheScreenHoldsTheKeyboard_data();
     void windowAskedForTheScreenHoldsTheKeyboard();
     void liftedWindowTakesTheScreenWithoutAWindowManager();
@@ -334,7 +337,7 @@ void tst_Kiosk::messageBoxDuringKioskModeIsAbove()
         QCOMPARE(above, (QList<QWidget *>{KioskSystem::Shields().value(0), window.get(), &box}));
         QTRY_COMPARE(QGuiApplication::focusWindow(), box.windowHandle());
         // Keys go to the box, not to the quiz window.
-        QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
+        QCOMPARE(KioskSystem::KeyboardHolder(), box.windowHandle());
         box.close();
     });
     // A message without a parent window, as the end of a quiz shows them.
@@ -359,7 +362,7 @@ void tst_Kiosk::dialogsAndTheBrowserTakeTheKeyboard()
     QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
     QVERIFY(keptAbove(&dialog));
     QCOMPARE(KioskSystem::WindowsAbove().last(), &dialog);
-    QCOMPARE(KioskSystem::KeyboardHolder(), nullptr);
+    QCOMPARE(KioskSystem::KeyboardHolder(), dialog.windowHandle());
     dialog.close();
 
     // The in-program browser: a window of ours without a parent.
@@ -382,6 +385,50 @@ void tst_Kiosk::dialogsAndTheBrowserTakeTheKeyboard()
     later.show();
     QVERIFY(QTest::qWaitForWindowExposed(&later));
     QVERIFY(!keptAbove(&later));
+}
+
+void tst_Kiosk::boxOverTheLockedQuizTakesTheKeyboard_data()
+{
+    QTest::addColumn<bool>("inTheQuizWindow"); // the box's parent: the quiz window, or none
+    QTest::addColumn<bool>("focusStays");      // the focus stays with the quiz window, as under its grab
+    QTest::newRow("a box in the quiz window, given the focus") << true << false;
+    QTest::newRow("a box in the quiz window, the focus left with the quiz") << true << true;
+    QTest::newRow("a box without a window, given the focus") << false << false;
+    QTest::newRow("a box without a window, the focus left with the quiz") << false << true;
+}
+
+void tst_Kiosk::boxOverTheLockedQuizTakesTheKeyboard()
+{
+    QFETCH(bool, inTheQuizWindow);
+    QFETCH(bool, focusStays);
+    auto window = quizWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    Kiosk::EnterKioskMode(window.get());
+    QCOMPARE(KioskSystem::KeyboardHolder(), window->windowHandle());
+
+    int shown = 0;
+    General::SetDialogRunner([&](QMessageBox &box) {
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        ++shown;
+        if (focusStays) {
+            // The moment that matters: the box shows, the focus is the quiz
+            // window's.
+            window->windowHandle()->requestActivate();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+        }
+        // The box holds the keyboard as it shows, whoever has the focus.
+        QCOMPARE(KioskSystem::KeyboardHolder(), box.windowHandle());
+        QTest::keyClick(&box, Qt::Key_Return);
+        QVERIFY(!box.isVisible());
+        // The quiz window takes it back at once.
+        QCOMPARE(KioskSystem::KeyboardHolder(), window->windowHandle());
+    });
+    General::ShowMessageDialog(QStringLiteral("Time Limit Expired"),
+                               QStringLiteral("The time limit for this assessment has expired."),
+                               inTheQuizWindow ? window.get() : nullptr);
+    QCOMPARE(shown, 1);
+    QCOMPARE(KioskSystem::KeyboardHolder(), window->windowHandle());
 }
 
 void tst_Kiosk::windowAskedForTheScreenHoldsTheKeyboard_data()

@@ -824,9 +824,11 @@ void tst_TestWindowEnding::saveErrors()
                  qPrintable(shown));
         for (const QString &part : std::as_const(told))
             QVERIFY2(shown.contains(part), qPrintable(shown));
-        if (!stack.isEmpty())
-            QVERIFY2(shown.endsWith(QStringLiteral("\n\n") + stack.join(QLatin1Char('\n')) + QLatin1Char('|')),
-                     qPrintable(shown));
+        // Where it was raised, on request: not in the text, which stays short.
+        if (!stack.isEmpty()) {
+            QCOMPARE(m_dialogs->details.first(), stack.join(QLatin1Char('\n')));
+            QVERIFY2(!shown.contains(stack.first()), qPrintable(shown));
+        }
     }
     // The ending goes on: the text line, then the results.
     QVERIFY(readAll(m_shell->textResultsPath).contains("\tAda Example\t"));
