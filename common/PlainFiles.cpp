@@ -13,22 +13,6 @@ namespace PlainFiles {
 
 namespace {
 
-// What a mode names instead of a plain file.
-QString kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO (named pipe)");
-    if (S_ISCHR(mode))
-        return QStringLiteral("a character device");
-    if (S_ISBLK(mode))
-        return QStringLiteral("a block device");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("no plain file");
-}
-
 // -1, after call failed: errno kept, why says so.
 int fail(const QString &call, QString *why)
 {
@@ -58,6 +42,23 @@ int flagsFor(QIODevice::OpenMode mode)
 
 } // namespace
 
+QString KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO (named pipe)");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("no plain file");
+}
+
 int Open(const QString &path, int flags, QString *why)
 {
     if (path.isEmpty()) {
@@ -73,7 +74,7 @@ int Open(const QString &path, int flags, QString *why)
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         if (why)
-            *why = QStringLiteral("it is %1, not a plain file").arg(kindOf(st.st_mode));
+            *why = QStringLiteral("it is %1, not a plain file").arg(KindOf(st.st_mode));
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return -1;
     }

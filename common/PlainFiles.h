@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <sys/types.h>
+
 class QFile;
 
 // Opening a file by its name, whatever carries the name: the open never
@@ -25,6 +27,11 @@ class QFile;
 // why, where given, receives the reason of a failure in words: the system's
 // reason, or what the name carries instead of a plain file.
 namespace PlainFiles {
+
+// What a file mode names, in words, where a plain file was expected: "a
+// folder", "a symbolic link", "a FIFO (named pipe)", "a character device",
+// "a block device", "a socket", or "no plain file".
+QString KindOf(mode_t mode);
 
 // The descriptor of the plain file at path, opened with flags (O_RDONLY,
 // O_WRONLY or O_RDWR, and O_NOFOLLOW where a link must not be followed), or

@@ -1,6 +1,7 @@
 #include "files/ResultsFileLock.h"
 
 #include "common/MacOSException.h"
+#include "common/PlainFiles.h"
 #include "common/RuntimeException.h"
 #include "files/SafeSave.h"
 
@@ -169,23 +170,6 @@ bool stale(const QByteArray &content, const struct stat &st)
             return true; // made before this computer was last started
     }
     return sameComputer && !runs(holder);
-}
-
-QString kindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISCHR(mode))
-        return QStringLiteral("a character device");
-    if (S_ISBLK(mode))
-        return QStringLiteral("a block device");
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISLNK(mode))
-        return QStringLiteral("a symbolic link");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("something other than a file");
 }
 
 bool sameFile(const struct stat &a, dev_t device, ino_t inode)
@@ -416,7 +400,7 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
     // Only a regular file is ever opened: a FIFO would wait for a writer,
     // a device give what it likes.
     if (!S_ISREG(st.st_mode))
-        return refuse(QStringLiteral("%1 carries its name").arg(kindOf(st.st_mode)));
+        return refuse(QStringLiteral("%1 carries its name").arg(PlainFiles::KindOf(st.st_mode)));
     FilePlatform::Descriptor file(
         FilePlatform::OpenIn(folder.get(), m_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0));
     if (!file.valid()) {
@@ -525,7 +509,7 @@ bool ResultsFileLock::takeFile()
     else if (now.target.exists
              && ::fstatat(m_folder.get(), nameOf(now.target.path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
              && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        reason = QStringLiteral("%1 carries its name").arg(kindOf(st.st_mode));
+        reason = QStringLiteral("%1 carries its name").arg(PlainFiles::KindOf(st.st_mode));
     if (!reason.isEmpty()) {
         Unlock();
         m_error = QStringLiteral("The results file cannot be locked: %1").arg(reason);

@@ -571,7 +571,7 @@ void tst_SafeSaveLock::nothingButAFileAtTheLocksNameIsALock_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a FIFO of another user") << "fifo" << "a FIFO carries its name";
+    QTest::newRow("a FIFO of another user") << "fifo" << "a FIFO (named pipe) carries its name";
     QTest::newRow("a link to /dev/zero") << "zero" << "a symbolic link carries its name";
     QTest::newRow("a link to a FIFO") << "fifo link" << "a symbolic link carries its name";
     QTest::newRow("a link to a lock file") << "file link" << "a symbolic link carries its name";
@@ -635,7 +635,7 @@ void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a FIFO") << "fifo" << "a FIFO carries its name";
+    QTest::newRow("a FIFO") << "fifo" << "a FIFO (named pipe) carries its name";
     QTest::newRow("a device") << "device" << "a character device carries its name";
 }
 

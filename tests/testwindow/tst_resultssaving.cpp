@@ -202,6 +202,21 @@ mode_t modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// A class folder made at folder, with a results file of one student, and a
+// quiz of it that the newcomer takes; the folder then goes while the quiz is
+// taken, so that nothing can be made beside the results file. False where
+// a step failed.
+bool classFolderGoesDuringTheQuiz(const QString &folder, QuizPtr *quiz, studentRecordPtr *student)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    saveResults(resultsFile, {QStringLiteral("Cy")});
+    *quiz = makeQuiz(resultsFile);
+    *student = addStudent(*quiz, kNewcomer);
+    return QDir(folder).removeRecursively();
+}
+
 // The folder of the user's own in the system's temporary folder that takes
 // recovered files last.
 QString temporaryRecoveredFolder()
@@ -573,13 +588,9 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
 void tst_ResultsSaving::folderRemovedDuringTheQuiz()
 {
     const QString folder = m_dir->filePath(QStringLiteral("class"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
-    saveResults(resultsFile, {QStringLiteral("Cy")});
-    const QuizPtr quiz = makeQuiz(resultsFile);
-    const studentRecordPtr student = addStudent(quiz, kNewcomer);
-    // The class folder goes while the quiz is taken.
-    QVERIFY(QDir(folder).removeRecursively());
+    QuizPtr quiz;
+    studentRecordPtr student;
+    QVERIFY(classFolderGoesDuringTheQuiz(folder, &quiz, &student));
     Told told;
 
     const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, student);
@@ -752,15 +763,9 @@ void tst_ResultsSaving::ownRecoveredFolderIsTheUsersAlone()
         QVERIFY(QDir().mkpath(FilePlatform::FolderOf(own)));
         QVERIFY(QFile::link(elsewhere, own));
     }
-    // The class folder goes while the quiz is taken: nothing can be made
-    // beside the results file.
-    const QString folder = m_dir->filePath(QStringLiteral("class"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
-    saveResults(resultsFile, {QStringLiteral("Cy")});
-    const QuizPtr quiz = makeQuiz(resultsFile);
-    const studentRecordPtr student = addStudent(quiz, kNewcomer);
-    QVERIFY(QDir(folder).removeRecursively());
+    QuizPtr quiz;
+    studentRecordPtr student;
+    QVERIFY(classFolderGoesDuringTheQuiz(m_dir->filePath(QStringLiteral("class")), &quiz, &student));
     Told told;
 
     const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, student);
@@ -1169,7 +1174,7 @@ void tst_ResultsSaving::fifoSendsTheAttemptToARecoveredFile()
     if (atTheLock)
         QCOMPARE(readAll(results()), before);
     QCOMPARE(told.shown.size(), 1);
-    QVERIFY2(told.shown.first().contains(QStringLiteral("a FIFO carries its name")), qPrintable(told.shown.first()));
+    QVERIFY2(told.shown.first().contains(QStringLiteral("a FIFO (named pipe) carries its name")), qPrintable(told.shown.first()));
     QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
