@@ -56,10 +56,10 @@ public:
     // Takes quiz's results file lock: one try; while another reader holds
     // it, more tries behind a new window of this kind (WaitUntil, with the
     // wait cursor), for up to timeoutMs or until the session ends. Nothing
-    // waits on the user-interface thread. True when the quiz holds the lock; otherwise the quiz's
-    // ResultsFileLockBusy() tells whether it stayed busy or cannot be made
-    // at all, and ResultsFileLockError() why. Raises what
-    // Quiz::LockResultsFile raises.
+    // waits on the user-interface thread. True when the quiz holds the lock;
+    // otherwise the quiz's ResultsFileLockBusy() tells whether it stayed
+    // busy or cannot be made at all, and ResultsFileLockError() why. Raises
+    // what Quiz::LockResultsFile raises.
     static bool LockResultsFile(Quiz &quiz, int timeoutMs, QWidget *parent = nullptr);
 
     static QString kProgress_Opening();
