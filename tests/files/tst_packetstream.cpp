@@ -8,6 +8,7 @@
 #include "files/GeneralFiles.h"
 #include "files/SmartBS.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -656,11 +657,12 @@ void tst_PacketStream::positionAndLength()
 
 void tst_PacketStream::writeFailureIsReported()
 {
-    // Every write to /dev/full fails: the loss must surface, not pass as a save.
-    auto full = BinaryStream::OpenFile(QStringLiteral("/dev/full"), QIODevice::WriteOnly);
-    if (!full)
+    // Every write to /dev/full fails: the loss must surface, not pass as a
+    // save. (A device is opened here directly: the reader opens none by name.)
+    auto device = std::make_unique<QFile>(QStringLiteral("/dev/full"));
+    if (!device->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         QSKIP("/dev/full is not available");
-    SmartBS stream(std::move(full));
+    SmartBS stream(std::make_unique<BinaryStream>(std::move(device)));
     stream.writePString("gladeOwl2ResultsFile");
     stream.writePacket(BSpacket::MakeString(0, "Algebra"));
     QVERIFY_THROWS_EXCEPTION(RuntimeException, stream.close());
