@@ -7,6 +7,7 @@
 // kiosk mode (a stand-in and the real test window). In kiosk mode the dialog
 // lies above the full-screen quiz.
 
+#include "OffscreenScreens.h"
 #include "KioskRecorder.h"
 #include "TestWindowFixture.h"
 #include "ModalDialogs.h"
@@ -547,15 +548,10 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     // One offscreen screen of a small laptop, 1024 x 600.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+    const QByteArray platform =
+        OffscreenScreens::Platform(dir.isValid() ? dir.path() : QString(), {{"laptop", {0, 0, 1024, 600}}});
+    if (platform.isEmpty())
         return 1;
-    file.write(R"({"screens": [
-        {"name": "laptop", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    file.close();
-    const QByteArray platform = "offscreen:configfile=" + QFile::encodeName(config);
     return RunWithApplication<tst_SeriousError>(argc, argv, platform.constData());
 }
 

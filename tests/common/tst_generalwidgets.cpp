@@ -1,3 +1,4 @@
+#include "OffscreenScreens.h"
 #include "common/General.h"
 #include "common/GeneralWidgets.h"
 #include "common/ReaderHooks.h"
@@ -594,15 +595,11 @@ int main(int argc, char **argv)
 {
     // One offscreen screen of a small laptop, 1024 x 600.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+    const QByteArray platform =
+        OffscreenScreens::Platform(dir.isValid() ? dir.path() : QString(), {{"laptop", {0, 0, 1024, 600}}});
+    if (platform.isEmpty())
         return 1;
-    file.write(R"({"screens": [
-        {"name": "laptop", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     tst_GeneralWidgets test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -7,6 +7,7 @@
 // own windows (a message box, a dialog, the browser) above the quiz window and
 // the shields. Leaving kiosk mode, also twice, lets everything go.
 
+#include "OffscreenScreens.h"
 #include "KioskRecorder.h"
 
 #include "common/GeneralWidgets.h"
@@ -494,16 +495,11 @@ int main(int argc, char **argv)
     // Two offscreen screens side by side: the quiz on the first, a shield on
     // the second.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+    const QByteArray platform = OffscreenScreens::Platform(
+        dir.isValid() ? dir.path() : QString(), {{"first", {0, 0, 1024, 768}}, {"second", {1024, 0, 800, 600}}});
+    if (platform.isEmpty())
         return 1;
-    file.write(R"({"screens": [
-        {"name": "first", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "second", "x": 1024, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     tst_Kiosk test;
     QTEST_SET_MAIN_SOURCE_PATH
