@@ -441,6 +441,26 @@ Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, 
     return recovery;
 }
 
+// Where the attempt alone went, in the student's words.
+QString wentTo(const Recovery &recovery)
+{
+    QString text;
+    switch (recovery.place) {
+    case Recovery::Place::Nowhere:
+        return kResultsSaving_NotRecovered();
+    case Recovery::Place::Beside:
+        text = winTest::kTestWindow_RecoveredExplain();
+        break;
+    case Recovery::Place::Own:
+        text = kResultsSaving_RecoveredOwnFolder();
+        break;
+    case Recovery::Place::Temporary:
+        text = kResultsSaving_RecoveredTemporary();
+        break;
+    }
+    return text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(recovery.file));
+}
+
 // The student's message once the attempt alone went into a recovered file
 // (recovery): that the results file could not take it (saveError null: it
 // was refused or stayed locked; reasons say why) or could not be saved,
@@ -450,22 +470,7 @@ Result tell(const Recovery &recovery, const std::exception_ptr &saveError, QStri
 {
     QString explanation = saveError ? winTest::kTestWindow_ErrorSavingExplain()
                                     : winTest::kTestWindow_AppendErrorExplain();
-    explanation += QStringLiteral("\n\n");
-    switch (recovery.place) {
-    case Recovery::Place::Nowhere:
-        explanation += kResultsSaving_NotRecovered();
-        break;
-    case Recovery::Place::Beside:
-        explanation += winTest::kTestWindow_RecoveredExplain();
-        break;
-    case Recovery::Place::Own:
-        explanation += kResultsSaving_RecoveredOwnFolder();
-        break;
-    case Recovery::Place::Temporary:
-        explanation += kResultsSaving_RecoveredTemporary();
-        break;
-    }
-    explanation.replace(QStringLiteral("%1"), QDir::toNativeSeparators(recovery.file));
+    explanation += QStringLiteral("\n\n") + wentTo(recovery);
     for (const QString &failure : recovery.failures) {
         if (!reasons.contains(failure))
             reasons << failure;
@@ -504,10 +509,7 @@ Result recover(const QuizPtr &quiz, const studentRecordPtr &student, const SafeS
         // attempt went, at least.
     }
     try {
-        notices->append({winTest::kTestWindow_ErrorSaving(),
-                         recovery.file.isEmpty()
-                             ? kResultsSaving_NotRecovered()
-                             : kResultsSaving_RecoveredOwnFolder().replace(QStringLiteral("%1"), recovery.file)});
+        notices->append({winTest::kTestWindow_ErrorSaving(), wentTo(recovery)});
     } catch (...) {
     }
     if (recovery.file.isEmpty())
