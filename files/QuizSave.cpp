@@ -8,6 +8,7 @@
 #include "files/FileHeaders.h"
 #include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
+#include "files/ResultsFileBounds.h"
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 #include "files/SmartBS.h"
@@ -31,6 +32,11 @@
 // places with the target in one step, or replaces it with one atomic rename,
 // or, for a new target, takes its name without ever replacing a file. Any
 // failure raises; the target then keeps its old content.
+//
+// A results file is never saved larger, nor with more students, than a
+// results file may be (ResultsFileBounds): the next reader would refuse it,
+// and the next student's results with it. Such a save raises, saying why,
+// before the target is replaced.
 
 namespace {
 
@@ -108,8 +114,16 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
     const QString folder = FilePlatform::FolderOf(real.path);
     if (!QFileInfo(folder).isDir())
         throw NilObjectException(prefix + QStringLiteral("f is nil. ") + folderProblem(folder));
+    const qint64 students = lastNumber(quiz.Students.size());
+    if (kind.withStudents && students > ResultsFileBounds::LargestClass())
+        throw RuntimeException(QStringLiteral("The results file would hold %1 students, more than the %2 a results "
+                                              "file may hold; it was left as it was.")
+                                   .arg(ResultsFileBounds::StudentsInWords(students),
+                                        ResultsFileBounds::StudentsInWords(ResultsFileBounds::LargestClass())));
 
     SafeSave replacement(real);
+    if (kind.withStudents)
+        replacement.SetLargestSize(ResultsFileBounds::LargestResultsFile());
     // No other save of this file runs under its lock: what earlier saves of
     // it left behind (killed half-way, say) can go before this one writes.
     if (locked)
@@ -137,6 +151,10 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
         writeContent(quiz, *b, kind, progress);
         b->close();
     } catch (const RuntimeException &) {
+        if (replacement.TooLarge())
+            throw RuntimeException(QStringLiteral("The results file would be more than the %1 a results file may "
+                                                  "be; it was left as it was.")
+                                       .arg(ResultsFileBounds::LargestResultsFileInWords()));
         // A write the temporary file refused is reported as that call with
         // the system's reason; the writers' own failures pass unchanged.
         if (const int error = replacement.WriteError())

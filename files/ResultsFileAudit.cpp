@@ -26,7 +26,7 @@ Findings Audit(const QByteArray &bytes)
     return stream.Found();
 }
 
-AuditingStream::AuditingStream(SmartStream &file) : m_file(file)
+AuditingStream::AuditingStream(SmartStream &file, qint64 mostStudents) : m_file(file), m_mostStudents(mostStudents)
 {
     // An empty file (a save that never filled it) holds nothing to lose.
     if (m_file.getLength() == 0)
@@ -58,6 +58,10 @@ BSpacket AuditingStream::readPacket()
     } else if (p.code == PacketCodes::kQuestionStart) {
         ++m_findings.questions;
     } else if (p.code == PacketCodes::kStudentStart) {
+        if (m_mostStudents >= 0 && m_findings.students >= m_mostStudents) {
+            m_tooManyStudents = true;
+            throw RuntimeException(QStringLiteral("The results file holds more than %1 students.").arg(m_mostStudents));
+        }
         endStudent();
         ++m_findings.students;
         m_answers = 0;

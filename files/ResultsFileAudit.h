@@ -40,13 +40,22 @@ Findings Audit(const QByteArray &bytes);
 // header and packets from file through this stream, so that the file is
 // read once: what Audit would find in the bytes read, once the end is
 // reached. Everything else is file's.
+//
+// The stream also counts the students as they start: the start of one more
+// than mostStudents is not handed on, and raises (RuntimeException) with
+// TooManyStudents() true, so that no memory is spent on the students past
+// the bound.
 class AuditingStream final : public SmartStream
 {
 public:
-    // file is at its start; it stays the caller's.
-    explicit AuditingStream(SmartStream &file);
+    // file is at its start; it stays the caller's. A negative mostStudents
+    // is no bound.
+    explicit AuditingStream(SmartStream &file, qint64 mostStudents = -1);
 
     const Findings &Found() const { return m_findings; }
+    // Whether the file holds more students than mostStudents: the stream
+    // stopped at the start of the first one past them.
+    bool TooManyStudents() const { return m_tooManyStudents; }
     // Where the last packet taken began, and its code (-1: none yet, or it
     // could not be read).
     qint64 LastPacketAt() const { return m_lastAt; }
@@ -69,7 +78,9 @@ private:
     void endStudent();
 
     SmartStream &m_file;
+    const qint64 m_mostStudents;
     Findings m_findings;
+    bool m_tooManyStudents = false;
     bool m_headerRead = false;
     bool m_ended = false;
     qint32 m_answers = 0;

@@ -49,12 +49,16 @@ bool sameFile(const struct stat &st, dev_t device, ino_t inode)
 }
 
 // What the save and its device share: the temporary file's descriptor
-// (owned by the save), the writes not yet handed to it, and the first error.
+// (owned by the save), the writes not yet handed to it, the first error, and
+// the bytes written against the largest the file may be.
 struct TempFileState
 {
     int fd = -1;
     int error = 0;
     QByteArray buffer;
+    qint64 written = 0;
+    qint64 largest = -1; // no bound
+    bool tooLarge = false;
 
     bool Fail(int e)
     {
@@ -82,6 +86,11 @@ struct TempFileState
             return false;
         if (fd < 0)
             return Fail(EBADF);
+        if (largest >= 0 && size > largest - written) {
+            tooLarge = true;
+            return Fail(EFBIG);
+        }
+        written += size;
         if (buffer.size() + size > kBufferSize) {
             if (!Drain())
                 return false;
@@ -140,6 +149,7 @@ struct SafeSave::Private
     int folder = -1; // the target's folder, from Open() on
     Stage stage = Stage::Idle;
     Method method = Method::None;
+    qint64 largest = -1;
     std::shared_ptr<TempFileState> file;
 
     // Drops the unfinished temporary file and raises.
@@ -526,6 +536,7 @@ std::unique_ptr<QIODevice> SafeSave::Open()
             d->stage = Private::Stage::Writing;
             d->file = std::make_shared<TempFileState>();
             d->file->fd = fd;
+            d->file->largest = d->largest;
             return std::make_unique<TempFileDevice>(d->file);
         }
         if (errno != EEXIST)
@@ -581,6 +592,18 @@ int SafeSave::Handle() const
 int SafeSave::WriteError() const
 {
     return d->file ? d->file->error : 0;
+}
+
+void SafeSave::SetLargestSize(qint64 bytes)
+{
+    d->largest = bytes;
+    if (d->file)
+        d->file->largest = bytes;
+}
+
+bool SafeSave::TooLarge() const
+{
+    return d->file && d->file->tooLarge;
 }
 
 void SafeSave::Commit()

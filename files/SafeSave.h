@@ -108,6 +108,11 @@ public:
     // The first error (an errno value) of a write into the temporary file, or
     // 0: what a writer whose device refused a write reports.
     int WriteError() const;
+    // The most bytes the new content may be: a write past them fails (the
+    // device reports -1, WriteError() gives EFBIG and TooLarge() true), and
+    // so does Commit(), the target left as it was. No bound until it is set.
+    void SetLargestSize(qint64 bytes);
+    bool TooLarge() const;
     void Commit();
 
     // Removes what killed or failed earlier saves of this target left: the

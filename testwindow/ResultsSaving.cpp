@@ -10,6 +10,7 @@
 #include "files/PacketCodes.h"
 #include "files/ReaderAppendDialog.h"
 #include "files/ResultsFileAudit.h"
+#include "files/ResultsFileBounds.h"
 #include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 #include "files/SideFiles.h"
@@ -140,24 +141,36 @@ QString whyNotMerged(const Quiz &quiz, const ResultsFileAudit::AuditingStream &s
 
 // Merges the results file's content into the quiz, checking on the way
 // whether it reads whole and clean (findings); false, with *why, when it
-// holds another quiz or is damaged. Students of a merge that stopped
+// holds another quiz, is damaged or holds more students than the quiz may
+// take in (counted as they start: the merge stops at the first one past the
+// bound, before its memory is spent). Students of a merge that stopped
 // half-way are taken out again. What else the merge raises (memory that ran
 // out, say) passes on.
 bool merge(Quiz &quiz, const QByteArray &content, ResultsFileAudit::Findings *findings, QString *why)
 {
     const qsizetype before = quiz.Students.size();
+    const qint64 largest = ResultsFileBounds::LargestClass();
+    const qint64 room = std::max<qint64>(0, largest - (before - 1));
     bool merged = false;
     {
         SmartBS file(BinaryStream::FromBytes(content));
-        ResultsFileAudit::AuditingStream stream(file);
+        ResultsFileAudit::AuditingStream stream(file, room);
         ReaderAppendDialog dialog;
         try {
             merged = MergeRunner()(quiz, stream, dialog);
             if (!merged)
                 *why = whyNotMerged(quiz, stream, dialog);
         } catch (const RuntimeException &e) {
-            // The stream's own account of where it is damaged.
-            *why = QStringLiteral("it is damaged: ") + e.Message();
+            if (!stream.TooManyStudents())
+                *why = QStringLiteral("it is damaged: ") + e.Message(); // the stream's own account of where
+            else if (room >= largest)
+                *why = QStringLiteral("it holds more than %1 students, more than a results file may hold.")
+                           .arg(ResultsFileBounds::StudentsInWords(largest));
+            else
+                *why = QStringLiteral("it holds %1 students or more: with this attempt, more than the %2 a results "
+                                      "file may hold.")
+                           .arg(ResultsFileBounds::StudentsInWords(room + 1),
+                                ResultsFileBounds::StudentsInWords(largest));
         }
         *findings = stream.Found();
     }
@@ -254,24 +267,24 @@ bool readLocked(const SafeSave::Target &target, QByteArray *bytes, struct stat *
         why->prepend(unreadable);
         return false;
     }
+    const qint64 largest = ResultsFileBounds::LargestResultsFile();
     const auto tooLarge = [why](qint64 size) {
         *why = QStringLiteral("it is %1, more than the %2 a results file may be.")
-                   .arg(sizeInWords(size), QLocale::c().formattedDataSize(kLargestResultsFile, 0));
+                   .arg(sizeInWords(size), ResultsFileBounds::LargestResultsFileInWords());
         return false;
     };
-    if (st->st_size > kLargestResultsFile)
+    if (st->st_size > largest)
         return tooLarge(st->st_size);
     // One byte past the largest: a file that grows while it is read is seen
     // to grow past it.
-    if (FilePlatform::ReadAll(file.get(), bytes, kLargestResultsFile + 1) != 0) {
+    if (FilePlatform::ReadAll(file.get(), bytes, largest + 1) != 0) {
         *why = unreadable + MacOSException::StandardMessage(QStringLiteral("read"), errno);
         return false;
     }
-    if (bytes->size() > kLargestResultsFile) {
+    if (bytes->size() > largest) {
         bytes->clear();
         struct stat now;
-        return tooLarge(::fstat(file.get(), &now) == 0 ? std::max<qint64>(now.st_size, kLargestResultsFile + 1)
-                                                       : kLargestResultsFile + 1);
+        return tooLarge(::fstat(file.get(), &now) == 0 ? std::max<qint64>(now.st_size, largest + 1) : largest + 1);
     }
     return true;
 }

@@ -70,14 +70,6 @@ Saver &SaveRunner();
 using Merger = std::function<bool(Quiz &quiz, SmartStream &stream, AppendDialog &dialog)>;
 Merger &MergeRunner();
 
-// The largest results file that is read: 512 MiB. A results file of 100,000
-// students is about 61 MB, so no class comes near it, while a file of that
-// size, and the quiz it becomes in memory, still fit in a lab computer's
-// memory. A larger one -- a sparse file of many gigabytes costs whoever puts
-// it at the results file's name no disk -- is not read into memory at all,
-// and the attempt goes to a recovered file.
-constexpr qint64 kLargestResultsFile = qint64(512) * 1024 * 1024;
-
 // The user's own folder for recovered results (the second place). It must
 // be a folder of the user's, writable by nobody else: one of the user's
 // that is wider is narrowed to 0700 (SideFiles::OpenOwnFolder); anything

@@ -18,6 +18,7 @@
 #include "files/BinaryStream.h"
 #include "files/FilePlatform.h"
 #include "files/PacketCodes.h"
+#include "files/ResultsFileBounds.h"
 #include "files/ResultsFileLock.h"
 #include "files/SideFiles.h"
 #include "files/SmartBS.h"
@@ -870,7 +871,7 @@ void tst_ResultsSaving::resultsFileLargerThanAnyIsNotRead_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("told");
     QTest::newRow("one byte larger than the largest")
-        << ResultsSaving::kLargestResultsFile + 1 << "it is 512.0 MiB (536870913 bytes), more than the 512 MiB";
+        << ResultsFileBounds::kLargestResultsFile + 1 << "it is 512.0 MiB (536870913 bytes), more than the 512 MiB";
     QTest::newRow("64 GiB") << qint64(64) * 1024 * 1024 * 1024
                             << "it is 64.0 GiB (68719476736 bytes), more than the 512 MiB";
 }
