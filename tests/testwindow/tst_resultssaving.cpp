@@ -8,6 +8,7 @@
 #include "MemoryStream.h"
 #include "OtherUser.h"
 #include "ResultsFiles.h"
+#include "SaveKiller.h"
 #include "StandardError.h"
 #include "TestMain.h"
 
@@ -423,6 +424,7 @@ private Q_SLOTS:
 
     void failedSaveKeepsTheAttempt_data();
     void failedSaveKeepsTheAttempt();
+    void killedAtAnyMomentTheAttemptIsOnDiskOnceWritten();
     void folderRemovedDuringTheQuiz();
     void folderTheUserMayNotWrite();
     void anythingTheMergeOrTheSaveRaisesKeepsTheAttempt_data();
@@ -630,6 +632,57 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
                      || text.contains(failed + QStringLiteral("fsync failed: ") + reason),
                  qPrintable(text));
     }
+}
+
+void tst_ResultsSaving::killedAtAnyMomentTheAttemptIsOnDiskOnceWritten()
+{
+    // The end of a quiz killed before each call it makes into the file
+    // system (a log-out's SIGKILL, a power cut). From the moment the
+    // attempt's own file is in place, the attempt is on disk, whole: in that
+    // file, in the results file, or for a moment in both; before it, the
+    // results file is as it was. Nothing half written ever carries a
+    // recovered file's name, and once the end is done it is gone.
+    const QByteArray old = saveResults(results(), {QStringLiteral("Cy")});
+    ChildProcess::SaveKiller killer(kEndTheQuiz, {results()});
+    QVERIFY(ChildProcess::ResetFolder(m_dir->path(), results(), true, old));
+    QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
+    const QStringList calls = killer.CallList().split(u' ');
+    // The first move that replaces nothing puts the attempt's file in place.
+    qsizetype placed = calls.indexOf(QStringLiteral("renameat2(noreplace)"));
+    if (placed < 0)
+        placed = calls.indexOf(QStringLiteral("link"));
+    QVERIFY2(placed >= 0, qPrintable(killer.CallList()));
+
+    const QString recovered = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
+    const QStringList before{expected(QStringLiteral("Cy"))};
+    const QStringList merged{expected(kNewcomer), expected(QStringLiteral("Cy"))};
+    int onlyRecovered = 0;
+    int both = 0;
+    int onlyMerged = 0;
+    for (int moment = 0; moment <= int(calls.size()); ++moment) {
+        QVERIFY(ChildProcess::ResetFolder(m_dir->path(), results(), true, old));
+        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
+        QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
+        const QString where = QStringLiteral("killed %1").arg(killer.Describe(moment));
+        const QStringList inResults = studentsOf(results());
+        QVERIFY2(inResults == before || inResults == merged, qPrintable(where));
+        const bool recoveredThere = QFileInfo::exists(recovered);
+        if (recoveredThere)
+            QVERIFY2(studentsOf(recovered) == QStringList{expected(kNewcomer)}, qPrintable(where));
+        if (moment <= placed) {
+            QVERIFY2(!recoveredThere && readAll(results()) == old, qPrintable(where));
+            continue;
+        }
+        QVERIFY2(recoveredThere || inResults == merged, qPrintable(where));
+        onlyRecovered += recoveredThere && inResults == before;
+        both += recoveredThere && inResults == merged;
+        onlyMerged += !recoveredThere && inResults == merged;
+    }
+    // Each of the three was reached; once the end was done, the attempt was
+    // in the results file alone.
+    QVERIFY2(onlyRecovered > 0 && both > 0 && onlyMerged > 0,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(onlyRecovered).arg(both).arg(onlyMerged)));
+    QVERIFY(!QFileInfo::exists(recovered));
 }
 
 void tst_ResultsSaving::folderRemovedDuringTheQuiz()
