@@ -194,7 +194,10 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
     // when the quiz ends.
     bool locked = false;
     try {
-        locked = winFileProgress::LockResultsFile(quiz, ResultsSaving::LockWaitMs(), this);
+        // Nothing of the student's is at stake yet: the end of the session
+        // ends this wait at once.
+        locked = winFileProgress::LockResultsFile(quiz, ResultsSaving::LockWaitMs(), this, 0,
+                                                  winFileProgress::kProgress_WaitingForReader());
     } catch (const RuntimeException &) {
     }
     // The file the lock resolved, seen again to be a quiz or results file,

@@ -18,6 +18,21 @@ bool IsKnown(const QString &text)
     return false;
 }
 
+QString HeaderOf(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    const int length = static_cast<quint8>(bytes.at(0));
+    if (bytes.size() < 1 + length)
+        return QString();
+    return QString::fromLatin1(bytes.constData() + 1, length);
+}
+
+bool IsQuiz(const QString &text)
+{
+    return Values::TextEqual(text, Quiz) || Values::TextEqual(text, EncryptedQuiz);
+}
+
 bool FileStartsWithKnownHeader(const QString &path)
 {
     const FilePlatform::Descriptor file(PlainFiles::Open(path, O_RDONLY | O_NOFOLLOW));
@@ -31,12 +46,10 @@ bool StartsWithKnownHeader(int fd)
         return false;
     // A length byte and at most 255 letters.
     QByteArray bytes;
-    if (FilePlatform::ReadAll(fd, &bytes, 256) != 0 || bytes.isEmpty())
+    if (FilePlatform::ReadAll(fd, &bytes, 256) != 0)
         return false;
-    const int length = static_cast<quint8>(bytes.at(0));
-    if (bytes.size() < 1 + length)
-        return false;
-    return IsKnown(QString::fromLatin1(bytes.constData() + 1, length));
+    const QString header = HeaderOf(bytes);
+    return !header.isEmpty() && IsKnown(header);
 }
 
 } // namespace FileHeaders

@@ -18,6 +18,14 @@ inline constexpr QLatin1String All[] = {Quiz, EncryptedQuiz, Results, EncryptedR
 // Whether text is one of the four headers, letter case ignored.
 bool IsKnown(const QString &text);
 
+// Whether text is a quiz file's header (plain or enciphered), letter case
+// ignored.
+bool IsQuiz(const QString &text);
+
+// The header that a file's bytes start with (a length byte, then the
+// text); empty when they end before it.
+QString HeaderOf(const QByteArray &bytes);
+
 // Whether the file at path is a regular file (not a link, a folder or a
 // device) that starts with one of the four headers. Whatever is at the name
 // is looked at once it is open, without following a link or waiting on a

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -573,6 +575,38 @@ int CopyPermissions(int fd, const struct stat &like, Call *failed)
     mode_t mode = like.st_mode & kPermissionBits & ~mode_t(S_IWOTH);
     if (now.st_gid != like.st_gid)
         mode &= ~mode_t(S_IRWXG);
+    if (Fchmod(fd, mode) != 0)
+        return fail(Call::Chmod);
+    return 0;
+}
+
+bool IsMemberOf(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(std::size_t(count) + 1);
+    const int got = ::getgroups(int(groups.size()), groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+int ShareWithOwnGroup(int fd, const struct stat &like, Call *failed)
+{
+    const auto fail = [failed](Call call) {
+        if (failed)
+            *failed = call;
+        return -1;
+    };
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (IsMemberOf(like.st_gid) && Fchown(fd, uid_t(-1), like.st_gid) == 0) {
+        struct stat now;
+        if (Fstat(fd, &now) != 0)
+            return fail(Call::Fstat);
+        if (now.st_gid == like.st_gid)
+            mode |= like.st_mode & (S_IRGRP | S_IWGRP);
+    }
     if (Fchmod(fd, mode) != 0)
         return fail(Call::Chmod);
     return 0;

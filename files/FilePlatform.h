@@ -166,6 +166,17 @@ int Fchown(int fd, uid_t uid, gid_t gid);
 // the set-id bits. Returns 0, or -1 with errno set and *failed naming the
 // call that failed (Fstat or Chmod).
 int CopyPermissions(int fd, const struct stat &like, Call *failed = nullptr);
+// Makes the open file fd, the user's own, the user's alone but for like's
+// group: it keeps its owner, gives others nothing, and gets like's group
+// with that group's read and write bits only where the group is one the
+// user belongs to (the user's own or a supplementary group; being root
+// does not make one a member). Otherwise the file is 0600. Returns 0, or
+// -1 with errno set and *failed naming the call that failed (Fstat or
+// Chmod).
+int ShareWithOwnGroup(int fd, const struct stat &like, Call *failed = nullptr);
+// Whether the user belongs to group: the effective group or a
+// supplementary one.
+bool IsMemberOf(gid_t group);
 // Sets the access time only; the modification time is left as it is.
 int SetAccessTime(const QString &path, const struct timespec &atime);
 

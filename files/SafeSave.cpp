@@ -502,6 +502,14 @@ QString SafeSave::TempNamePrefix(const QString &targetName, bool *exact)
     return base + QStringLiteral(".Temp");
 }
 
+QString SafeSave::NewTempName(const QString &target)
+{
+    return FilePlatform::ChildPath(FilePlatform::FolderOf(target),
+                                   TempNamePrefix(FilePlatform::NameOf(target))
+                                       + QStringLiteral("%1").arg(FilePlatform::TempNumber(), kTempDigits, 10,
+                                                                  QLatin1Char('0')));
+}
+
 std::unique_ptr<QIODevice> SafeSave::Open()
 {
     if (d->stage != Private::Stage::Idle)
@@ -514,10 +522,8 @@ std::unique_ptr<QIODevice> SafeSave::Open()
     struct stat st;
     d->unchanged(QStringLiteral("Open"), &st);
 
-    const QString prefix = TempNamePrefix(FilePlatform::NameOf(d->target.path));
     for (int attempt = 0; attempt < FileManager::kTempNameTries; ++attempt) {
-        const QString temp = FilePlatform::ChildPath(
-            folder, prefix + QStringLiteral("%1").arg(FilePlatform::TempNumber(), kTempDigits, 10, QLatin1Char('0')));
+        const QString temp = NewTempName(d->target.path);
         // The owner's alone while it is written: a results file holds the
         // quiz's and the students' passwords.
         const int fd = FilePlatform::OpenIn(d->folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);

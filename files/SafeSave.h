@@ -164,6 +164,9 @@ public:
     // digits. A name too long for it is cut, and the pattern is then shared
     // (exact false).
     static QString TempNamePrefix(const QString &targetName, bool *exact = nullptr);
+    // A fresh temporary name of that pattern for the target path: the path
+    // in the target's folder.
+    static QString NewTempName(const QString &target);
 
     // Open(), writer, Commit().
     static void Replace(const QString &target, const std::function<void(QIODevice &)> &writer);

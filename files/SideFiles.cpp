@@ -1,17 +1,22 @@
 #include "files/SideFiles.h"
 
 #include "common/MacOSException.h"
+#include "files/FileManager.h"
 #include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
+#include "files/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace SideFiles {
@@ -20,6 +25,8 @@ namespace {
 
 const QByteArray kCreatorCode = QByteArrayLiteral("gOwl");
 constexpr int kFreshFolderTries = 20;
+// The largest block passed over as a hole.
+constexpr qint64 kLargestBlock = 64 * 1024;
 
 // The failure names the file.
 [[noreturn]] void raise(const QString &function, int error, const QString &path)
@@ -27,6 +34,48 @@ constexpr int kFreshFolderTries = 20;
     throw MacOSException(function, error,
                          QDir::toNativeSeparators(path) + QStringLiteral(": ")
                              + MacOSException::StandardMessage(function, error));
+}
+
+// "<folder>/<base> (<label>).<extension>" for file: what a side file's
+// temporary name is made from.
+QString labelledName(const QString &file, const QString &label, const QString &folder)
+{
+    const QFileInfo info(file);
+    QString name = info.completeBaseName() + QStringLiteral(" (%1)").arg(label);
+    if (!info.suffix().isEmpty())
+        name += QLatin1Char('.') + info.suffix();
+    return FilePlatform::ChildPath(folder.isEmpty() ? FilePlatform::FolderOf(info.absoluteFilePath()) : folder, name);
+}
+
+// Writes bytes into the new, empty file fd from its start; each block of
+// zeros (the last may be shorter) is passed over, left as a hole. 0, or -1
+// with errno set.
+int writeKeepingHoles(int fd, const QByteArray &bytes, blksize_t blockSize)
+{
+    const qint64 block = std::clamp<qint64>(blockSize, 512, kLargestBlock);
+    static const char zeros[kLargestBlock] = {};
+    const char *data = bytes.constData();
+    const qint64 size = bytes.size();
+    qint64 written = 0; // bytes up to here are in the file, or a hole before it
+    qint64 at = 0;
+    while (at < size) {
+        const qint64 length = std::min(block, size - at);
+        if (std::memcmp(data + at, zeros, size_t(length)) == 0) {
+            // A hole: whatever is written next lies beyond it.
+            if (written < at && FilePlatform::WriteAll(fd, data + written, at - written) < 0)
+                return -1;
+            at += length;
+            written = at;
+            if (::lseek(fd, at, SEEK_SET) < 0)
+                return -1;
+            continue;
+        }
+        at += length;
+    }
+    if (written < size && FilePlatform::WriteAll(fd, data + written, size - written) < 0)
+        return -1;
+    // A hole at the end is made by the file's length.
+    return written == size && size > 0 && ::ftruncate(fd, size) != 0 ? -1 : 0;
 }
 
 // Narrows the user's own folder name in parent, looked at as st, to 0700:
@@ -86,52 +135,68 @@ QString NumberedName(const QString &file, const QString &label, int n, const QSt
 }
 
 Made WriteNew(const Folder &folder, const QString &file, const QString &label, const QByteArray &bytes,
-              const QByteArray &typeCode, const struct stat *like)
+              const QByteArray &typeCode, const struct stat *like, Access access)
 {
-    Made made;
+    // The whole file first, under a temporary name.
+    const QString unnumbered = labelledName(file, label, folder.path);
+    QString temp;
     int fd = -1;
-    for (int n = 1;; ++n) {
-        made.path = NumberedName(file, label, n, folder.path);
-        // The user's alone until it is complete.
-        fd = FilePlatform::OpenIn(folder.fd, made.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (fd >= 0)
-            break;
-        const int error = errno;
-        if (error != EEXIST || n == std::numeric_limits<int>::max())
-            raise(QStringLiteral("open"), error, made.path);
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = SafeSave::NewTempName(unnumbered);
+        fd = FilePlatform::OpenIn(folder.fd, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd < 0 && (errno != EEXIST || attempt + 1 == FileManager::kTempNameTries))
+            raise(QStringLiteral("open"), errno, NumberedName(file, label, 1, folder.path));
     }
 
+    Made made;
+    made.path = temp;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         FilePlatform::Close(fd);
-        raise(QStringLiteral("fstat"), error, made.path);
+        ::unlinkat(folder.fd, QFile::encodeName(FilePlatform::NameOf(temp)).constData(), 0);
+        raise(QStringLiteral("fstat"), error, temp);
     }
     made.device = st.st_dev;
     made.inode = st.st_ino;
     QString failedCall;
     int error = 0;
-    if (FilePlatform::WriteAll(fd, bytes.constData(), bytes.size()) < 0) {
-        failedCall = QStringLiteral("write");
+    const auto failed = [&](const QString &call) {
+        failedCall = call;
         error = errno;
-    }
+    };
+    if (writeKeepingHoles(fd, bytes, st.st_blksize) != 0)
+        failed(QStringLiteral("write"));
     if (!error)
         FileTypeCodes::SetTypeAndCreator(fd, typeCode, kCreatorCode);
-    if (!error && like && FilePlatform::CopyPermissions(fd, *like) != 0) {
-        failedCall = QStringLiteral("fchmod");
-        error = errno;
+    if (!error && like) {
+        const int given = access == Access::UsersOwn ? FilePlatform::ShareWithOwnGroup(fd, *like)
+                                                     : FilePlatform::CopyPermissions(fd, *like);
+        if (given != 0)
+            failed(QStringLiteral("fchmod"));
     }
-    if (!error && FilePlatform::Fsync(fd) != 0) {
-        failedCall = QStringLiteral("fsync");
-        error = errno;
-    }
-    if (FilePlatform::Close(fd) != 0 && !error) {
-        failedCall = QStringLiteral("close");
-        error = errno;
+    if (!error && FilePlatform::Fsync(fd) != 0)
+        failed(QStringLiteral("fsync"));
+    if (FilePlatform::Close(fd) != 0 && !error)
+        failed(QStringLiteral("close"));
+
+    // Then the first free numbered name, never replacing what carries one.
+    QString at = NumberedName(file, label, 1, folder.path);
+    for (int n = 1; !error; ++n) {
+        at = NumberedName(file, label, n, folder.path);
+        FilePlatform::Call call = FilePlatform::Call::RenameNoReplace;
+        if (FilePlatform::MoveToFreeNameIn(folder.fd, temp, at, &call) == 0) {
+            made.path = at;
+            break;
+        }
+        if (errno != EEXIST || n == std::numeric_limits<int>::max())
+            failed(call == FilePlatform::Call::Link ? QStringLiteral("link") : QStringLiteral("renameat2"));
     }
     if (error) {
-        TakeBack(folder, made);
-        raise(failedCall, error, made.path);
+        FilePlatform::UnlinkIfCarries(folder.fd, temp, made.device, made.inode);
+        raise(failedCall, error, failedCall == QLatin1String("renameat2") || failedCall == QLatin1String("link")
+                                     ? at
+                                     : NumberedName(file, label, 1, folder.path));
     }
 
     // The new name reaches the disk with its folder; the content is there
@@ -141,9 +206,12 @@ Made WriteNew(const Folder &folder, const QString &file, const QString &label, c
     return made;
 }
 
-void TakeBack(const Folder &folder, const Made &made)
+bool TakeBack(const Folder &folder, const Made &made)
 {
-    FilePlatform::UnlinkIfCarries(folder.fd, made.path, made.device, made.inode);
+    if (FilePlatform::UnlinkIfCarries(folder.fd, made.path, made.device, made.inode) != 0)
+        return false;
+    FilePlatform::SyncFolder(folder.fd, made.path);
+    return true;
 }
 
 int OpenOwnFolder(const QString &parent, const QString &name, WhereTaken taken, QString *path)

@@ -15,18 +15,26 @@
 // checked (the results file's folder as SafeSave::Resolve approved it and
 // SafeSave::OpenFolder reopened it, or a folder of the user's own), never
 // through a path: a link another user put in the path's folders, or a folder
-// swapped for another meanwhile, leads nowhere. A name is taken by creating
-// the file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW): whatever carries the name
-// already -- a file, a folder, a symbolic link, even a dangling one -- makes
-// it taken, and the next N is tried. The content is then written through the
-// descriptor of the file so created, so that nothing placed at the name
-// meanwhile is written into or followed.
+// swapped for another meanwhile, leads nowhere. A side file is written as the
+// safe save writes a new file: whole into a temporary file
+// "<name> (<label>).<ext>.Temp" and twelve digits, made exclusively
+// (O_CREAT|O_EXCL|O_NOFOLLOW) with mode 0600, flushed to disk, and only then
+// moved to the first free numbered name from 1 by a move that never replaces
+// what carries a name (renameat2 RENAME_NOREPLACE, else link and unlink):
+// whatever carries the name already -- a file, a folder, a symbolic link,
+// even a dangling one -- makes it taken, and the next N is tried. A reader
+// killed at any moment leaves either no side file or a whole one. A run of
+// zeros as long as a block is left as a hole, so that a copy of a sparse file
+// takes no more disk than the file.
 //
-// A side file is never readable by more users than the results file: it is
-// made 0600 and, once written, given the results file's permission bits (and
-// its group, and as root its owner, where that can be done; without the
-// group, no permission for the group), never the write bit for others.
-// Without a results file to copy from it stays 0600.
+// Who may read it (Access): a kept copy of the results file is never
+// readable by more users than the results file -- it gets its permission
+// bits (and its group, and as root its owner, where that can be done;
+// without the group, no permission for the group), never the write bit for
+// others. A recovered attempt is the student's alone: it keeps its owner,
+// gives others nothing, and takes the results file's group bits only with a
+// group the student belongs to. Without a results file to copy from, either
+// stays 0600.
 namespace SideFiles {
 
 // A folder to make side files in: its descriptor (O_PATH will do), owned by
@@ -49,17 +57,24 @@ struct Made
 // the file's own folder.
 QString NumberedName(const QString &file, const QString &label, int n, const QString &folder = QString());
 
-// Creates the first free numbered name from 1 for file in folder, writes
-// bytes into it, marks it with the type codes (where the volume takes them),
-// gives it its permissions from like (the results file; nullptr: none, 0600)
-// and flushes it and its folder to disk. Raises MacOSException naming the
-// call that failed, with the file and the system's reason as its message; a
-// file it made is removed again then.
-Made WriteNew(const Folder &folder, const QString &file, const QString &label, const QByteArray &bytes,
-              const QByteArray &typeCode, const struct stat *like);
+// Who besides the user may read a side file (see above).
+enum class Access {
+    LikeResults, // a copy of the results file: as the results file
+    UsersOwn,    // the student's own: the results file's group only
+};
 
-// Removes a side file made in folder, while its name still carries it.
-void TakeBack(const Folder &folder, const Made &made);
+// Writes bytes into a new side file of file in folder, under the first free
+// numbered name from 1, marked with the type codes (where the volume takes
+// them), with its permissions from like (the results file; nullptr: none,
+// 0600) as access says, flushed to disk with its folder. Raises
+// MacOSException naming the call that failed, with the file and the
+// system's reason as its message; what it made is removed again then.
+Made WriteNew(const Folder &folder, const QString &file, const QString &label, const QByteArray &bytes,
+              const QByteArray &typeCode, const struct stat *like, Access access = Access::LikeResults);
+
+// Removes a side file made in folder, while its name still carries it, and
+// flushes the folder; false (errno set) when it could not be removed.
+bool TakeBack(const Folder &folder, const Made &made);
 
 // What OpenOwnFolder does where the name is carried by anything but a
 // folder of the user's own.

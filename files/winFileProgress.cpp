@@ -24,6 +24,7 @@
 
 READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_Opening, "Opening...")
 READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_Saving, "Saving...")
+READER_LOCALIZABLE_TEXT(winFileProgress, kProgress_WaitingForReader, "Waiting for another reader...")
 
 namespace {
 
@@ -183,19 +184,33 @@ bool winFileProgress::ShowFor(const QuizPtr &quiz, qint32 runType, const QString
     return LoadThread1->Succeeded();
 }
 
-bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutMs)
+bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutMs, int sessionMs,
+                                const QString &caption)
 {
     if (m_used)
         throw RuntimeException(QStringLiteral("winFileProgress.WaitUntil: the window has done its job already."));
     m_used = true;
-    lblCaption->setText(kProgress_Saving());
-    // A wait that begins once the session has ended takes one look only.
-    if (ReaderHooks::SessionEnding()) {
+    lblCaption->setText(caption.isEmpty() ? kProgress_Saving() : caption);
+    // A wait that begins once the session has ended and may not go on then
+    // takes one look only.
+    if (ReaderHooks::SessionEnding() && sessionMs <= 0) {
         close();
         return ready();
     }
 
-    const QDeadlineTimer deadline{std::chrono::milliseconds(std::max(timeoutMs, 0))};
+    QDeadlineTimer deadline{std::chrono::milliseconds(std::max(timeoutMs, 0))};
+    bool sessionSeen = false;
+    // From the end of the session on, the wait goes on for sessionMs at
+    // most, within its own time.
+    const auto watchTheSession = [&] {
+        if (sessionSeen || !ReaderHooks::SessionEnding())
+            return;
+        sessionSeen = true;
+        const QDeadlineTimer bound{std::chrono::milliseconds(std::max(sessionMs, 0))};
+        if (bound < deadline)
+            deadline = bound;
+    };
+    watchTheSession();
     bool done = false;
     QTimer poll;
     poll.setInterval(kPollMs);
@@ -203,13 +218,14 @@ bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutM
         if (!m_running)
             return;
         done = ready();
-        if (done || deadline.hasExpired()) {
-            poll.stop();
-            timHide_Action();
-        } else if (ReaderHooks::SessionEnding()) {
-            // Ends early, as a quit would.
+        watchTheSession();
+        if (!done && sessionSeen && sessionMs <= 0) {
+            // Ends early, as a quit would: one last look follows.
             poll.stop();
             hide();
+        } else if (done || deadline.hasExpired()) {
+            poll.stop();
+            timHide_Action();
         }
     });
     show();
@@ -228,7 +244,8 @@ bool winFileProgress::WaitUntil(const std::function<bool()> &ready, int timeoutM
     return done;
 }
 
-bool winFileProgress::LockResultsFile(Quiz &quiz, int timeoutMs, QWidget *parent)
+bool winFileProgress::LockResultsFile(Quiz &quiz, int timeoutMs, QWidget *parent, int sessionMs,
+                                      const QString &caption)
 {
     if (quiz.LockResultsFile(0))
         return true;
@@ -238,7 +255,8 @@ bool winFileProgress::LockResultsFile(Quiz &quiz, int timeoutMs, QWidget *parent
     // shown by the cursor.
     const General::WaitCursor waiting;
     winFileProgress progress(parent);
-    progress.WaitUntil([&quiz] { return quiz.LockResultsFile(0) || !quiz.ResultsFileLockBusy(); }, timeoutMs);
+    progress.WaitUntil([&quiz] { return quiz.LockResultsFile(0) || !quiz.ResultsFileLockBusy(); }, timeoutMs,
+                       sessionMs, caption);
     return quiz.ResultsFileLocked();
 }
 

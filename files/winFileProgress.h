@@ -46,24 +46,29 @@ public:
     // used by run type 4 only. Returns whether the operation did what was
     // asked: false only when run type 4's merge was refused.
     bool ShowFor(const QuizPtr &quiz, qint32 runType, const QString &file);
-    // Instead of a job: shows the window ("Saving...") modally and asks ready
-    // every few milliseconds, on this thread with the event loop running,
-    // until it answers true, timeoutMs have passed or the session ends (a
-    // wait that begins after it only asks once). Returns its last answer.
-    // For a wait that must not freeze the application, such as for another
-    // reader's lock.
-    bool WaitUntil(const std::function<bool()> &ready, int timeoutMs);
+    // Instead of a job: shows the window modally, captioned caption
+    // ("Saving..." when empty), and asks ready every few milliseconds, on
+    // this thread with the event loop running, until it answers true,
+    // timeoutMs have passed or the session has ended sessionMs ago (0: the
+    // end of the session ends the wait at once, and a wait that begins after
+    // it only asks once). Returns its last answer. For a wait that must not
+    // freeze the application, such as for another reader's lock.
+    bool WaitUntil(const std::function<bool()> &ready, int timeoutMs, int sessionMs = 0,
+                   const QString &caption = QString());
     // Takes quiz's results file lock: one try; while another reader holds
     // it, more tries behind a new window of this kind (WaitUntil, with the
-    // wait cursor), for up to timeoutMs or until the session ends. Nothing
-    // waits on the user-interface thread. True when the quiz holds the lock;
-    // otherwise the quiz's ResultsFileLockBusy() tells whether it stayed
-    // busy or cannot be made at all, and ResultsFileLockError() why. Raises
-    // what Quiz::LockResultsFile raises.
-    static bool LockResultsFile(Quiz &quiz, int timeoutMs, QWidget *parent = nullptr);
+    // wait cursor), for up to timeoutMs, and no longer than sessionMs past
+    // the end of the session. Nothing waits on the user-interface thread.
+    // True when the quiz holds the lock; otherwise the quiz's
+    // ResultsFileLockBusy() tells whether it stayed busy or cannot be made
+    // at all, and ResultsFileLockError() why. Raises what
+    // Quiz::LockResultsFile raises.
+    static bool LockResultsFile(Quiz &quiz, int timeoutMs, QWidget *parent = nullptr, int sessionMs = 0,
+                                const QString &caption = QString());
 
     static QString kProgress_Opening();
     static QString kProgress_Saving();
+    static QString kProgress_WaitingForReader();
 
     // What the worker handed back: empty until then and after success.
     std::exception_ptr result;

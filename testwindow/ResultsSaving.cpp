@@ -6,6 +6,7 @@
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "files/BinaryStream.h"
+#include "files/FileHeaders.h"
 #include "files/FilePlatform.h"
 #include "files/PacketCodes.h"
 #include "files/ReaderAppendDialog.h"
@@ -17,6 +18,7 @@
 #include "files/SmartBS.h"
 #include "files/winFileProgress.h"
 #include "testwindow/QuizLog.h"
+#include "testwindow/TextResultsFile.h"
 #include "testwindow/winTest.h"
 
 #include <QDir>
@@ -29,6 +31,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,30 +184,34 @@ bool merge(Quiz &quiz, const QByteArray &content, ResultsFileAudit::Findings *fi
 }
 
 // Takes the results file's lock, waiting behind the progress window while
-// another reader holds it; false when it stayed busy. Raises when the lock
-// cannot be made at all, and when the session ends while another reader
-// holds it (nothing waits then, and the attempt goes elsewhere at once).
-bool lock(Quiz &quiz)
+// another reader holds it; false, with busy saying why, when it stayed
+// busy: for LockWaitMs, or, once the session has ended, for
+// SessionLockWaitMs more at most. Raises when the lock cannot be made at
+// all.
+bool lock(Quiz &quiz, QStringList *busy)
 {
     if (quiz.LockResultsFile(0))
         return true;
     if (quiz.ResultsFileLockBusy()) {
         qCInfo(lcQuiz, "another reader holds the results file's lock: the save waits");
-        if (winFileProgress::LockResultsFile(quiz, LockWaitMs()))
+        if (winFileProgress::LockResultsFile(quiz, LockWaitMs(), nullptr, SessionLockWaitMs()))
             return true;
     }
-    if (quiz.ResultsFileLockBusy()) {
-        if (!ReaderHooks::SessionEnding())
-            return false;
-        const ResultsFileLock *held = quiz.ResultsLock();
-        throw RuntimeException(
-            QStringLiteral("Not saved into the results file: the session ended while another reader kept the "
-                           "results file busy (%1).")
-                .arg(QDir::toNativeSeparators(held ? held->LockFile() : quiz.QuizResultsFile)));
+    if (!quiz.ResultsFileLockBusy()) {
+        // No other reader holds it, and it still cannot be had: the folder
+        // takes no file, as the save would find.
+        throw RuntimeException(quiz.ResultsFileLockError());
     }
-    // No other reader holds it, and it still cannot be had: the folder
-    // takes no file, as the save would find.
-    throw RuntimeException(quiz.ResultsFileLockError());
+    if (ReaderHooks::SessionEnding()) {
+        const ResultsFileLock *held = quiz.ResultsLock();
+        *busy << QStringLiteral("Not saved into the results file: the session ended while another reader kept the "
+                                "results file busy (%1).")
+                     .arg(QDir::toNativeSeparators(held ? held->LockFile() : quiz.QuizResultsFile));
+    }
+    // How long it was found busy, and whose the lock file is where this
+    // user cannot open it.
+    *busy << quiz.ResultsFileLockError();
+    return false;
 }
 
 // Runs the save; null when the file is in place, else what went wrong.
@@ -254,6 +261,19 @@ QString sizeInWords(qint64 bytes)
     return QStringLiteral("%1 (%2 bytes)").arg(QLocale::c().formattedDataSize(bytes, 1)).arg(bytes);
 }
 
+// Why a file of size bytes is not read: it is larger than the largest
+// results file, in words that tell the two apart also where their rounded
+// sizes are the same.
+QString tooLargeText(qint64 size)
+{
+    const QLocale c = QLocale::c();
+    const qint64 bound = ResultsFileBounds::LargestResultsFile();
+    const QString largest = c.formattedDataSize(size, 1) == c.formattedDataSize(bound, 1)
+        ? sizeInWords(bound)
+        : ResultsFileBounds::LargestResultsFileInWords();
+    return QStringLiteral("it is %1, more than the %2 a results file may be.").arg(sizeInWords(size), largest);
+}
+
 // The results file under the lock, read once through its folder as the
 // lock resolved it: the very file the lock resolved, a plain file, opened
 // without following a link or waiting on what is no file, and no larger
@@ -269,8 +289,7 @@ bool readLocked(const SafeSave::Target &target, QByteArray *bytes, struct stat *
     }
     const qint64 largest = ResultsFileBounds::LargestResultsFile();
     const auto tooLarge = [why](qint64 size) {
-        *why = QStringLiteral("it is %1, more than the %2 a results file may be.")
-                   .arg(sizeInWords(size), ResultsFileBounds::LargestResultsFileInWords());
+        *why = tooLargeText(size);
         return false;
     };
     if (st->st_size > largest)
@@ -317,16 +336,25 @@ struct Recovery
     QString file;
     Place place = Place::Nowhere;
     QStringList failures; // each names the file or folder, and why
+    // The folder it went into, held open so that the file can be taken back
+    // through it, and the file made there.
+    FilePlatform::Descriptor held;
+    SideFiles::Folder folder;
+    SideFiles::Made made;
 };
 
-// The attempt alone, content, into a new recovered file in folder; whether
-// it went there.
-bool recoverInto(const SideFiles::Folder &folder, const QString &file, const QByteArray &content,
-                 const struct stat *like, Recovery *recovery, Recovery::Place place)
+// The attempt alone, content, into a new recovered file in folder (held:
+// its descriptor, which the recovery keeps); whether it went there.
+bool recoverInto(FilePlatform::Descriptor &held, const SideFiles::Folder &folder, const QString &file,
+                 const QByteArray &content, const struct stat *like, Recovery *recovery, Recovery::Place place)
 {
     try {
-        recovery->file = SideFiles::WriteNew(folder, file, kRecoveredLabel, content, kResultsType, like).path;
+        recovery->made = SideFiles::WriteNew(folder, file, kRecoveredLabel, content, kResultsType, like,
+                                             SideFiles::Access::UsersOwn);
+        recovery->file = recovery->made.path;
         recovery->place = place;
+        recovery->folder = folder;
+        recovery->held = std::move(held);
         return true;
     } catch (...) {
         recovery->failures << describe(std::current_exception());
@@ -392,10 +420,22 @@ bool tryPlace(Recovery *recovery, Try attempt)
     return false;
 }
 
+// The results file as resolved for the first write of the attempt, before
+// its lock: no path where it is refused (a link another user planted).
+SafeSave::Target resolvedResultsFile(const QString &path)
+{
+    try {
+        return SafeSave::Resolve(path);
+    } catch (...) {
+        // Refused: the lock, which resolves it again, says why.
+    }
+    return {};
+}
+
 // The attempt alone into a new file beside the results file (in the folder
-// its lock resolved, through a descriptor), else into the user's own
-// folder, else into a folder of the user's own in the system's temporary
-// folder.
+// target names, through a descriptor), else into the user's own folder,
+// else into a folder of the user's own in the system's temporary folder.
+// The file is the student's alone (SideFiles::Access::UsersOwn).
 Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, const SafeSave::Target &target)
 {
     Recovery recovery;
@@ -418,11 +458,12 @@ Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, 
                                               MacOSException::StandardMessage(QStringLiteral("open"), errno));
                 return false;
             }
-            // Readable by no more users than the results file, when that is
-            // still the file resolved.
+            // Shared with the results file's group, when that is still the
+            // file resolved.
             struct stat like;
             const bool same = stillTheResultsFile(beside, target, &like);
-            return recoverInto(beside, file, content, same ? &like : nullptr, &recovery, Recovery::Place::Beside);
+            return recoverInto(held, beside, file, content, same ? &like : nullptr, &recovery,
+                               Recovery::Place::Beside);
         }))
         return recovery;
 
@@ -437,7 +478,8 @@ Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, 
             FilePlatform::Descriptor held;
             const SideFiles::Folder folder = ownFolder(FilePlatform::FolderOf(own), FilePlatform::NameOf(own),
                                                        SideFiles::WhereTaken::GoElsewhere, &held, &recovery);
-            return held.valid() && recoverInto(folder, file, content, nullptr, &recovery, Recovery::Place::Own);
+            return held.valid()
+                && recoverInto(held, folder, file, content, nullptr, &recovery, Recovery::Place::Own);
         }))
         return recovery;
 
@@ -449,9 +491,51 @@ Recovery saveAttemptAlone(const QuizPtr &quiz, const studentRecordPtr &student, 
         const SideFiles::Folder temporary =
             ownFolder(QDir::tempPath(), QStringLiteral("gladeOwl Reader recovered results %1").arg(::geteuid()),
                       SideFiles::WhereTaken::FreshName, &held, &recovery);
-        return held.valid() && recoverInto(temporary, file, content, nullptr, &recovery, Recovery::Place::Temporary);
+        return held.valid()
+            && recoverInto(held, temporary, file, content, nullptr, &recovery, Recovery::Place::Temporary);
     });
     return recovery;
+}
+
+// The attempt, written first: on disk before anything that may take time.
+// Beside the results file as its lock resolved it, where the lock is held
+// already; else as it resolves now.
+Recovery writeAttemptFirst(const QuizPtr &quiz, const studentRecordPtr &student)
+{
+    const ResultsFileLock *held = quiz->ResultsFileLocked() ? quiz->ResultsLock() : nullptr;
+    Recovery recovery =
+        saveAttemptAlone(quiz, student, held ? held->Target() : resolvedResultsFile(quiz->QuizResultsFile));
+    if (recovery.place != Recovery::Place::Nowhere)
+        qCInfo(lcQuiz, "the attempt is on disk: %s", qPrintable(QDir::toNativeSeparators(recovery.file)));
+    return recovery;
+}
+
+// The attempt merged and saved into the results file: its recovered copy
+// goes. Where it cannot, the student loses nothing, and the teacher finds
+// the same student twice.
+void takeBack(const Recovery &recovery)
+{
+    if (recovery.place == Recovery::Place::Nowhere)
+        return;
+    if (!SideFiles::TakeBack(recovery.folder, recovery.made))
+        std::fprintf(stderr, "gladeOwl Reader: the attempt is in the results file, and its copy %s stays: %s\n",
+                     qPrintable(QDir::toNativeSeparators(recovery.file)), std::strerror(errno));
+}
+
+// When no file took the attempt, standard error, which the session's log
+// keeps, takes it: the text results line (the student and the score) and
+// every answer given.
+void writeToStandardError(const QuizPtr &quiz, const studentRecordPtr &student)
+{
+    try {
+        QString text = TextResultsFile::Line(quiz, student) + QLatin1Char('\n');
+        for (qint32 q = 1; q < quiz->Questions.size(); ++q)
+            text += QStringLiteral("%1\t%2\n").arg(q).arg(TextResultsFile::Field(student->GetAnswerGiven(q, false)));
+        std::fprintf(stderr, "gladeOwl Reader: the results could not be saved in any file; the attempt is:\n%s",
+                     text.toUtf8().constData());
+    } catch (...) {
+        std::fprintf(stderr, "gladeOwl Reader: the results could not be saved in any file.\n");
+    }
 }
 
 // Where the attempt alone went, in the student's words.
@@ -474,10 +558,10 @@ QString wentTo(const Recovery &recovery)
     return text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(recovery.file));
 }
 
-// The student's message once the attempt alone went into a recovered file
-// (recovery): that the results file could not take it (saveError null: it
-// was refused or stayed locked; reasons say why) or could not be saved,
-// where the attempt went, and why, naming each file that failed.
+// The student's message once the attempt could not go into the results
+// file: that the results file could not take it (saveError null: it was
+// refused or stayed locked; reasons say why) or could not be saved, where
+// the attempt went (recovery), and why, naming each file that failed.
 Result tell(const Recovery &recovery, const std::exception_ptr &saveError, QStringList reasons,
             QList<Notice> *notices)
 {
@@ -510,11 +594,13 @@ Result tell(const Recovery &recovery, const std::exception_ptr &saveError, QStri
     return {Outcome::Recovered, recovery.file, QString()};
 }
 
-// The attempt alone into a recovered file, and the student's message (tell).
-Result recover(const QuizPtr &quiz, const studentRecordPtr &student, const SafeSave::Target &target,
-               const std::exception_ptr &saveError, const QStringList &reasons, QList<Notice> *notices)
+// The attempt stays where it was written first (recovery), and the student
+// is told why and where (tell); where no file took it, standard error does.
+Result keep(const QuizPtr &quiz, const studentRecordPtr &student, const Recovery &recovery,
+            const std::exception_ptr &saveError, const QStringList &reasons, QList<Notice> *notices)
 {
-    const Recovery recovery = saveAttemptAlone(quiz, student, target);
+    if (recovery.place == Recovery::Place::Nowhere)
+        writeToStandardError(quiz, student);
     try {
         return tell(recovery, saveError, reasons, notices);
     } catch (...) {
@@ -530,27 +616,31 @@ Result recover(const QuizPtr &quiz, const studentRecordPtr &student, const SafeS
     return {Outcome::Recovered, recovery.file, QString()};
 }
 
-// The merge and the save, under the results file's lock, which is released
-// when it returns; what the student must be told goes to notices.
+// The end of a quiz, in order: the attempt alone is written to a recovered
+// file; the results file's lock is taken; the results file is read, merged
+// and saved; the recovered file goes. Each failure leaves the attempt in
+// its recovered file and says why. The lock is released when it returns;
+// what the student must be told goes to notices.
 Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<Notice> *notices)
 {
+    const Recovery recovery = writeAttemptFirst(quiz, student);
+    const auto keepIt = [&](const std::exception_ptr &saveError, const QStringList &reasons) {
+        return keep(quiz, student, recovery, saveError, reasons, notices);
+    };
+
     const HeldLock held(*quiz);
     bool locked = false;
-    std::exception_ptr lockError;
+    QStringList busy;
     try {
-        locked = lock(*quiz);
+        locked = lock(*quiz, &busy);
     } catch (...) {
-        lockError = std::current_exception();
+        return keepIt(std::current_exception(), {});
     }
-    // The results file as its lock resolved it (no path where it was
-    // refused): what is merged and replaced, and where side files go.
-    const ResultsFileLock *resultsLock = quiz->ResultsLock();
-    const SafeSave::Target target = resultsLock ? resultsLock->Target() : SafeSave::Target();
-    if (!locked) {
-        // Another reader kept it busy: the lock says for how long.
-        const QStringList why = lockError ? QStringList() : QStringList{quiz->ResultsFileLockError()};
-        return recover(quiz, student, target, lockError, why, notices);
-    }
+    if (!locked)
+        return keepIt(nullptr, busy);
+    // The results file as its lock resolved it: what is merged and
+    // replaced, and where a kept copy goes.
+    const SafeSave::Target target = quiz->ResultsLock()->Target();
 
     FilePlatform::Descriptor folder;
     SideFiles::Folder beside;
@@ -564,10 +654,15 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
             struct stat st;
             QString why;
             if (!readLocked(target, &original, &st, &why))
-                return recover(quiz, student, target, nullptr, {failedAt(target.path, why)}, notices);
+                return keepIt(nullptr, {failedAt(target.path, why)});
+            // Only a results file is merged: a quiz file at its name (a
+            // copy made by mistake) is no class to add to.
+            if (FileHeaders::IsQuiz(FileHeaders::HeaderOf(original)))
+                return keepIt(nullptr,
+                              {failedAt(target.path, QStringLiteral("it is a quiz file, not a results file."))});
             ResultsFileAudit::Findings findings;
             if (!merge(*quiz, original, &findings, &why))
-                return recover(quiz, student, target, nullptr, {failedAt(target.path, why)}, notices);
+                return keepIt(nullptr, {failedAt(target.path, why)});
             // A file that merged but did not read whole and clean is
             // replaced only once its original is kept, beside it.
             if (!findings.Clean()) {
@@ -582,7 +677,7 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
                     kept = SideFiles::WriteNew(beside, target.path, kBeforeLabel, original, kResultsType, &st);
                 } catch (...) {
                     dropStudents(*quiz, before);
-                    return recover(quiz, student, target, nullptr, {describe(std::current_exception())}, notices);
+                    return keepIt(nullptr, {describe(std::current_exception())});
                 }
             }
         } catch (...) {
@@ -592,12 +687,11 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
             try {
                 dropStudents(*quiz, before);
             } catch (...) {
-                // The attempt alone is what is recovered, whatever else the
-                // quiz holds.
+                // The attempt alone is what is kept, whatever else the quiz
+                // holds.
             }
-            return recover(quiz, student, target, nullptr,
-                           {failedAt(target.path, QStringLiteral("it could not be merged: ") + describe(error))},
-                           notices);
+            return keepIt(nullptr,
+                          {failedAt(target.path, QStringLiteral("it could not be merged: ") + describe(error))});
         }
     }
 
@@ -605,8 +699,10 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
         // The results file is as it was: the copy is not needed.
         if (!kept.path.isEmpty())
             SideFiles::TakeBack(beside, kept);
-        return recover(quiz, student, target, failure, {}, notices);
+        return keepIt(failure, {});
     }
+    // In the results file now: the attempt's own file goes.
+    takeBack(recovery);
     if (!kept.path.isEmpty())
         notices->append({kResultsSaving_Kept(), kResultsSaving_KeptExplain().replace(
                                                     QStringLiteral("%1"), QDir::toNativeSeparators(kept.path))});
@@ -618,6 +714,12 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
 int &LockWaitMs()
 {
     static int wait = 30000;
+    return wait;
+}
+
+int &SessionLockWaitMs()
+{
+    static int wait = 10000;
     return wait;
 }
 

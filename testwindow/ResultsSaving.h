@@ -13,50 +13,70 @@ class SmartStream;
 // The save at the end of a quiz: the existing results file is merged into
 // the quiz and the whole file written again.
 //
-// Under the results file's lock (taken before looking whether the file
-// exists; while another reader holds it, the save waits behind the progress
-// window, the event loop running) run only: the one read of the results file
-// -- through its folder as the lock resolved it, the very file the lock
-// resolved (device and inode), a plain file opened without following a link
-// or waiting on a FIFO --, the merge, the check and the kept copy, all from
-// those same bytes; the save itself; and the recovered file when one is
-// needed. The lock is released before any message waits for the student:
-// another reader ending meanwhile saves at once.
+// The end of a quiz is one path: the attempt alone is written to a
+// recovered file; the results file's lock is taken; the file is read,
+// merged and saved; the recovered file is removed. The attempt is thus on
+// disk, whole, before anything that may take time -- the wait for another
+// reader's lock, the read and the merge of a large or crafted results file
+// --, and a reader killed at any moment after the quiz ends leaves it
+// there. A failure at any step leaves the attempt in that recovered file
+// (there is never a second copy) and the student is told why and where.
 //
-// The attempt is never lost. When the results file stays locked by another
-// reader, cannot be read, is larger than any results file is, holds another
-// quiz or is damaged, when the merge or the save raises anything at all (a
-// failure to get memory included), or when the save fails, the file is left
-// exactly as it is and the attempt alone goes into a new results file,
-// "<name> (recovered N).<extension>" with the first free N from 1: beside
-// the results file, in the folder its lock resolved (made through that
-// folder's descriptor, never through the path as given); where that folder
-// takes no file or its path was refused (a link another user planted in
-// it), into the user's own folder "Recovered results" (the user's alone:
-// narrowed to 0700 where it was wider, passed over where anything else
-// carries its name); and where that takes none either, into a folder of the
-// user's alone in the system's temporary folder, "gladeOwl Reader recovered
-// results <user id>" (0700, checked to be the user's; another name where
-// someone else took that one).
-// The student is told where it went, and why: what was wrong with the
-// results file (too large, another quiz's and what differs, not a results
-// file, damaged and where), the lock's own reason for a lock that stayed
-// busy, and for each file or folder that failed, its name and the system's
-// reason.
+// The recovered file, "<name> (recovered N).<extension>" with the first
+// free N from 1, is written by the safe save (whole, or not at all) to the
+// first place that takes it: beside the results file, in its folder as
+// resolved (made through that folder's descriptor, never through the path
+// as given); where that folder takes no file or its path was refused (a
+// link another user planted in it), into the user's own folder "Recovered
+// results" (the user's alone: narrowed to 0700 where it was wider, passed
+// over where anything else carries its name); and where that takes none
+// either, into a folder of the user's alone in the system's temporary
+// folder, "gladeOwl Reader recovered results <user id>" (0700, checked to be
+// the user's; another name where someone else took that one). Where no
+// place takes it, the attempt goes to standard error as well as to the
+// student's screen. A recovered file is the student's alone: it gives
+// others nothing, and the results file's group only its bits, where the
+// student belongs to that group.
+//
+// Under the results file's lock (while another reader holds it, the save
+// waits behind the progress window, the event loop running) run only: the
+// one read of the results file -- through its folder as the lock resolved
+// it, the very file the lock resolved (device and inode), a plain file
+// opened without following a link or waiting on a FIFO --, the merge, the
+// check and the kept copy, all from those same bytes; and the save itself.
+// The lock is released before any message waits for the student: another
+// reader ending meanwhile saves at once.
+//
+// The results file takes the attempt only when it can: it stays exactly as
+// it is when it stays locked by another reader, cannot be read, is larger
+// than any results file is, is a quiz file or no results file, holds
+// another quiz or is damaged, when the merge or the save raises anything at
+// all (a failure to get memory included), or when the save fails. The
+// student is told what was wrong with the results file (too large, another
+// quiz's and what differs, a quiz file, not a results file, damaged and
+// where), the lock's own reason for a lock that stayed busy, and for each
+// file or folder that failed, its name and the system's reason.
 //
 // A results file that merged but did not read whole and clean (cut off, a
 // packet passed over or out of place) is replaced only after its original
-// has been kept, byte for byte, beside the file under the lock (not beside
-// a link that names it) as "<name> (before N).<extension>"; the student is
-// told its name once the save is done.
-//
-// Side files are readable by no more users than the results file: they get
-// its permission bits, never the write bit for others; recovered files in
-// the user's own folders are 0600.
+// has been kept beside the file under the lock (not beside a link that
+// names it) as "<name> (before N).<extension>", with the results file's
+// permissions, taking no more disk than it does; the student is told its
+// name once the save is done.
 namespace ResultsSaving {
 
 // How long the save waits for another reader's lock, in milliseconds.
 int &LockWaitMs();
+
+// How long, at most, the save still waits for another reader's lock once
+// the session has ended (a log-out, a shut-down, a lab's reset script), in
+// milliseconds: 10 s. The attempt is on disk before the wait, so a kill
+// during it loses nothing; the wait is there so that a class logged out at
+// once still merges into one results file, each reader after the other. A
+// save under the lock takes well under half a second, so eight readers
+// ending together are through in a few seconds, while a session that must
+// end is kept waiting no longer than a log-out is commonly given.
+int &SessionLockWaitMs();
 
 // Writes the quiz's whole results file (QuizResultsFile) and raises on a
 // failure: by default a progress window over the file worker. Tests replace

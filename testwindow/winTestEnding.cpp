@@ -142,6 +142,7 @@ bool winTest::saveAttempt()
     HasEndedQuiz = true;
     m_timeOutWaiting = false;
     QuizInfoBlock1->StopTimer();
+    qCInfo(lcQuiz, "the quiz ends");
 
     // The answers reach the student's record only here, in page order.
     for (QuestionContainer *panel : std::as_const(Containers)) {

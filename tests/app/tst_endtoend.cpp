@@ -8,6 +8,7 @@
 // lock.
 
 #include "ApplicationTestMain.h"
+#include "MemoryStream.h"
 #include "ModalDialogs.h"
 #include "ResultsFiles.h"
 
@@ -21,15 +22,19 @@
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/Ticks.h"
+#include "files/BSpacket.h"
+#include "files/PacketCodes.h"
 #include "files/ResultsFileLock.h"
 #include "model/Quiz.h"
 #include "questionview/QuestionContainer.h"
 #include "testwindow/QuizInfoBlock.h"
+#include "testwindow/ResultsSaving.h"
 #include "testwindow/winTest.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -39,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <array>
 #include <csignal>
 
 #include <sys/wait.h>
@@ -72,7 +78,11 @@ void startReader(QProcess &reader, const QString &folder, const QStringList &arg
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("gladeowl.quiz.info=true"));
+    // Each line with the seconds since the reader started.
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                       QStringLiteral("[%{time process}] %{if-category}%{category}: %{endif}%{message}"));
     reader.setProcessEnvironment(environment);
     reader.setWorkingDirectory(folder);
     reader.start(QStringLiteral(READER_EXECUTABLE), arguments);
@@ -93,21 +103,70 @@ bool waitForOutput(QProcess &reader, QByteArray &output, const QByteArray &text)
 }
 
 // Another reader that holds the lock of the results file args[0] until it
-// is killed (a save that takes minutes); exit code 1 when it could not take
-// the lock.
+// is killed (a save that takes minutes), and makes the file args[1] once
+// it holds it; exit code 1 when it could not take the lock.
 const ChildProcess::Job kHoldTheLock("hold the lock", [](const QStringList &args) {
     ResultsFileLock lock(args.at(0));
     if (!lock.Lock(0))
         return 1;
+    QFile held(args.at(1));
+    if (!held.open(QIODevice::WriteOnly))
+        return 2;
+    held.close();
     for (;;)
         ::pause();
 });
+
+// Starts another reader that holds the lock of results; its process, once
+// it holds it, or -1 (why says why).
+pid_t holdTheLock(const QString &results, QString *why)
+{
+    const QString held = results + QStringLiteral(".held");
+    const pid_t holder = ChildProcess::Start(kHoldTheLock, {results, held});
+    if (holder <= 0) {
+        *why = QStringLiteral("the other reader did not start");
+        return -1;
+    }
+    int status = 0;
+    const bool holds = QTest::qWaitFor(
+        [&] { return QFileInfo::exists(held) || ::waitpid(holder, &status, WNOHANG) == holder; }, 30000);
+    if (holds && QFileInfo::exists(held))
+        return holder;
+    ::kill(holder, SIGKILL);
+    ChildProcess::WaitFor(holder);
+    *why = QStringLiteral("the other reader did not take the lock: ") + ChildProcess::DescribeStatus(status);
+    return -1;
+}
 
 // Whether another reader holds the lock of results now.
 bool lockHeldElsewhere(const QString &results)
 {
     ResultsFileLock probe(results);
     return !probe.Lock(0) && probe.Busy();
+}
+
+// The seconds since the reader started at which it wrote the log line that
+// holds text ("[   1.234] gladeowl.quiz: ..."); -1 when it did not.
+double loggedAt(const QByteArray &output, const QByteArray &text)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.contains(text) && line.startsWith('['))
+            return line.mid(1, line.indexOf(']') - 1).trimmed().toDouble();
+    }
+    return -1;
+}
+
+// Files named "... (recovered N)...", anywhere under folder.
+QStringList recoveredFilesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (QFileInfo(file).fileName().contains(QLatin1String("(recovered")))
+            found << file;
+    }
+    return found;
 }
 
 } // namespace
@@ -132,6 +191,8 @@ private Q_SLOTS:
     void theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds();
     void theSessionEndsTheWaitForAnotherReadersLock_data();
     void theSessionEndsTheWaitForAnotherReadersLock();
+    void aKillDuringASlowMergeLeavesTheAttempt();
+    void aClassLoggedOutAtOnceMergesEveryAttempt();
 
 private:
     // An automation file for the example quiz in folder (which holds a copy
@@ -536,10 +597,11 @@ void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
 {
     // Another reader holds the results file's lock for as long as it runs.
     // The built program's quiz of three seconds runs out, and its save waits
-    // for the lock; the session ends during that wait. The reader does not
-    // wait on: it exits, its attempt in a recovered file beside the results
-    // file, the message saying why, while the other reader still holds the
-    // lock.
+    // for the lock; the session ends during that wait. The attempt is on
+    // disk already, in a recovered file beside the results file: the reader
+    // waits for the lock no longer than the end of a session allows, then
+    // exits, its attempt left in that file, the message saying why, while
+    // the other reader still holds the lock.
     QFETCH(int, signal);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -551,13 +613,13 @@ void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
         quiz->QuizFile = folder.filePath(QStringLiteral("three seconds.qiz"));
         quiz->SaveQuiz(nullptr);
     }
-    const pid_t holder = ChildProcess::Start(kHoldTheLock, {results});
-    QVERIFY(holder > 0);
+    QString why;
+    const pid_t holder = holdTheLock(results, &why);
+    QVERIFY2(holder > 0, qPrintable(why));
     const auto stopHolder = qScopeGuard([holder] {
         ::kill(holder, SIGKILL);
         ChildProcess::WaitFor(holder);
     });
-    QVERIFY(QTest::qWaitFor([&] { return lockHeldElsewhere(results); }, 30000));
 
     QProcess reader;
     QByteArray output;
@@ -566,21 +628,121 @@ void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
              output.constData());
     QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: another reader holds the results file's lock"),
              output.constData());
+    const QString recovered = folder.filePath(QStringLiteral("Results (recovered 1).rlt"));
+    QVERIFY2(output.contains("gladeowl.quiz: the attempt is on disk: " + recovered.toLocal8Bit()), output.constData());
 
     QCOMPARE(::kill(pid_t(reader.processId()), signal), 0);
-    QVERIFY(reader.waitForFinished(60000));
+    // The wait the end of a session allows, and a few seconds to exit.
+    QVERIFY2(reader.waitForFinished(ResultsSaving::SessionLockWaitMs() + 5000), "still waiting");
     output += reader.readAllStandardError();
     QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
     QCOMPARE(reader.exitCode(), 0);
     QVERIFY2(output.contains("the session ended while another reader kept the results file busy"),
              output.constData());
-    const QString recovered = folder.filePath(QStringLiteral("Results (recovered 1).rlt"));
-    QVERIFY2(output.contains(recovered.toLocal8Bit()), output.constData());
+    // Where the attempt is, without a call stack: this is no error.
+    QVERIFY2(output.contains("Your results were saved in a new results file beside it instead: "
+                             + recovered.toLocal8Bit()),
+             output.constData());
+    QVERIFY2(!output.contains("Error Saving Results") && !output.contains("Call stack"), output.constData());
     QCOMPARE(savedStudents(recovered), QStringList{QStringLiteral("Jo Example")});
     QVERIFY(!QFileInfo::exists(results));
     // The other reader still holds the lock it held all along.
     QCOMPARE(::waitpid(holder, nullptr, WNOHANG), 0);
     QVERIFY(lockHeldElsewhere(results));
+}
+
+void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt()
+{
+    // A log-out or a lab's reset: SIGTERM, then SIGKILL a second later. The
+    // class's results file takes seconds to merge and save: its class, then
+    // 90,000 students without a name, each of whom the save writes out in
+    // full, then a newer writer's packet of 400 MB, a hole on disk, that is
+    // read and passed over. The attempt goes to disk before the merge
+    // begins, so a kill in the middle of it loses nothing.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
+    {
+        const QuizPtr quiz = readResults(m_dir.filePath(QStringLiteral("every-question-type.qiz")));
+        quiz->QuizResultsFile = results;
+        quiz->AddStudent()->Name = QStringLiteral("Cy Example");
+        quiz->SaveResults(nullptr);
+    }
+    MemoryStream nameless;
+    for (int n = 0; n < 90'000; ++n)
+        nameless.stream.writePacket(BSpacket::MakeString(PacketCodes::kStudentStart, QByteArray()));
+    const QByteArray written = readAll(results) + nameless.bytes();
+    QVERIFY(writeAll(results, written));
+    QVERIFY(appendSparsePacket(results, 1000, qint64(400) * 1024 * 1024));
+    const qint64 size = QFileInfo(results).size();
+
+    QProcess reader;
+    QByteArray output;
+    QVERIFY2(startQuizInProgram(reader, folder.path(), QStringLiteral("Jo Example"),
+                                "TimeLimit = 60\nAutoTerminate = N\n", output),
+             output.constData());
+    QCOMPARE(::kill(pid_t(reader.processId()), SIGTERM), 0);
+    QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: the attempt is on disk"), output.constData());
+    // A second later the reader is still merging: SIGKILL.
+    QVERIFY2(!reader.waitForFinished(1000), "the merge took less than a second");
+    QCOMPARE(::kill(pid_t(reader.processId()), SIGKILL), 0);
+    QVERIFY(reader.waitForFinished(30000));
+    output += reader.readAllStandardError();
+    QCOMPARE(reader.exitStatus(), QProcess::CrashExit);
+    // It was killed before the merge was done: the results file was not
+    // saved and the reader never got to quit.
+    QVERIFY2(!output.contains("the reader quits"), output.constData());
+
+    const QString recovered = folder.filePath(QStringLiteral("Results (recovered 1).rlt"));
+    QVERIFY2(output.contains("gladeowl.quiz: the attempt is on disk: " + recovered.toLocal8Bit()), output.constData());
+    QCOMPARE(savedStudents(recovered), QStringList{QStringLiteral("Jo Example")});
+    QCOMPARE(QFileInfo(results).size(), size);
+    QFile file(results);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(written.size()), written);
+
+    const double ended = loggedAt(output, "gladeowl.quiz: the quiz ends");
+    const double onDisk = loggedAt(output, "gladeowl.quiz: the attempt is on disk");
+    QVERIFY(ended >= 0 && onDisk >= ended);
+    qInfo("the attempt was on disk %.0f ms after the quiz ended", (onDisk - ended) * 1000);
+}
+
+void tst_EndToEnd::aClassLoggedOutAtOnceMergesEveryAttempt()
+{
+    // Eight readers of one class, each in a session of its own, on one
+    // results file; the lab logs them all out at the same moment. Each
+    // waits its turn for the results file's lock, and every attempt is
+    // merged into it: none is left in a recovered file.
+    constexpr int kReaders = 8;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
+    std::array<QProcess, kReaders> readers;
+    std::array<QByteArray, kReaders> outputs;
+    QStringList names;
+    for (int n = 0; n < kReaders; ++n) {
+        const QString session = folder.filePath(QStringLiteral("session %1").arg(n + 1));
+        QVERIFY(QDir().mkpath(session));
+        names << QStringLiteral("Student %1").arg(n + 1);
+        QVERIFY2(startQuizInProgram(readers[n], session, names.last(),
+                                    "ResultsPath = " + results.toUtf8() + "\nTimeLimit = 60\nAutoTerminate = N\n",
+                                    outputs[n]),
+                 outputs[n].constData());
+    }
+    for (QProcess &reader : readers)
+        QCOMPARE(::kill(pid_t(reader.processId()), SIGTERM), 0);
+    for (int n = 0; n < kReaders; ++n) {
+        QVERIFY2(readers[n].waitForFinished(ResultsSaving::SessionLockWaitMs() + 20000), "still running");
+        outputs[n] += readers[n].readAllStandardError();
+        QCOMPARE(readers[n].exitStatus(), QProcess::NormalExit);
+        QCOMPARE(readers[n].exitCode(), 0);
+        // Each attempt was on disk before its reader waited.
+        QVERIFY2(outputs[n].contains("gladeowl.quiz: the attempt is on disk"), outputs[n].constData());
+    }
+    QStringList saved = savedStudents(results);
+    saved.sort();
+    QCOMPARE(saved, names);
+    QCOMPARE(recoveredFilesUnder(folder.path()), QStringList());
 }
 
 READER_APPLICATION_TEST_MAIN(tst_EndToEnd)

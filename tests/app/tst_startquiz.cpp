@@ -866,7 +866,8 @@ void tst_StartQuiz::overwriteWaitsWithTheStartWindowResponding()
     others.setInterval(5);
     connect(&others, &QTimer::timeout, this, [&] {
         const winFileProgress *window = visibleProgressWindow();
-        if (!otherReader.IsLocked() || !window || window->lblCaption->text() != winFileProgress::kProgress_Saving())
+        if (!otherReader.IsLocked() || !window
+            || window->lblCaption->text() != winFileProgress::kProgress_WaitingForReader())
             return;
         fileKeptWhileWaiting = fileKeptWhileWaiting && QFile::exists(results);
         if (turnsWhileWaiting++ == 0)
@@ -931,7 +932,7 @@ void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked()
     letGo.setInterval(5);
     connect(&letGo, &QTimer::timeout, this, [&] {
         const winFileProgress *window = visibleProgressWindow();
-        if (window && window->lblCaption->text() == winFileProgress::kProgress_Saving())
+        if (window && window->lblCaption->text() == winFileProgress::kProgress_WaitingForReader())
             otherReader.Unlock();
     });
     bool swapped = false;
@@ -952,7 +953,7 @@ void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked()
     const HideWatch progressGoes([&](QObject *watched) {
         // The wait's window, not the one that opened the quiz before it.
         const auto *window = qobject_cast<winFileProgress *>(watched);
-        if (!swapped && window && window->lblCaption->text() == winFileProgress::kProgress_Saving())
+        if (!swapped && window && window->lblCaption->text() == winFileProgress::kProgress_WaitingForReader())
             swapUnderTheLock();
     });
 
@@ -1053,7 +1054,8 @@ void tst_StartQuiz::overwriteWaitEndsWithTheSession()
     whileWaiting.setInterval(5);
     connect(&whileWaiting, &QTimer::timeout, this, [&] {
         const winFileProgress *window = visibleProgressWindow();
-        if (waitReached || !window || window->lblCaption->text() != winFileProgress::kProgress_Saving())
+        if (waitReached || !window
+            || window->lblCaption->text() != winFileProgress::kProgress_WaitingForReader())
             return;
         waitReached = true;
         session.EndSession(SIGTERM);

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void quittingWhileTheWorkerAsksStillAnswers();
     void theSessionsEndEndsTheWait_data();
     void theSessionsEndEndsTheWait();
+    void aWaitAllowedPastTheSessionsEndGoesOnForItsBound_data();
+    void aWaitAllowedPastTheSessionsEndGoesOnForItsBound();
     void theSessionsEndLeavesAnOpening_data();
     void theSessionsEndLeavesAnOpening();
 };
@@ -555,6 +557,62 @@ void tst_FileProgress::theSessionsEndEndsTheWait()
     QCOMPARE(looksAfterTheEnd, 1);
     QCOMPARE(looks, endedBefore ? 1 : 4);
     QCOMPARE(shown, !endedBefore);
+    QVERIFY(!w.isVisible());
+}
+
+void tst_FileProgress::aWaitAllowedPastTheSessionsEndGoesOnForItsBound_data()
+{
+    QTest::addColumn<bool>("endedBefore");
+    QTest::addColumn<bool>("readyInTime"); // the lock comes free within the bound
+    QTest::newRow("ended before, free in time") << true << true;
+    QTest::newRow("ended before, never free") << true << false;
+    QTest::newRow("ends during, free in time") << false << true;
+    QTest::newRow("ends during, never free") << false << false;
+}
+
+void tst_FileProgress::aWaitAllowedPastTheSessionsEndGoesOnForItsBound()
+{
+    // The wait at the end of a quiz, whose attempt is on disk already, may
+    // go on past the end of the session, for its bound and no longer: its
+    // own time (a minute) does not keep the session waiting.
+    QFETCH(bool, endedBefore);
+    QFETCH(bool, readyInTime);
+    if (endedBefore)
+        ReaderHooks::SetSessionEnding(true);
+    winFileProgress w;
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, &w, [&] {
+        rescued = true;
+        ReaderHooks::SetSessionEnding(true);
+        w.hide();
+    });
+    rescue.start(20000);
+    int looks = 0;
+    int looksAfterTheEnd = 0;
+    bool shownAfterTheEnd = false;
+    const bool ready = w.WaitUntil(
+        [&] {
+            ++looks;
+            if (!ReaderHooks::SessionEnding()) {
+                if (looks == 3)
+                    ReaderHooks::SetSessionEnding(true);
+                return false;
+            }
+            ++looksAfterTheEnd;
+            shownAfterTheEnd = shownAfterTheEnd || w.isVisible();
+            return readyInTime && looksAfterTheEnd == 5;
+        },
+        60000, 300);
+    QVERIFY2(!rescued, "the wait went on past its bound");
+    QCOMPARE(ready, readyInTime);
+    // It went on looking, its window up, after the end.
+    QVERIFY(shownAfterTheEnd);
+    if (readyInTime)
+        QCOMPARE(looksAfterTheEnd, 5);
+    else
+        QVERIFY(looksAfterTheEnd > 5);
     QVERIFY(!w.isVisible());
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
+
 // What the tests of the end of a quiz read back: files as bytes, and a
 // results file as the quiz with its students.
 namespace ResultsFiles {
@@ -54,6 +56,29 @@ inline QStringList savedStudents(const QString &path)
     } catch (const RuntimeException &) {
         return {};
     }
+}
+
+// Appends to the file at path a packet of code that no reader knows (a
+// newer writer's), a string record whose long string is length zeros: a
+// hole, which takes no disk. A reader passes over it, but must read it
+// first. False where the file could not be written.
+inline bool appendSparsePacket(const QString &path, qint32 code, qint64 length)
+{
+    QByteArray head;
+    head.append(char(code >> 24)).append(char(code >> 16)).append(char(code >> 8)).append(char(code));
+    head.append(char(3));                 // a string record
+    head.append(char(0)).append(char(0)); // two empty short strings
+    const double count = double(length);
+    quint64 bits;
+    std::memcpy(&bits, &count, sizeof bits);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        head.append(char(bits >> shift)); // the long string's length, big-endian
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append) || file.write(head) != head.size() || !file.flush())
+        return false;
+    // The long string, and the record's 19 empty long strings after it, a
+    // zero length each.
+    return file.resize(file.size() + length + 19 * 8);
 }
 
 // A results file of another quiz, with one student, at path.

@@ -8,6 +8,8 @@
 #include "MemoryStream.h"
 #include "OtherUser.h"
 #include "ResultsFiles.h"
+#include "SaveKiller.h"
+#include "StandardError.h"
 #include "TestMain.h"
 
 #include "common/GeneralWidgets.h"
@@ -318,8 +320,7 @@ const ChildProcess::Job kEndTheQuiz("end the quiz", [](const QStringList &args) 
 
 // The same, once this reader holds the lock and another user has put
 // something else at the results file's name args[0]: args[1] says what
-// ("fifo", or "link" to the file args[2], put back at the reader's next
-// call that makes a file).
+// ("fifo", or "link" to the file args[2], put back later).
 const ChildProcess::Job kEndTheQuizAfterASwap("end the quiz after a swap", [](const QStringList &args) {
     const Told told;
     const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
@@ -335,12 +336,35 @@ const ChildProcess::Job kEndTheQuizAfterASwap("end the quiz after a swap", [](co
         : ::symlink(QFile::encodeName(args.at(2)).constData(), results.constData()) == 0;
     if (!planted)
         return 22;
+    // The link goes at the reader's next call that makes a file after the
+    // attempt's own, written first; else once the quiz has ended.
     bool putBack = args.at(1) == QLatin1String("fifo");
-    const FilePlatform::ScopedCallWatch watch([&](Call call) {
-        if (call == Call::Open && !putBack)
+    int opens = 0;
+    const auto putItBack = [&] {
+        if (!putBack)
             putBack = ::rename(stash.constData(), results.constData()) == 0;
-    });
+    };
+    {
+        const FilePlatform::ScopedCallWatch watch([&](Call call) {
+            if (call == Call::Open && ++opens > 1)
+                putItBack();
+        });
+        ChildEnding::Report(ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer)), told.shown);
+    }
+    putItBack();
+    return 0;
+});
+
+// Ends the quiz of a newcomer into the results file args[0] as the session
+// ends, waiting for a busy lock 100 ms at most, and reports how it ended.
+const ChildProcess::Job kEndTheQuizAsTheSessionEnds("end the quiz as the session ends", [](const QStringList &args) {
+    const Told told;
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    const ScopedReplacement<int> sessionWait(ResultsSaving::SessionLockWaitMs(), 100);
+    ReaderHooks::SetSessionEnding(true);
+    const QuizPtr quiz = makeQuiz(args.at(0));
     ChildEnding::Report(ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer)), told.shown);
+    ReaderHooks::SetSessionEnding(false);
     return 0;
 });
 
@@ -401,6 +425,7 @@ private Q_SLOTS:
 
     void failedSaveKeepsTheAttempt_data();
     void failedSaveKeepsTheAttempt();
+    void killedAtAnyMomentTheAttemptIsOnDiskOnceWritten();
     void folderRemovedDuringTheQuiz();
     void folderTheUserMayNotWrite();
     void anythingTheMergeOrTheSaveRaisesKeepsTheAttempt_data();
@@ -422,6 +447,8 @@ private Q_SLOTS:
     void fifoSendsTheAttemptToARecoveredFile();
 
     void busyLockSaysWhy();
+    void busyLockAtTheSessionsEndSaysWhyAndWhose_data();
+    void busyLockAtTheSessionsEndSaysWhyAndWhose();
     void messagesWaitWithTheLockReleased_data();
     void messagesWaitWithTheLockReleased();
 
@@ -429,6 +456,9 @@ private Q_SLOTS:
     void plantedRecoveredNamesAreNeverFollowed();
     void sideFilesNoMoreReadableThanTheResultsFile_data();
     void sideFilesNoMoreReadableThanTheResultsFile();
+    void recoveredAttemptIsTheStudentsAlone_data();
+    void recoveredAttemptIsTheStudentsAlone();
+    void keptCopyTakesNoMoreDiskThanTheFile();
     void stickyFolderWithAnotherUsersResultsFile();
     void refusedFolderSendsTheAttemptToTheUsersOwn_data();
     void refusedFolderSendsTheAttemptToTheUsersOwn();
@@ -495,30 +525,30 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt_data()
 {
     QTest::addColumn<int>("call");
     QTest::addColumn<int>("error");
-    QTest::addColumn<int>("failing"); // how many calls fail: the results file's, then the recovered files'
+    QTest::addColumn<int>("failingFirst"); // calls that fail as the attempt is written first: beside, own, ...
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("whereTo"); // "beside", "own", "temporary" or "" (nowhere)
 
     const auto open = int(Call::Open);
     const auto write = int(Call::Write);
     const auto fsync = int(Call::Fsync);
-    QTest::newRow("read-only file system") << open << EROFS << 2 << "Read-only file system" << "own";
-    QTest::newRow("permission denied") << open << EACCES << 2 << "Permission denied" << "own";
-    QTest::newRow("out of inodes") << open << ENOSPC << 2 << "No space left on device" << "own";
-    QTest::newRow("disk full while writing") << write << ENOSPC << 2 << "No space left on device" << "own";
-    QTest::newRow("disk full while flushing") << fsync << ENOSPC << 2 << "No space left on device" << "own";
-    QTest::newRow("only the large file does not fit") << write << ENOSPC << 1 << "No space left on device"
+    QTest::newRow("read-only file system") << open << EROFS << 1 << "Read-only file system" << "own";
+    QTest::newRow("permission denied") << open << EACCES << 1 << "Permission denied" << "own";
+    QTest::newRow("out of inodes") << open << ENOSPC << 1 << "No space left on device" << "own";
+    QTest::newRow("disk full while writing") << write << ENOSPC << 1 << "No space left on device" << "own";
+    QTest::newRow("disk full while flushing") << fsync << ENOSPC << 1 << "No space left on device" << "own";
+    QTest::newRow("only the large file does not fit") << write << ENOSPC << 0 << "No space left on device"
                                                        << "beside";
-    QTest::newRow("no folder of the user's own either") << open << EROFS << 3 << "Read-only file system"
+    QTest::newRow("no folder of the user's own either") << open << EROFS << 2 << "Read-only file system"
                                                         << "temporary";
-    QTest::newRow("nowhere at all") << open << EROFS << 4 << "Read-only file system" << "";
+    QTest::newRow("nowhere at all") << open << EROFS << 3 << "Read-only file system" << "";
 }
 
 void tst_ResultsSaving::failedSaveKeepsTheAttempt()
 {
     QFETCH(int, call);
     QFETCH(int, error);
-    QFETCH(int, failing);
+    QFETCH(int, failingFirst);
     QFETCH(QString, reason);
     QFETCH(QString, whereTo);
 
@@ -526,16 +556,28 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
     const QuizPtr quiz = makeQuiz(results());
     const studentRecordPtr student = addStudent(quiz, kNewcomer);
     Told told;
+    const StandardError standardError;
 
-    // The save as the program runs it: the progress window over the worker.
-    // The lock file is made first, with one open and one write of its own:
-    // the faults are for the calls after it.
-    const int lockCalls = (Call(call) == Call::Open || Call(call) == Call::Write) ? 1 : 0;
+    // The attempt is written first, with failingFirst of its calls failing;
+    // once the merge runs (the lock taken, the file read), the save's first
+    // call fails. The save as the program runs it: the progress window over
+    // the worker.
     ResultsSaving::Result result;
     {
-        const FilePlatform::ScopedFault fault(Call(call), error, lockCalls, failing);
+        std::optional<FilePlatform::ScopedFault> first(std::in_place, Call(call), error, 0, failingFirst);
+        std::optional<FilePlatform::ScopedFault> save;
+        int firstHits = -1;
+        const ScopedReplacement<ResultsSaving::Merger> merger(
+            ResultsSaving::MergeRunner(), [&](Quiz &quiz, SmartStream &stream, AppendDialog &dialog) {
+                firstHits = first->Hits();
+                first.reset();
+                save.emplace(Call(call), error, 0, 1);
+                return quiz.AppendStream(&stream, nullptr, &dialog);
+            });
         result = ResultsSaving::MergeAndSave(quiz, student);
-        QCOMPARE(fault.Hits(), failing);
+        QCOMPARE(firstHits, failingFirst);
+        QVERIFY(save);
+        QCOMPARE(save->Hits(), 1);
     }
 
     // The results file is as it was; the attempt alone is where the student
@@ -548,14 +590,21 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
     const qsizetype at = QStringList{"beside", "own", "temporary", ""}.indexOf(whereTo);
     if (whereTo.isEmpty()) {
         QCOMPARE(result.outcome, ResultsSaving::Outcome::NotSaved);
+        // Standard error, which the session's log keeps, has the attempt:
+        // the text results line and every answer.
+        const QString written = standardError.Text();
+        QVERIFY2(written.contains(QStringLiteral("the results could not be saved in any file")), qPrintable(written));
+        QVERIFY2(written.contains(QStringLiteral("Rivers of Europe\tNewcomer\t")), qPrintable(written));
+        QVERIFY2(written.contains(QStringLiteral("1\tNewcomer 1\n2\tNewcomer 2\n")), qPrintable(written));
     } else {
         QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
         QCOMPARE(result.file, places.at(at));
         QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
-        // Beside, as readable as the results file; elsewhere the user's alone.
-        QCOMPARE(modeOf(result.file), at == 0 ? modeOf(results()) : mode_t(0600));
+        // The student's alone: the results file's group bits at most.
+        QCOMPARE(modeOf(result.file), at == 0 ? modeOf(results()) & 0660 : mode_t(0600));
         if (at == 2)
             QCOMPARE(modeOf(temporaryRecoveredFolder()), mode_t(0700));
+        QVERIFY(!standardError.Text().contains(QStringLiteral("could not be saved in any file")));
     }
     for (qsizetype place = 0; place < places.size(); ++place)
         QCOMPARE(QFileInfo::exists(places.at(place)), place == at);
@@ -584,6 +633,57 @@ void tst_ResultsSaving::failedSaveKeepsTheAttempt()
                      || text.contains(failed + QStringLiteral("fsync failed: ") + reason),
                  qPrintable(text));
     }
+}
+
+void tst_ResultsSaving::killedAtAnyMomentTheAttemptIsOnDiskOnceWritten()
+{
+    // The end of a quiz killed before each call it makes into the file
+    // system (a log-out's SIGKILL, a power cut). From the moment the
+    // attempt's own file is in place, the attempt is on disk, whole: in that
+    // file, in the results file, or for a moment in both; before it, the
+    // results file is as it was. Nothing half written ever carries a
+    // recovered file's name, and once the end is done it is gone.
+    const QByteArray old = saveResults(results(), {QStringLiteral("Cy")});
+    ChildProcess::SaveKiller killer(kEndTheQuiz, {results()});
+    QVERIFY(ChildProcess::ResetFolder(m_dir->path(), results(), true, old));
+    QVERIFY2(killer.Trace(), qPrintable(killer.Error()));
+    const QStringList calls = killer.CallList().split(u' ');
+    // The first move that replaces nothing puts the attempt's file in place.
+    qsizetype placed = calls.indexOf(QStringLiteral("renameat2(noreplace)"));
+    if (placed < 0)
+        placed = calls.indexOf(QStringLiteral("link"));
+    QVERIFY2(placed >= 0, qPrintable(killer.CallList()));
+
+    const QString recovered = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
+    const QStringList before{expected(QStringLiteral("Cy"))};
+    const QStringList merged{expected(kNewcomer), expected(QStringLiteral("Cy"))};
+    int onlyRecovered = 0;
+    int both = 0;
+    int onlyMerged = 0;
+    for (int moment = 0; moment <= int(calls.size()); ++moment) {
+        QVERIFY(ChildProcess::ResetFolder(m_dir->path(), results(), true, old));
+        const ChildProcess::SaveKiller::Kill kill = killer.KillAt(moment);
+        QVERIFY2(kill.error.isEmpty(), qPrintable(kill.error));
+        const QString where = QStringLiteral("killed %1").arg(killer.Describe(moment));
+        const QStringList inResults = studentsOf(results());
+        QVERIFY2(inResults == before || inResults == merged, qPrintable(where));
+        const bool recoveredThere = QFileInfo::exists(recovered);
+        if (recoveredThere)
+            QVERIFY2(studentsOf(recovered) == QStringList{expected(kNewcomer)}, qPrintable(where));
+        if (moment <= placed) {
+            QVERIFY2(!recoveredThere && readAll(results()) == old, qPrintable(where));
+            continue;
+        }
+        QVERIFY2(recoveredThere || inResults == merged, qPrintable(where));
+        onlyRecovered += recoveredThere && inResults == before;
+        both += recoveredThere && inResults == merged;
+        onlyMerged += !recoveredThere && inResults == merged;
+    }
+    // Each of the three was reached; once the end was done, the attempt was
+    // in the results file alone.
+    QVERIFY2(onlyRecovered > 0 && both > 0 && onlyMerged > 0,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(onlyRecovered).arg(both).arg(onlyMerged)));
+    QVERIFY(!QFileInfo::exists(recovered));
 }
 
 void tst_ResultsSaving::folderRemovedDuringTheQuiz()
@@ -827,6 +927,11 @@ void tst_ResultsSaving::appendErrorSaysWhy_data()
         << saved([](Quiz &quiz) { quiz.AddQuestion()->question = QStringLiteral("And the longest river?"); })
         << "it holds another quiz: it has more questions than the 2 of this quiz.";
     QTest::newRow("not a results file") << QByteArray("Hello, this is a letter.") << "it is not a results file.";
+    // A teacher's slip: a copy of the quiz itself at the results file's name.
+    const QuizPtr quizFile = makeQuiz(file);
+    quizFile->QuizFile = file;
+    quizFile->SaveQuiz(nullptr);
+    QTest::newRow("the quiz file") << readAll(file) << "it is a quiz file, not a results file.";
     QTest::newRow("too short for a header") << QByteArray("0") << "it is not a results file.";
     QTest::newRow("cut short inside a packet")
         << same.chopped(3) << "it is damaged: The packet at byte " + QString::number(packetStarts(same).last());
@@ -871,7 +976,8 @@ void tst_ResultsSaving::resultsFileLargerThanAnyIsNotRead_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("told");
     QTest::newRow("one byte larger than the largest")
-        << ResultsFileBounds::kLargestResultsFile + 1 << "it is 512.0 MiB (536870913 bytes), more than the 512 MiB";
+        << ResultsFileBounds::kLargestResultsFile + 1
+        << "it is 512.0 MiB (536870913 bytes), more than the 512.0 MiB (536870912 bytes) a results file may be.";
     QTest::newRow("64 GiB") << qint64(64) * 1024 * 1024 * 1024
                             << "it is 64.0 GiB (68719476736 bytes), more than the 512 MiB";
 }
@@ -1203,6 +1309,69 @@ void tst_ResultsSaving::busyLockSaysWhy()
     QVERIFY2(text.contains(howLong), qPrintable(text));
 }
 
+void tst_ResultsSaving::busyLockAtTheSessionsEndSaysWhyAndWhose_data()
+{
+    QTest::addColumn<bool>("unopenable"); // a lock file of root's that the student cannot open, else another reader's
+    QTest::newRow("another reader holds it") << false;
+    QTest::newRow("a lock file the student cannot open") << true;
+}
+
+void tst_ResultsSaving::busyLockAtTheSessionsEndSaysWhyAndWhose()
+{
+    // The session ends while another reader keeps the results file busy:
+    // the attempt stays in its recovered file, and the student (standard
+    // error, at the session's end) is told why and, where the lock file
+    // cannot be opened, whose it is -- as after a time-out, and without a
+    // call stack: nothing failed.
+    QFETCH(bool, unopenable);
+    ChildEnding ending;
+    QString lockFile;
+    QString resultsFile;
+    std::optional<ResultsFileLock> otherReader;
+    if (unopenable) {
+        OtherUser::Ids student;
+        READER_SKIP_WITHOUT_OTHER_USER(student);
+        const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+        QVERIFY(!folder.isEmpty());
+        resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+        saveResults(resultsFile, {QStringLiteral("Cy")});
+        // Just made, by a reader that has not written its number yet.
+        lockFile = ResultsFileLock::LockFileFor(resultsFile);
+        QVERIFY(writeAll(lockFile, QByteArray()));
+        QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
+        const ChildProcess::Outcome child =
+            ChildProcess::Run(kEndTheQuizAsTheSessionEnds, {resultsFile}, {.asUser = student});
+        QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
+        ending = ChildEnding::Read(child.output);
+    } else {
+        resultsFile = results();
+        saveResults(resultsFile, {QStringLiteral("Cy")});
+        otherReader.emplace(resultsFile);
+        QVERIFY(otherReader->Lock(0));
+        lockFile = otherReader->LockFile();
+        const ChildProcess::Outcome child = ChildProcess::Run(kEndTheQuizAsTheSessionEnds, {resultsFile});
+        QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
+        ending = ChildEnding::Read(child.output);
+    }
+
+    QCOMPARE(ending.outcome, int(ResultsSaving::Outcome::Recovered));
+    QCOMPARE(ending.file, SideFiles::NumberedName(resultsFile, QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(ending.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(ending.told.size(), 1);
+    const QString text = ending.told.first();
+    QVERIFY2(text.startsWith(winTest::kTestWindow_AppendError()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("the session ended while another reader kept the results file busy (%1).")
+                               .arg(lockFile)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Your results were saved in a new results file beside it instead: ")
+                           + ending.file),
+             qPrintable(text));
+    if (unopenable)
+        QVERIFY2(text.contains(QStringLiteral("The lock file %1 belongs to root and this user cannot open it")
+                                   .arg(lockFile)),
+                 qPrintable(text));
+}
+
 void tst_ResultsSaving::messagesWaitWithTheLockReleased_data()
 {
     QTest::addColumn<QString>("file");    // what the results file holds
@@ -1251,10 +1420,10 @@ void tst_ResultsSaving::messagesWaitWithTheLockReleased()
     const QuizPtr quiz = makeQuiz(results());
     ResultsSaving::Result result;
     {
-        // After the lock file's own write.
+        // After the writes of the attempt written first and of the lock file.
         std::optional<FilePlatform::ScopedFault> fault;
         if (saveFails)
-            fault.emplace(Call::Write, ENOSPC, 1, 1);
+            fault.emplace(Call::Write, ENOSPC, 2, 1);
         result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
     }
     student.stop();
@@ -1365,6 +1534,117 @@ void tst_ResultsSaving::sideFilesNoMoreReadableThanTheResultsFile()
     QCOMPARE(modeOf(side), mode_t(expected));
     // Nor is the results file saved writable by others.
     QCOMPARE(modeOf(results()), mode_t(mode & ~S_IWOTH));
+}
+
+void tst_ResultsSaving::recoveredAttemptIsTheStudentsAlone_data()
+{
+    QTest::addColumn<QString>("student");   // "root", or "other": another user in a child process
+    QTest::addColumn<QString>("owner");     // the results file's owner: "root" or "other"
+    QTest::addColumn<bool>("classGroup");   // its group is the class's, which the student is a member of
+    QTest::addColumn<int>("mode");          // its mode
+    QTest::addColumn<int>("recoveredMode"); // the recovered file's
+
+    // Another quiz's file at the name, which is refused: a classmate's plant
+    // in the first rows.
+    QTest::newRow("root's attempt, another user's plant for all") << "root" << "other" << false << 0664 << 0600;
+    QTest::newRow("another user's attempt, root's plant others may read") << "other" << "root" << false << 0604 << 0600;
+    QTest::newRow("the class's file for its group") << "other" << "root" << true << 0660 << 0660;
+    QTest::newRow("the class's file its group may read") << "root" << "other" << true << 0644 << 0640;
+}
+
+void tst_ResultsSaving::recoveredAttemptIsTheStudentsAlone()
+{
+    // A recovered attempt belongs to the student who wrote it and gives
+    // others nothing, whoever the refused results file belongs to; it is
+    // shared with the results file's group only where the student is a
+    // member of that group.
+    QFETCH(QString, student);
+    QFETCH(QString, owner);
+    QFETCH(bool, classGroup);
+    QFETCH(int, mode);
+    QFETCH(int, recoveredMode);
+    OtherUser::Ids other;
+    READER_SKIP_WITHOUT_OTHER_USER(other);
+    constexpr gid_t kClassGroup = 4243;
+
+    // A class folder anyone may add files to, as /tmp.
+    const QString folder = OtherUser::MakeStickyFolder(m_dir->path(), QStringLiteral("class"));
+    QVERIFY(!folder.isEmpty());
+    const QString resultsFile = QDir(folder).filePath(QStringLiteral("Results.rlt"));
+    saveForeignResults(resultsFile);
+    const uid_t ownerId = owner == QLatin1String("other") ? other.uid : 0;
+    const gid_t groupId = classGroup ? kClassGroup : owner == QLatin1String("other") ? other.gid : 0;
+    QCOMPARE(::chown(QFile::encodeName(resultsFile).constData(), ownerId, groupId), 0);
+    QCOMPARE(::chmod(QFile::encodeName(resultsFile).constData(), mode_t(mode)), 0);
+
+    ChildEnding ending;
+    uid_t studentId = 0;
+    gid_t studentGroup = 0;
+    if (student == QLatin1String("other")) {
+        ChildProcess::Options as{.asUser = other};
+        if (classGroup)
+            as.groups = {kClassGroup};
+        const ChildProcess::Outcome child = ChildProcess::Run(kEndTheQuiz, {resultsFile}, as);
+        QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
+        ending = ChildEnding::Read(child.output);
+        studentId = other.uid;
+        studentGroup = other.gid;
+    } else {
+        // Root's groups are its own: the class's group is added for the row
+        // that needs it.
+        const gid_t saved = ::getegid();
+        if (classGroup)
+            QCOMPARE(::setegid(kClassGroup), 0);
+        const auto restore = qScopeGuard([saved] { (void)::setegid(saved); });
+        const QuizPtr quiz = makeQuiz(resultsFile);
+        const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(),
+                                                            ResultsSaving::Saver(saveHere));
+        Told told;
+        const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+        ending.outcome = int(result.outcome);
+        ending.file = result.file;
+        studentGroup = ::getegid();
+    }
+
+    QCOMPARE(ending.outcome, int(ResultsSaving::Outcome::Recovered));
+    QCOMPARE(ending.file, SideFiles::NumberedName(resultsFile, QStringLiteral("recovered"), 1));
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(ending.file).constData(), &st), 0);
+    QCOMPARE(st.st_uid, studentId);
+    QCOMPARE(st.st_gid, classGroup ? kClassGroup : studentGroup);
+    QCOMPARE(st.st_mode & 07777, mode_t(recoveredMode));
+    QCOMPARE(studentsOf(ending.file), QStringList{expected(kNewcomer)});
+}
+
+void tst_ResultsSaving::keptCopyTakesNoMoreDiskThanTheFile()
+{
+    // A results file that merges but does not read clean: a class, then a
+    // newer writer's packet whose 64 MiB are a hole. Its kept copy keeps the
+    // hole.
+    const QByteArray given = saveResults(results(), {QStringLiteral("Cy")});
+    QVERIFY(appendSparsePacket(results(), kNewerWritersRecord, qint64(64) * 1024 * 1024));
+    const qint64 size = QFileInfo(results()).size();
+    const QByteArray head = readAll(results()).left(given.size() + 15);
+    struct stat original;
+    QCOMPARE(::stat(QFile::encodeName(results()).constData(), &original), 0);
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QVERIFY2(result.outcome == ResultsSaving::Outcome::Saved, qPrintable(told.shown.join(u'\n')));
+    QCOMPARE(result.kept, SideFiles::NumberedName(results(), QStringLiteral("before"), 1));
+    struct stat kept;
+    QCOMPARE(::stat(QFile::encodeName(result.kept).constData(), &kept), 0);
+    QCOMPARE(qint64(kept.st_size), size);
+    QVERIFY2(kept.st_blocks <= original.st_blocks,
+             qPrintable(QStringLiteral("%1 blocks kept for %2").arg(kept.st_blocks).arg(original.st_blocks)));
+    QFile copy(result.kept);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.read(head.size()), head);
+    QCOMPARE(copy.readAll(), QByteArray(size - head.size(), '\0'));
+    QCOMPARE(studentsOf(results()), QStringList({expected(kNewcomer), expected(QStringLiteral("Cy"))}));
 }
 
 void tst_ResultsSaving::stickyFolderWithAnotherUsersResultsFile()

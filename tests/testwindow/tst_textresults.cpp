@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "OtherUser.h"
 #include "ResultsFiles.h"
+#include "StandardError.h"
 #include "TestMain.h"
 
 #include "files/FilePlatform.h"
@@ -87,40 +88,6 @@ Written writeUnprivileged(const QStringList &owned, const QString &path)
     return {outcome.ExitCode() == 0, QString()};
 }
 
-// What the code under test writes to standard error while the object lives.
-class StandardError
-{
-public:
-    StandardError() : m_saved(::dup(2)), m_file(::memfd_create("standard error", MFD_CLOEXEC))
-    {
-        std::fflush(stderr);
-        ::dup2(m_file, 2);
-    }
-    ~StandardError()
-    {
-        std::fflush(stderr);
-        ::dup2(m_saved, 2);
-        ::close(m_saved);
-        ::close(m_file);
-    }
-    StandardError(const StandardError &) = delete;
-    StandardError &operator=(const StandardError &) = delete;
-
-    QString Text() const
-    {
-        std::fflush(stderr);
-        QByteArray text;
-        char buffer[4096];
-        ssize_t got;
-        for (off_t at = 0; (got = ::pread(m_file, buffer, sizeof buffer, at)) > 0; at += got)
-            text.append(buffer, got);
-        return QString::fromLocal8Bit(text);
-    }
-
-private:
-    int m_saved;
-    int m_file;
-};
 
 } // namespace
 
