@@ -99,6 +99,8 @@ private Q_SLOTS:
     void studentFromBuffer();
     void checkedOnTheWayFindsWhatTheAuditFinds_data();
     void checkedOnTheWayFindsWhatTheAuditFinds();
+    void mergeStopsAtTheFirstStudentPastTheBound_data();
+    void mergeStopsAtTheFirstStudentPastTheBound();
 
 private:
     // The quiz in memory: the results file with one student, who has just
@@ -531,6 +533,49 @@ void tst_Merge::checkedOnTheWayFindsWhatTheAuditFinds()
     QCOMPARE(onTheWay.incompleteStudents, alone.incompleteStudents);
     QCOMPARE(onTheWay.questions, alone.questions);
     QCOMPARE(onTheWay.students, alone.students);
+}
+
+void tst_Merge::mergeStopsAtTheFirstStudentPastTheBound_data()
+{
+    QTest::addColumn<int>("most"); // the most students the stream lets through
+    QTest::addColumn<bool>("tooMany");
+
+    QTest::newRow("room for none") << 0 << true;
+    QTest::newRow("room for one of three") << 1 << true;
+    QTest::newRow("room for two of three") << 2 << true;
+    QTest::newRow("room for exactly three") << 3 << false;
+    QTest::newRow("room for more") << 4 << false;
+    QTest::newRow("no bound") << -1 << false;
+}
+
+void tst_Merge::mergeStopsAtTheFirstStudentPastTheBound()
+{
+    // The students are counted as they start: the start of the first one
+    // past the bound is not handed on, so the merge takes nothing of it.
+    QFETCH(int, most);
+    QFETCH(bool, tooMany);
+    const QList<QByteArray> names{"Ann", "Bob", "Cy"};
+    const QByteArray bytes = resultsFile(QuizShape(), names).bytes();
+    auto quiz = loadedQuiz();
+    const qsizetype before = quiz->Students.size();
+    SmartBS file(BinaryStream::FromBytes(bytes));
+    ResultsFileAudit::AuditingStream stream(file, most);
+    ReaderAppendDialog dialog;
+
+    bool raised = false;
+    try {
+        QVERIFY(quiz->AppendStream(&stream, nullptr, &dialog));
+    } catch (const RuntimeException &) {
+        raised = true;
+    }
+
+    QCOMPARE(raised, tooMany);
+    QCOMPARE(stream.TooManyStudents(), tooMany);
+    const qsizetype taken = tooMany ? most : names.size();
+    QCOMPARE(quiz->Students.size(), before + taken);
+    QCOMPARE(stream.Found().students, qint32(taken));
+    for (qsizetype s = 0; s < taken; ++s)
+        QCOMPARE(quiz->Students.at(before + s)->Name, QString::fromLatin1(names.at(s)));
 }
 
 QTEST_GUILESS_MAIN(tst_Merge)

@@ -6,9 +6,11 @@
 #include "common/MacOSException.h"
 #include "common/ProgressHook.h"
 #include "common/RuntimeException.h"
+#include "controls/ScopedReplacement.h"
 #include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
 #include "files/MacFileManager.h"
+#include "files/ResultsFileBounds.h"
 #include "files/ResultsFileLock.h"
 #include "model/Quiz.h"
 
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void failedMoveToNewTargetNamesIt_data();
     void failedMoveToNewTargetNamesIt();
     void writerFailureLeavesNoTempFile();
+    void resultsTheNextReaderWouldRefuseAreNotSaved_data();
+    void resultsTheNextReaderWouldRefuseAreNotSaved();
     void linkAsResultsFileSavesIntoRealFile();
     void progressFollowsTheSave_data();
     void progressFollowsTheSave();
@@ -400,6 +404,66 @@ void tst_QuizSave::writerFailureLeavesNoTempFile()
     QVERIFY_THROWS_EXCEPTION(RuntimeException, quiz->SaveResults(nullptr));
     QCOMPARE(readAll(results), old);
     QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")});
+}
+
+void tst_QuizSave::resultsTheNextReaderWouldRefuseAreNotSaved_data()
+{
+    // The students beyond the class the quiz holds, and the bytes the
+    // largest results file is lowered to, against the size of the file
+    // the save would write (0: the largest as it is).
+    QTest::addColumn<int>("extraStudents");
+    QTest::addColumn<int>("bytesOver");
+    QTest::addColumn<QString>("refused"); // what the save raises; empty: it saves
+
+    const int room = ResultsFileBounds::kLargestClass - 31;
+    QTest::newRow("the largest class") << room << 0 << "";
+    QTest::newRow("one student more than the largest class")
+        << room + 1 << 0
+        << "The results file would hold 100,001 students, more than the 100,000 a results file may hold; it was "
+           "left as it was.";
+    QTest::newRow("exactly the largest file") << 0 << 0 << "";
+    QTest::newRow("one byte more than the largest file")
+        << 0 << 1 << "The results file would be more than the %1 a results file may be; it was left as it was.";
+    QTest::newRow("a block more than the largest file")
+        << 0 << 100'000 << "The results file would be more than the %1 a results file may be; it was left as it was.";
+}
+
+void tst_QuizSave::resultsTheNextReaderWouldRefuseAreNotSaved()
+{
+    // A results file with more students, or more bytes, than a results file
+    // may have would be refused by the next reader, and every student's
+    // results after it: it is not saved, and the file stays as it was.
+    QFETCH(int, extraStudents);
+    QFETCH(int, bytesOver);
+    QFETCH(QString, refused);
+    const QString results = path(QStringLiteral("class.rlt"));
+    const QByteArray old = saveOldResults(results, 0644);
+    const QuizPtr quiz = newResults(results);
+    for (int s = 0; s < extraStudents; ++s)
+        quiz->AddStudent();
+    // The largest file lowered to what this save writes, less bytesOver.
+    std::optional<ScopedReplacement<qint64>> largest;
+    if (extraStudents == 0)
+        largest.emplace(ResultsFileBounds::LargestResultsFile(), quiz->ResultsFileContent().size() - bytesOver);
+    refused.replace(QStringLiteral("%1"), ResultsFileBounds::LargestResultsFileInWords());
+
+    QString raised;
+    try {
+        quiz->SaveResults(nullptr);
+    } catch (const RuntimeException &e) {
+        raised = e.Message();
+    }
+
+    QCOMPARE(raised, refused);
+    if (refused.isEmpty()) {
+        Quiz back;
+        back.QuizResultsFile = results;
+        back.OpenResults(nullptr);
+        QCOMPARE(back.Students.size(), quiz->Students.size());
+    } else {
+        QCOMPARE(readAll(results), old);
+    }
+    QCOMPARE(entries(), QStringList{QStringLiteral("class.rlt")}); // no temporary file left
 }
 
 void tst_QuizSave::linkAsResultsFileSavesIntoRealFile()

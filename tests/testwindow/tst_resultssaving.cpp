@@ -437,6 +437,10 @@ private Q_SLOTS:
     void appendErrorSaysWhy();
     void resultsFileLargerThanAnyIsNotRead_data();
     void resultsFileLargerThanAnyIsNotRead();
+    void classLargerThanAnyIsNotMerged_data();
+    void classLargerThanAnyIsNotMerged();
+    void resultsTheNextReaderWouldRefuseAreNotSaved_data();
+    void resultsTheNextReaderWouldRefuseAreNotSaved();
 
     void everySingleByteChangeKeepsEveryStudent();
     void everyCutKeepsEveryStudent();
@@ -1027,6 +1031,130 @@ void tst_ResultsSaving::resultsFileLargerThanAnyIsNotRead()
     const QString text = shown.shown.first();
     QVERIFY2(text.startsWith(winTest::kTestWindow_AppendError()), qPrintable(text));
     QVERIFY2(text.contains(QDir::toNativeSeparators(results()) + QStringLiteral(": ") + told), qPrintable(text));
+}
+
+void tst_ResultsSaving::classLargerThanAnyIsNotMerged_data()
+{
+    // A results file of one student and students with empty names, the
+    // fewest bytes a student can be (6 each): the bytes are far below the
+    // largest results file; the students are not.
+    QTest::addColumn<int>("students");
+    QTest::addColumn<QString>("told"); // why it is not merged; empty: it is
+
+    const int largest = ResultsFileBounds::kLargestClass;
+    const QString full = QStringLiteral("it holds 100,000 students or more: with this attempt, more than the 100,000 "
+                                        "a results file may hold.");
+    QTest::newRow("with the attempt, the largest class") << largest - 1 << "";
+    QTest::newRow("the largest class: no room for the attempt") << largest << full;
+    QTest::newRow("ten times the largest class") << 10 * largest << full;
+}
+
+void tst_ResultsSaving::classLargerThanAnyIsNotMerged()
+{
+    // In a process of its own, so that what it takes from memory is its own.
+    if (!ChildProcess::IsChild()) {
+        const QString failed = ChildProcess::RunThisCase();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    QFETCH(int, students);
+    QFETCH(QString, told);
+    MemoryStream empty;
+    empty.stream.writePacket(BSpacket::MakeString(PacketCodes::kStudentStart, QByteArray()));
+    const QByteArray given = saveResults(results(), {QStringLiteral("Cy")}) + empty.bytes().repeated(students - 1);
+    QVERIFY(writeAll(results(), given));
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told shown;
+    struct rusage usage;
+    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
+    const long peakBefore = usage.ru_maxrss;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    // No more memory than the largest class takes (a student is about 740
+    // bytes; the million students of ten times the class, about 740 MB),
+    // whatever the file holds beyond it (ru_maxrss counts kilobytes).
+    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(usage.ru_maxrss - peakBefore < 256 * 1024, qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
+    if (told.isEmpty()) {
+        // Students without answers do not read clean: the file as it was is
+        // kept beside it.
+        QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+        QCOMPARE(readAll(result.kept), given);
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.shown.first().startsWith(ResultsSaving::kResultsSaving_Kept()), qPrintable(shown.shown.first()));
+        const QStringList saved = studentsOf(results());
+        QCOMPARE(saved.size(), ResultsFileBounds::kLargestClass);
+        QCOMPARE(saved.first(), expected(kNewcomer));
+        QCOMPARE(saved.at(1), expected(QStringLiteral("Cy")));
+        return;
+    }
+    // The file is as it was; the attempt alone is beside it, and the
+    // student is told why.
+    QCOMPARE(readAll(results()), given);
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(quiz->Students.size(), 2);
+    QCOMPARE(shown.shown.size(), 1);
+    const QString text = shown.shown.first();
+    QVERIFY2(text.startsWith(winTest::kTestWindow_AppendError()), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(results()) + QStringLiteral(": ") + told), qPrintable(text));
+}
+
+void tst_ResultsSaving::resultsTheNextReaderWouldRefuseAreNotSaved_data()
+{
+    QTest::addColumn<QString>("bound"); // "bytes" or "students"
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("larger than a results file may be")
+        << "bytes" << "The results file would be more than the %1 a results file may be; it was left as it was.";
+    QTest::newRow("more students than a results file may hold")
+        << "students"
+        << "The results file would hold 3 students, more than the 2 a results file may hold; it was left as it "
+           "was.";
+}
+
+void tst_ResultsSaving::resultsTheNextReaderWouldRefuseAreNotSaved()
+{
+    // The save never writes a results file that the next reader would
+    // refuse: the results file stays as it was, and the attempt in its own
+    // file, with the reason.
+    QFETCH(QString, bound);
+    QFETCH(QString, told);
+    const QByteArray before = saveResults(results(), {QStringLiteral("Cy"), QStringLiteral("Di")});
+    // A file the read takes, just: with the attempt it would be larger.
+    const ScopedReplacement<qint64> largest(ResultsFileBounds::LargestResultsFile(),
+                                            bound == QLatin1String("bytes") ? before.size()
+                                                                            : ResultsFileBounds::kLargestResultsFile);
+    told.replace(QStringLiteral("%1"), ResultsFileBounds::LargestResultsFileInWords());
+    // The merge lets no more students through than a results file may hold:
+    // the class is lowered under it, as the save begins.
+    bool saved = false;
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), [&](const QuizPtr &quiz) {
+        saved = true;
+        const ScopedReplacement<qint32> most(ResultsFileBounds::LargestClass(),
+                                             bound == QLatin1String("students") ? 2 : ResultsFileBounds::kLargestClass);
+        quiz->SaveResults(nullptr);
+    });
+    const QuizPtr quiz = makeQuiz(results());
+    Told shown;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QVERIFY(saved);
+    QCOMPARE(readAll(results()), before);
+    QCOMPARE(entriesOf(m_dir->path()),
+             (QStringList{QStringLiteral("Results (recovered 1).rlt"), QStringLiteral("Results.rlt")}));
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(result.file, SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1));
+    QCOMPARE(studentsOf(result.file), QStringList{expected(kNewcomer)});
+    QCOMPARE(shown.shown.size(), 1);
+    const QString text = shown.shown.first();
+    QVERIFY2(text.startsWith(winTest::kTestWindow_ErrorSaving()), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(result.file)), qPrintable(text));
+    QVERIFY2(text.contains(told), qPrintable(text));
 }
 
 QString tst_ResultsSaving::endOneQuiz(const QByteArray &given, const QStringList &mustStay, qsizetype originals)
