@@ -39,16 +39,14 @@
 
 #include "common/FileTypes.h"
 #include "files/BSpacket.h"
-#include "files/BinaryStream.h"
 #include "files/PacketCodes.h"
 #include "files/ReaderAppendDialog.h"
 #include "files/ResultsFileBounds.h"
-#include "files/SmartBS.h"
 #include "model/Quiz.h"
 #include "testwindow/ResultsSaving.h"
+#include "tests/support/MemoryStream.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -147,13 +145,10 @@ studentRecordPtr addStudent(Quiz &quiz, int number)
 // Packets as a results file carries them.
 QByteArray packets(const std::vector<BSpacket> &list)
 {
-    auto owned = BinaryStream::FromBytes();
-    BinaryStream *binary = owned.get();
-    SmartBS stream(std::move(owned));
+    MemoryStream file;
     for (const BSpacket &p : list)
-        stream.writePacket(p);
-    binary->Flush();
-    return static_cast<QBuffer *>(binary->Device())->data();
+        file.stream.writePacket(p);
+    return file.bytes();
 }
 
 // The file of a case, as it is before the quiz ends.

@@ -308,6 +308,27 @@ struct ChildEnding
     }
 };
 
+// The end of the newcomer's quiz, saving on this thread, and how far the
+// process's peak memory grew meanwhile, in kilobytes (-1: unknown). For a
+// case run in a process of its own.
+struct MeasuredEnding
+{
+    ResultsSaving::Result result;
+    long grownKB = -1;
+};
+
+MeasuredEnding endMeasured(const QuizPtr &quiz)
+{
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    struct rusage usage;
+    const long before = ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : -1;
+    MeasuredEnding ending;
+    ending.result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    if (before >= 0 && ::getrusage(RUSAGE_SELF, &usage) == 0)
+        ending.grownKB = usage.ru_maxrss - before;
+    return ending;
+}
+
 // Ends the quiz of a newcomer into the results file args[0], saving on this
 // thread, and reports how it ended.
 const ChildProcess::Job kEndTheQuiz("end the quiz", [](const QStringList &args) {
@@ -1005,18 +1026,12 @@ void tst_ResultsSaving::resultsFileLargerThanAnyIsNotRead()
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(results()).constData(), &before), 0);
     const QuizPtr quiz = makeQuiz(results());
-    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
     Told shown;
-    struct rusage usage;
-    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
-    const long peakBefore = usage.ru_maxrss;
 
-    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    const auto [result, grownKB] = endMeasured(quiz);
 
-    // Nothing the size of the file was taken from memory (ru_maxrss counts
-    // kilobytes).
-    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
-    QVERIFY2(usage.ru_maxrss - peakBefore < 64 * 1024, qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
+    // Nothing the size of the file was taken from memory.
+    QVERIFY2(grownKB >= 0 && grownKB < 64 * 1024, qPrintable(QString::number(grownKB)));
     // The file is as it was; the attempt alone is beside it.
     struct stat after;
     QCOMPARE(::stat(QFile::encodeName(results()).constData(), &after), 0);
@@ -1064,19 +1079,14 @@ void tst_ResultsSaving::classLargerThanAnyIsNotMerged()
     const QByteArray given = saveResults(results(), {QStringLiteral("Cy")}) + empty.bytes().repeated(students - 1);
     QVERIFY(writeAll(results(), given));
     const QuizPtr quiz = makeQuiz(results());
-    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
     Told shown;
-    struct rusage usage;
-    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
-    const long peakBefore = usage.ru_maxrss;
 
-    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    const auto [result, grownKB] = endMeasured(quiz);
 
     // No more memory than the largest class takes (a student is about 740
     // bytes; the million students of ten times the class, about 740 MB),
-    // whatever the file holds beyond it (ru_maxrss counts kilobytes).
-    QCOMPARE(::getrusage(RUSAGE_SELF, &usage), 0);
-    QVERIFY2(usage.ru_maxrss - peakBefore < 256 * 1024, qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
+    // whatever the file holds beyond it.
+    QVERIFY2(grownKB >= 0 && grownKB < 256 * 1024, qPrintable(QString::number(grownKB)));
     if (told.isEmpty()) {
         // Students without answers do not read clean: the file as it was is
         // kept beside it.
