@@ -166,9 +166,6 @@ bool merge(Quiz &quiz, const QByteArray &content, ResultsFileAudit::Findings *fi
         } catch (const RuntimeException &e) {
             if (!stream.TooManyStudents())
                 *why = QStringLiteral("it is damaged: ") + e.Message(); // the stream's own account of where
-            else if (room >= largest)
-                *why = QStringLiteral("it holds more than %1 students, more than a results file may hold.")
-                           .arg(ResultsFileBounds::StudentsInWords(largest));
             else
                 *why = QStringLiteral("it holds %1 students or more: with this attempt, more than the %2 a results "
                                       "file may hold.")
