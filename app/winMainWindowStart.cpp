@@ -294,6 +294,13 @@ void winMainWindow::showUnusableResultsPath()
     General::MessageBox(kMainWindow_UnusableResultsPath(), explanation, true, this);
 }
 
+void winMainWindow::ShowUnreadableAutomationFile(const QString &path, const QString &why, winMainWindow *window)
+{
+    // Both at once, so that a "%2" in the path stays as it is.
+    const QString explanation = kMainWindow_UnreadableAutomationFileExplain().arg(QDir::toNativeSeparators(path), why);
+    General::MessageBox(kMainWindow_UnreadableAutomationFile(), explanation, true, window);
+}
+
 void winMainWindow::LoadQuizAutomatedSettings(Quiz &q)
 {
     Automation::ApplyQuizOverrides(q);
