@@ -11,7 +11,6 @@
 #include "ApplicationTestMain.h"
 #include "ModalDialogs.h"
 #include "NotPlainFiles.h"
-#include "OffscreenScreens.h"
 #include "StartWindowFixture.h"
 #include "VirtualXServer.h"
 
@@ -676,16 +675,6 @@ void tst_Startup::foreignMessagesAreRefused()
     QVERIFY(client.readAll().isEmpty());
 }
 
-int main(int argc, char **argv)
-{
-    QTEST_SET_MAIN_SOURCE_PATH
-    // One offscreen screen of a small laptop, 1024 x 600.
-    QTemporaryDir dir;
-    const QByteArray platform =
-        OffscreenScreens::Platform(dir.isValid() ? dir.path() : QString(), {{"laptop", {0, 0, 1024, 600}}});
-    if (platform.isEmpty())
-        return 1;
-    return RunWithApplication<tst_Startup>(argc, argv, platform.constData());
-}
+READER_APPLICATION_TEST_MAIN_ON_A_SMALL_SCREEN(tst_Startup)
 
 #include "tst_startup.moc"

@@ -8,19 +8,12 @@
 
 #include "common/ReaderSettings.h"
 #include "common/TempFiles.h"
-#include "files/FilePlatform.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
-
-#include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -241,35 +234,17 @@ void tst_ReaderSettings::aFifoSwappedInIsNeverWaitedOn()
     QVERIFY(NotPlainFiles::Make(spare, QStringLiteral("FIFO")));
     const SettingsFileAt settings(path);
 
-    // For 2,000 readings, or two seconds at most.
-    std::atomic<bool> stop = false;
-    std::atomic<int> readings = 0;
-    std::thread swapper([&] {
-        QElapsedTimer swapping;
-        swapping.start();
-        while (readings < 2000 && swapping.elapsed() < 2000 && FilePlatform::Exchange(path, spare) == 0) {
-        }
-        stop = true;
-    });
-    int fifosMet = 0;
     QStringList others;
-    const bool neverWaited = NotPlainFiles::ReturnsWithoutWaiting(
-        [&] {
-            while (!stop) {
-                ++readings;
-                ReaderSettings::Reload();
-                const QString server = ReaderSettings::ServerAddress();
-                if (server == kBuiltInServer)
-                    ++fifosMet;
-                else if (server != QLatin1String("https://quiz.example.org"))
-                    others << server;
-            }
-        },
-        {path, spare}, 7000);
-    swapper.join();
-    qInfo("%d readings, %d met the FIFO", int(readings), fifosMet);
-    QVERIFY(neverWaited);
-    QVERIFY2(fifosMet > 0, "the FIFO was never met");
+    const NotPlainFiles::SwapOutcome swapped = NotPlainFiles::ReadsWhileSwapped(path, spare, [&] {
+        ReaderSettings::Reload();
+        const QString server = ReaderSettings::ServerAddress();
+        if (server != kBuiltInServer && server != QLatin1String("https://quiz.example.org"))
+            others << server;
+        return server != kBuiltInServer;
+    });
+    qInfo("%d readings, %d met the FIFO", swapped.reads, swapped.fifosMet);
+    QVERIFY(swapped.neverWaited);
+    QVERIFY2(swapped.fifosMet > 0, "the FIFO was never met");
     QCOMPARE(others, QStringList());
     QCOMPARE(privateFiles(), QStringList());
 }
