@@ -116,11 +116,18 @@ void App::Event_Open()
 void App::Event_OpenDocument(const QString &item)
 {
     winMainWindow *window = winMainWindow::Existing();
-    if (item.right(4).compare(QLatin1String(".INI"), Qt::CaseInsensitive) == 0
-        && Automation::ParseAutomationFile(item)) {
-        if (window)
-            window->StartAutomation();
-        return;
+    if (item.right(4).compare(QLatin1String(".INI"), Qt::CaseInsensitive) == 0) {
+        QString why;
+        if (Automation::ParseAutomationFile(item, &why)) {
+            if (window)
+                window->StartAutomation();
+            return;
+        }
+        // One that could not be read at all is named, with why; one that was
+        // read but holds no automation section is taken as a quiz without a
+        // word, as any other file.
+        if (!why.isEmpty())
+            winMainWindow::ShowUnreadableAutomationFile(item, why, window);
     }
     if (window)
         window->OpenDocument(item);

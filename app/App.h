@@ -63,7 +63,9 @@ public:
     // automation section applies its settings to every open start window;
     // any other file becomes the selected quiz of every open start window
     // whose quiz choice is not locked. With no start window open only an
-    // automation file's settings change.
+    // automation file's settings change. An ".INI" file that cannot be read
+    // at all (missing, no plain file, not permitted) is named in a message
+    // with why, over the start window when one is open.
     void Event_OpenDocument(const QString &item);
     // Writes the preferences, then deletes the files of the delete pool.
     void Event_Close();

@@ -230,14 +230,14 @@ bool ParseAutomationData(const QByteArray &bytes, const QString &folder, bool *d
     return true;
 }
 
-bool ParseAutomationFile(const QString &path)
+bool ParseAutomationFile(const QString &path, QString *why)
 {
     if (path.isEmpty())
         return false;
     // Only a plain file, never waited on: a FIFO or a device at the name
     // would never end.
     QByteArray bytes;
-    if (!PlainFiles::Read(path, MaximumFileSize + 1, &bytes) || bytes.size() > MaximumFileSize)
+    if (!PlainFiles::Read(path, MaximumFileSize + 1, &bytes, why) || bytes.size() > MaximumFileSize)
         return false;
     const QFileInfo info(path);
 

@@ -58,8 +58,10 @@ void ResetToDefaults();
 // than MaximumFileSize, or has no section header followed by at least one
 // more line. True otherwise, also when the section holds no valid key line.
 // With a DeleteINIFile key the file is deleted after reading (a failure to
-// delete is silent). Shows no message.
-bool ParseAutomationFile(const QString &path);
+// delete is silent). Shows no message: why, where given, receives the reason
+// in words when the file could not be read at all (nothing there, no plain
+// file, no permission), and stays empty otherwise.
+bool ParseAutomationFile(const QString &path, QString *why = nullptr);
 
 // What ParseAutomationFile does with the file's bytes; folder is where
 // relative paths start. deleteFile (may be nullptr) tells whether the section

@@ -84,6 +84,10 @@ public:
     // is missing or cannot be written, a folder stands at its path) is not
     // chosen: the window says so and nothing starts.
     void StartAutomation();
+    // Tells that the automation file at path could not be read at all, and
+    // why (the reason in words), over window when it is given: none of its
+    // settings were used.
+    static void ShowUnreadableAutomationFile(const QString &path, const QString &why, winMainWindow *window);
     // Chooses the results file, as SetQuiz does the quiz.
     void SetResultsFile(const QString &f);
     // A document the user opened with the reader: it becomes the chosen quiz,
@@ -130,6 +134,8 @@ public:
     static QString kMainWindow_ResultsIsQuizExplain();
     static QString kMainWindow_UnusableResultsPath();
     static QString kMainWindow_UnusableResultsPathExplain();
+    static QString kMainWindow_UnreadableAutomationFile();
+    static QString kMainWindow_UnreadableAutomationFileExplain();
 
     // What Start Quiz does with a results file that exists
     // (Automation::ExistingResultsFileBehavior).

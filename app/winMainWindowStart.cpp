@@ -5,6 +5,7 @@
 #include "app/Automation.h"
 #include "app/QuizHandOff.h"
 #include "app/ReaderGlobal.h"
+#include "common/FileOpenException.h"
 #include "common/General.h"
 #include "common/LangConstants.h"
 #include "common/ReaderHooks.h"
@@ -29,6 +30,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -76,6 +78,20 @@ bool sameFile(const QString &a, const QString &b)
     return ::stat(QFile::encodeName(canonicalFirst).constData(), &statFirst) == 0
         && ::stat(QFile::encodeName(canonicalSecond).constData(), &statSecond) == 0
         && statFirst.st_dev == statSecond.st_dev && statFirst.st_ino == statSecond.st_ino;
+}
+
+// The explanation of "Unable to Open Quiz", and after it, where the quiz file
+// could not be opened at all, the file and why (the exception's own message
+// is not shown).
+QString badQuizExplanation(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FileOpenException &e) {
+        return winMainWindow::kMainWindow_BadQuizExplain() + QStringLiteral("\n\n") + e.FileAndReason();
+    } catch (...) {
+    }
+    return winMainWindow::kMainWindow_BadQuizExplain();
 }
 
 } // namespace
@@ -129,7 +145,7 @@ void winMainWindow::btnStartQuiz_Action()
         if (ReaderHooks::SessionEnding())
             return;
         // Whatever went wrong, the student sees one message.
-        General::MessageBox(kMainWindow_BadQuiz(), kMainWindow_BadQuizExplain(), true, this);
+        General::MessageBox(kMainWindow_BadQuiz(), badQuizExplanation(std::current_exception()), true, this);
         return;
     }
 
@@ -279,6 +295,13 @@ void winMainWindow::showUnusableResultsPath()
     QString explanation = kMainWindow_UnusableResultsPathExplain();
     explanation.replace(QLatin1String("%1"), QDir::toNativeSeparators(Automation::ResultsPath));
     General::MessageBox(kMainWindow_UnusableResultsPath(), explanation, true, this);
+}
+
+void winMainWindow::ShowUnreadableAutomationFile(const QString &path, const QString &why, winMainWindow *window)
+{
+    // Both at once, so that a "%2" in the path stays as it is.
+    const QString explanation = kMainWindow_UnreadableAutomationFileExplain().arg(QDir::toNativeSeparators(path), why);
+    General::MessageBox(kMainWindow_UnreadableAutomationFile(), explanation, true, window);
 }
 
 void winMainWindow::LoadQuizAutomatedSettings(Quiz &q)

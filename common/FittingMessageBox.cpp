@@ -1,7 +1,6 @@
 #include "common/FittingMessageBox.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -14,6 +13,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The copy of a text that scrolls.
+constexpr char kScrolledTextName[] = "reader_msgbox_scrolledtext";
+
+} // namespace
 
 void FittingMessageBox::showEvent(QShowEvent *event)
 {
@@ -77,65 +84,119 @@ void FittingMessageBox::fit()
     const QRect free = room();
     if (free.isEmpty())
         return;
-    if (!m_area && (width() <= free.width() && height() <= free.height()))
+    if (m_areas.isEmpty() && (width() <= free.width() && height() <= free.height()))
         return;
-    if (!scrollTheLongestText())
+    // No wider than the room: the texts' fields give up what is too much.
+    const int excess = std::max(width() - free.width(), 0);
+    const int width = this->width() - excess;
+    const auto narrow = [excess](QScrollArea *area) {
+        if (excess > 0)
+            area->setMinimumWidth(std::max(area->minimumWidth() - excess, 0));
+    };
+    const auto frame = [](const QScrollArea *area) { return 2 * area->frameWidth(); };
+    // A field shows at least a few lines of its text, and no more than all.
+    const auto least = [&frame](const QScrollArea *area) {
+        return 3 * area->widget()->fontMetrics().lineSpacing() + frame(area);
+    };
+    const auto most = [&frame](const QScrollArea *area) {
+        return area->widget()->heightForWidth(area->minimumWidth()) + frame(area);
+    };
+    // What the rest of the box takes of the height.
+    const auto rest = [&] {
+        int fields = 0;
+        for (const QScrollArea *area : std::as_const(m_areas))
+            fields += area->minimumHeight();
+        return heightAt(width) - fields;
+    };
+    std::for_each(m_areas.begin(), m_areas.end(), narrow);
+    // The longest text scrolls first; the next as well where the rest of
+    // the box leaves too little for a few lines of each.
+    for (;;) {
+        int fewLines = 0;
+        for (const QScrollArea *area : std::as_const(m_areas))
+            fewLines += least(area);
+        if (!m_areas.isEmpty() && rest() + fewLines <= free.height())
+            break;
+        QScrollArea *area = scrollTheLongestText();
+        if (!area)
+            break;
+        narrow(area);
+    }
+    if (m_areas.isEmpty())
         return;
-    // No wider than the room: the text's field gives up what is too much.
-    const int width = std::min(this->width(), free.width());
-    if (width < this->width())
-        m_area->setMinimumWidth(std::max(m_area->minimumWidth() - (this->width() - width), 0));
-    // The text takes what the rest of the box leaves of the room: at
-    // least a few lines, and no more than all of it.
-    const int rest = heightAt(width) - m_area->minimumHeight();
-    QWidget *text = m_area->widget();
-    const int lines = 3 * text->fontMetrics().lineSpacing() + 2 * m_area->frameWidth();
-    const int all = text->heightForWidth(m_area->minimumWidth()) + 2 * m_area->frameWidth();
-    m_area->setFixedHeight(std::max(std::min(free.height() - rest, all), lines));
+    // The fields share what the rest of the box leaves of the room, the
+    // shortest text taking no more than it needs.
+    QList<QScrollArea *> shortestFirst = m_areas;
+    std::sort(shortestFirst.begin(), shortestFirst.end(),
+              [&most](const QScrollArea *a, const QScrollArea *b) { return most(a) < most(b); });
+    int left = free.height() - rest();
+    for (qsizetype i = 0; i < shortestFirst.size(); ++i) {
+        QScrollArea *area = shortestFirst.at(i);
+        const int share = left / int(shortestFirst.size() - i);
+        const int height = std::max(std::min(share, most(area)), least(area));
+        area->setFixedHeight(height);
+        left -= height;
+    }
     setFixedSize(width, heightAt(width));
     keepOnScreen();
 }
 
-bool FittingMessageBox::scrollTheLongestText()
+QList<QLabel *> FittingMessageBox::TextLabels(const QMessageBox &box)
 {
-    if (m_area)
-        return true;
-    auto *grid = qobject_cast<QGridLayout *>(layout());
+    // The box does not hand its labels out: they are found by what they
+    // show, which its text() and informativeText() give.
+    QList<QLabel *> labels;
+    const QString texts[] = {box.text(), box.informativeText()};
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        if (label->objectName() == QLatin1String(kScrolledTextName) || label->text().isEmpty())
+            continue;
+        if (std::find(std::begin(texts), std::end(texts), label->text()) != std::end(texts))
+            labels << label;
+    }
+    return labels;
+}
+
+QScrollArea *FittingMessageBox::scrollTheLongestText()
+{
     QLabel *longest = nullptr;
-    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-        auto *label = findChild<QLabel *>(QLatin1String(name));
-        if (label && !label->isHidden() && (!longest || label->height() > longest->height()))
+    for (QLabel *label : TextLabels(*this)) {
+        if (!label->isHidden() && (!longest || label->height() > longest->height()))
             longest = label;
     }
-    const int index = (grid && longest) ? grid->indexOf(longest) : -1;
-    if (index < 0)
-        return false;
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    QWidget *holder = longest ? longest->parentWidget() : nullptr;
+    if (!holder || !holder->layout())
+        return nullptr;
     // A copy of the text: the box's own label keeps it for the box's
     // text(), hidden.
     auto *text = new QLabel;
-    text->setObjectName(QStringLiteral("reader_msgbox_scrolledtext"));
+    text->setObjectName(QLatin1String(kScrolledTextName));
     text->setTextFormat(Qt::PlainText);
     text->setText(longest->text());
     text->setWordWrap(true);
     text->setFont(longest->font());
     text->setContentsMargins(longest->contentsMargins());
     text->setTextInteractionFlags(longest->textInteractionFlags());
-    m_area = new QScrollArea(this);
-    m_area->setObjectName(QStringLiteral("reader_msgbox_scrollarea"));
-    m_area->setFrameShape(QFrame::NoFrame);
-    m_area->setWidgetResizable(true);
-    m_area->setWidget(text);
+    auto *area = new QScrollArea(holder);
+    area->setObjectName(QStringLiteral("reader_msgbox_scrollarea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(text);
     // As wide and as tall as the text was: the box measures itself again
     // whenever its parts change, and keeps this width then.
-    m_area->setMinimumWidth(longest->width());
-    m_area->setFixedHeight(longest->height());
+    area->setMinimumWidth(longest->width());
+    area->setFixedHeight(longest->height());
+    // In the label's place, wherever the box's layout holds it.
+    QLayoutItem *replaced = holder->layout()->replaceWidget(longest, area);
+    if (!replaced) {
+        delete area;
+        return nullptr;
+    }
+    delete replaced;
     longest->hide();
-    grid->addWidget(m_area, row, column, rows, columns);
+    m_areas << area;
     // Added to a box that shows: the layout counts it once it shows too.
-    m_area->show();
-    return true;
+    area->show();
+    return area;
 }
 
 void FittingMessageBox::keepOnScreen()

@@ -1,21 +1,30 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QMessageBox>
 #include <QRect>
 
+class QLabel;
 class QScrollArea;
 
 // A message box that fits the free area of the screen it shows on, its frame
-// and its buttons in view, however long its text: when it would not fit, its
-// longest text moves into a field that scrolls, as tall as the room left,
-// and the box is kept on the screen. This is done as it shows, before the
-// window system maps it, and again whenever its size changes (its details
-// shown or hidden).
+// and its buttons in view, however long its texts: when it would not fit, its
+// longest text moves into a field that scrolls, as tall as the room left --
+// and its other text into a field of its own where the rest of the box
+// still leaves too little room, the two sharing it -- and the box is kept on
+// the screen. This is done as it shows, before the window system maps it,
+// and again whenever its size changes (its details shown or hidden).
 class FittingMessageBox : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
+
+    // The labels of box that show its text() and its informativeText(), as
+    // far as it has them; the box keeps them to itself, so they are found by
+    // what they show. A text that scrolls is there too, as its own label,
+    // hidden, and not as its copy in the field.
+    static QList<QLabel *> TextLabels(const QMessageBox &box);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -32,12 +41,13 @@ private:
     // The box's height at a width, as its layout gives it.
     int heightAt(int width) const;
     void fit();
-    // Puts the longest of the box's texts into a field that scrolls, once;
-    // false when the box has no text that could.
-    bool scrollTheLongestText();
+    // Puts the longest of the box's texts that does not scroll yet into a
+    // field that scrolls, in the text's place: the field, or nullptr when no
+    // text is left that could.
+    QScrollArea *scrollTheLongestText();
     // Moves the box so that its frame lies in the free area of its screen.
     void keepOnScreen();
 
-    QScrollArea *m_area = nullptr;
+    QList<QScrollArea *> m_areas;
     bool m_fitting = false;
 };

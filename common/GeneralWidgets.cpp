@@ -72,7 +72,7 @@ void showPlainText(QMessageBox &box, const QString &text, const QString &informa
     box.setText(text);
     if (!informativeText.isEmpty()) {
         box.setInformativeText(informativeText);
-        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        for (QLabel *label : FittingMessageBox::TextLabels(box)) {
             label->setTextFormat(Qt::PlainText);
             label->setOpenExternalLinks(false);
         }

@@ -1,17 +1,16 @@
 #include "common/ReaderSettings.h"
 
 #include "common/PlainFiles.h"
+#include "common/RuntimeException.h"
+#include "common/TempFiles.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QHash>
 #include <QDir>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ReaderSettings {
 namespace {
@@ -43,19 +42,38 @@ QString settingsFilePath()
 // A settings file holds a few addresses and keys; a larger one is not read.
 constexpr qint64 kMaximumFileSize = 1 << 20;
 
-// Whether path carries a plain file of at most kMaximumFileSize bytes that
-// can be read: looked at without waiting on a FIFO or a device, which QSettings
-// would block on for good. The file lies in the user's own configuration
-// folder or where the installation put it, not in a folder others write.
-bool readablePlainFile(const QString &path)
+// The settings of the file at path, section [Reader], into values, keys in
+// lower case. The file is opened once, without waiting on a FIFO or a device
+// (which QSettings would block on for good), and its bytes are read from the
+// descriptor that was found to be a plain file of at most kMaximumFileSize
+// bytes: whatever is put at the name afterwards is never opened. QSettings
+// reads INI only from a file by name, so it reads a private copy of the
+// bytes, made exclusively in the reader's own temporary folder and removed
+// at once. Nothing is read when the file is not there, is no plain file, is
+// too large or cannot be copied.
+void readSettingsFile(const QString &path, QHash<QString, QString> &values)
 {
-    const int fd = PlainFiles::Open(path, O_RDONLY);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    const bool small = ::fstat(fd, &st) == 0 && st.st_size <= kMaximumFileSize;
-    ::close(fd);
-    return small;
+    QByteArray bytes;
+    if (!PlainFiles::Read(path, kMaximumFileSize + 1, &bytes) || bytes.size() > kMaximumFileSize)
+        return;
+    QString copyPath;
+    try {
+        copyPath = TempFiles::FreshPath(QStringLiteral("settings-"), QStringLiteral("reader.ini"));
+    } catch (const RuntimeException &) {
+        return;
+    }
+    QFile copy(copyPath);
+    const bool copied =
+        copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && copy.write(bytes) == bytes.size() && copy.flush();
+    copy.close();
+    if (copied) {
+        QSettings file(copyPath, QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("Reader"));
+        for (const QString &key : file.childKeys())
+            values.insert(key.toLower(), file.value(key).toString());
+    }
+    QFile::remove(copyPath);
 }
 
 void loadLocked(Store &s)
@@ -65,12 +83,8 @@ void loadLocked(Store &s)
     s.loaded = true;
     s.fileValues.clear();
     const QString path = settingsFilePath();
-    if (path.isEmpty() || !readablePlainFile(path))
-        return;
-    QSettings file(path, QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("Reader"));
-    for (const QString &key : file.childKeys())
-        s.fileValues.insert(key.toLower(), file.value(key).toString());
+    if (!path.isEmpty())
+        readSettingsFile(path, s.fileValues);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "files/GeneralFiles.h"
 
+#include "common/FileOpenException.h"
 #include "common/FileTypes.h"
 #include "common/General.h"
 #include "common/LangConstants.h"
@@ -9,7 +10,6 @@
 #include "files/FileTypeCodes.h"
 #include "files/SmartBS.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace General {
@@ -41,22 +41,25 @@ std::unique_ptr<SmartBS> CreateFileStream(const QString &path)
     return stream;
 }
 
-std::unique_ptr<SmartBS> OpenFileStream(const QString &path)
+std::unique_ptr<SmartBS> OpenFileStream(const QString &path, QString *why)
 {
+    auto stream = std::make_unique<SmartBS>();
+    QString reason;
+    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadWrite, &reason)))
+        return stream;
+    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadOnly, &reason)))
+        return stream;
+    if (why)
+        *why = reason;
+    // Nothing at the name: the caller tells the user, if anybody.
     if (path.isEmpty() || !QFileInfo::exists(path))
         return nullptr;
-    auto stream = std::make_unique<SmartBS>();
-    QString why;
-    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadWrite, &why)))
-        return stream;
-    if (stream->setBS(BinaryStream::OpenFile(path, QIODevice::ReadOnly, &why)))
-        return stream;
     // Why it could not be read, after the message's own explanation: a file
     // the user may not read, or no plain file at all (a FIFO, a folder, a
     // device), which is never waited on.
     MessageBox(LangConstants::kDialogs_OpenError(),
                LangConstants::kDialogs_OpenErrorExplain() + QStringLiteral("\n\n")
-                   + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why,
+                   + FileOpenException::FileAndReason(path, reason),
                false, nullptr);
     return nullptr;
 }

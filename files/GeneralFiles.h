@@ -23,8 +23,9 @@ std::unique_ptr<SmartBS> CreateFileStream(const QString &path);
 // at the name (a FIFO, a device) is waited on. nullptr without a message when
 // path is empty or does not exist; nullptr after the open-error message, its
 // explanation followed by the path and why, when it exists but cannot be
-// opened. Encipherment is off.
-std::unique_ptr<SmartBS> OpenFileStream(const QString &path);
+// opened. Whenever it gives nullptr, why (where given) receives the reason
+// of the failed open in words. Encipherment is off.
+std::unique_ptr<SmartBS> OpenFileStream(const QString &path, QString *why = nullptr);
 
 // --- Strings of the packet stream
 // A long string: its byte count as a Double, then the bytes; enciphered

@@ -1,5 +1,6 @@
 #include "model/Quiz.h"
 
+#include "common/FileOpenException.h"
 #include "common/FormattedText.h"
 #include "common/Localizable.h"
 #include "common/ProgressHook.h"
@@ -315,9 +316,10 @@ void advance(ProgressHook *progress)
 
 void Quiz::OpenQuiz(ProgressHook *progress)
 {
-    std::unique_ptr<SmartBS> f = General::OpenFileStream(QuizFile);
+    QString why;
+    std::unique_ptr<SmartBS> f = General::OpenFileStream(QuizFile, &why);
     if (!f)
-        throw NilObjectException(QStringLiteral("Quiz.OpenQuiz: f is nil."));
+        throw FileOpenException(QStringLiteral("Quiz.OpenQuiz: f is nil."), QuizFile, why);
     if (progress)
         progress->SetMaximum(1000);
     if (!readFromStream(f.get(), false, progress, nullptr))

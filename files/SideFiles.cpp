@@ -78,14 +78,15 @@ int writeKeepingHoles(int fd, const QByteArray &bytes, blksize_t blockSize)
     return written == size && size > 0 && ::ftruncate(fd, size) != 0 ? -1 : 0;
 }
 
-// Narrows the user's own folder name in parent, looked at as st, to 0700:
-// through a descriptor that may change its mode (an O_PATH one may not),
-// opened without following a link and checked to be that very folder.
-// 0, or -1 with errno set.
-int narrow(int parent, const QByteArray &name, const struct stat &st)
+// Narrows the user's own folder path, in the folder open as parent, looked
+// at as st, to 0700: through a descriptor that may change its mode (an
+// O_PATH one may not), opened without following a link and checked to be
+// that very folder. It is opened through FilePlatform, so that a test can
+// act between the look and the narrowing. 0, or -1 with errno set.
+int narrow(int parent, const QString &path, const struct stat &st)
 {
     const FilePlatform::Descriptor folder(
-        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FilePlatform::OpenIn(parent, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0));
     struct stat now;
     if (!folder.valid() || ::fstat(folder.get(), &now) != 0)
         return -1;
@@ -96,10 +97,11 @@ int narrow(int parent, const QByteArray &name, const struct stat &st)
     return FilePlatform::Fchmod(folder.get(), S_IRWXU);
 }
 
-// Opens the folder name in parent, made where nothing carries it, when it
-// is the user's own, narrowed to 0700 where it is wider: its descriptor, or
-// -1 (errno EEXIST where the name is not such a folder).
-int openOwn(int parent, const QString &name)
+// Opens the folder name in the folder open as parent (at parentPath), made
+// where nothing carries it, when it is the user's own, narrowed to 0700
+// where it is wider: its descriptor, or -1 (errno EEXIST where the name is
+// not such a folder).
+int openOwn(int parent, const QString &parentPath, const QString &name)
 {
     const QByteArray encoded = QFile::encodeName(name);
     if (::mkdirat(parent, encoded.constData(), 0700) != 0 && errno != EEXIST)
@@ -116,7 +118,7 @@ int openOwn(int parent, const QString &name)
         return -1;
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
         || ((st.st_mode & FilePlatform::kPermissionBits & ~mode_t(S_IRWXU)) != 0
-            && narrow(parent, encoded, st) != 0)) {
+            && narrow(parent, FilePlatform::ChildPath(parentPath, name), st) != 0)) {
         errno = EEXIST;
         return -1;
     }
@@ -220,7 +222,7 @@ int OpenOwnFolder(const QString &parent, const QString &name, WhereTaken taken, 
         ::open(QFile::encodeName(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return -1;
-    int fd = openOwn(folder.get(), name);
+    int fd = openOwn(folder.get(), parent, name);
     QString chosen = name;
     // The name is another's: a fresh one, which only this user can have made.
     for (int attempt = 0; taken == WhereTaken::FreshName && fd < 0 && errno == EEXIST && attempt < kFreshFolderTries;
@@ -229,7 +231,7 @@ int OpenOwnFolder(const QString &parent, const QString &name, WhereTaken taken, 
         chosen = name + QLatin1Char('-');
         for (int i = 0; i < 6; ++i)
             chosen += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        fd = openOwn(folder.get(), chosen);
+        fd = openOwn(folder.get(), parent, chosen);
     }
     if (fd >= 0)
         *path = FilePlatform::ChildPath(parent, chosen);

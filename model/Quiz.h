@@ -103,6 +103,8 @@ public:
     void writeQuizToStream(SmartStream *stream, bool withAttachments, ProgressHook *progress);
     void writeResultsToStream(SmartStream *stream, ProgressHook *progress);
     void SaveResults(ProgressHook *progress);
+    // Reads QuizFile; one that cannot be opened raises FileOpenException (a
+    // NilObjectException) with the file and why.
     void OpenQuiz(ProgressHook *progress);
     void OpenResults(ProgressHook *progress);
     void SaveQuiz(ProgressHook *progress);

@@ -7,10 +7,12 @@
 // a child (ChildProcess.h), it runs its job in the same application object,
 // in the folders and on the platform of the test that started it.
 //
-//     READER_APPLICATION_TEST_MAIN(tst_Startup)
+//     READER_APPLICATION_TEST_MAIN(tst_About)
+//     READER_APPLICATION_TEST_MAIN_ON_A_SMALL_SCREEN(tst_Startup)  // one screen of 1024 x 600
 //     return RunWithApplication<tst_OnX11>(argc, argv, "xcb");
 
 #include "ChildProcess.h"
+#include "OffscreenScreens.h"
 
 #include "app/App.h"
 #include "common/FileTypes.h"
@@ -52,9 +54,29 @@ int RunWithApplication(int argc, char **argv, const char *platform = "offscreen"
     return QTest::qExec(&test, argc, argv);
 }
 
+// The same on one offscreen screen of a small laptop, 1024 x 600, for the
+// tests of what must fit it.
+template <class Test>
+int RunOnASmallScreen(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    const QByteArray platform =
+        OffscreenScreens::Platform(dir.isValid() ? dir.path() : QString(), {{"laptop", {0, 0, 1024, 600}}});
+    if (platform.isEmpty())
+        return 1;
+    return RunWithApplication<Test>(argc, argv, platform.constData());
+}
+
 #define READER_APPLICATION_TEST_MAIN(Test)                                                          \
     int main(int argc, char **argv)                                                                 \
     {                                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                  \
         return RunWithApplication<Test>(argc, argv);                                                \
+    }
+
+#define READER_APPLICATION_TEST_MAIN_ON_A_SMALL_SCREEN(Test)                                        \
+    int main(int argc, char **argv)                                                                 \
+    {                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                  \
+        return RunOnASmallScreen<Test>(argc, argv);                                                 \
     }

@@ -7,19 +7,14 @@
 
 #include "app/Automation.h"
 #include "app/ReaderGlobal.h"
-#include "files/FilePlatform.h"
 #include "model/Quiz.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <atomic>
-#include <thread>
 
 using Automation::TriBool;
 
@@ -412,30 +407,11 @@ void tst_Automation::aFifoSwappedInIsNeverWaitedOn()
     const QString spare = dir.filePath(QStringLiteral("spare"));
     QVERIFY(NotPlainFiles::Make(spare, QStringLiteral("FIFO")));
 
-    // For 2,000 reads, or two seconds at most.
-    std::atomic<bool> stop = false;
-    std::atomic<int> reads = 0;
-    std::thread swapper([&] {
-        QElapsedTimer swapping;
-        swapping.start();
-        while (reads < 2000 && swapping.elapsed() < 2000 && FilePlatform::Exchange(ini, spare) == 0) {
-        }
-        stop = true;
-    });
-    int fifosMet = 0;
-    const bool neverWaited = NotPlainFiles::ReturnsWithoutWaiting(
-        [&] {
-            while (!stop) {
-                ++reads;
-                if (!Automation::ParseAutomationFile(ini))
-                    ++fifosMet;
-            }
-        },
-        {ini, spare}, 7000);
-    swapper.join();
-    qInfo("%d reads, %d met the FIFO", int(reads), fifosMet);
-    QVERIFY(neverWaited);
-    QVERIFY2(fifosMet > 0, "the FIFO was never met");
+    const NotPlainFiles::SwapOutcome swapped =
+        NotPlainFiles::ReadsWhileSwapped(ini, spare, [&] { return Automation::ParseAutomationFile(ini); });
+    qInfo("%d reads, %d met the FIFO", swapped.reads, swapped.fifosMet);
+    QVERIFY(swapped.neverWaited);
+    QVERIFY2(swapped.fifosMet > 0, "the FIFO was never met");
     QCOMPARE(Automation::StudentName, QStringLiteral("Ann"));
 }
 

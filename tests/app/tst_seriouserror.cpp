@@ -7,7 +7,6 @@
 // kiosk mode (a stand-in and the real test window). In kiosk mode the dialog
 // lies above the full-screen quiz.
 
-#include "OffscreenScreens.h"
 #include "KioskRecorder.h"
 #include "TestWindowFixture.h"
 #include "ModalDialogs.h"
@@ -543,16 +542,6 @@ void tst_SeriousError::aPanelBuilderStepThatRaisesShowsTheDialog()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-int main(int argc, char **argv)
-{
-    QTEST_SET_MAIN_SOURCE_PATH
-    // One offscreen screen of a small laptop, 1024 x 600.
-    QTemporaryDir dir;
-    const QByteArray platform =
-        OffscreenScreens::Platform(dir.isValid() ? dir.path() : QString(), {{"laptop", {0, 0, 1024, 600}}});
-    if (platform.isEmpty())
-        return 1;
-    return RunWithApplication<tst_SeriousError>(argc, argv, platform.constData());
-}
+READER_APPLICATION_TEST_MAIN_ON_A_SMALL_SCREEN(tst_SeriousError)
 
 #include "tst_seriouserror.moc"

@@ -1,7 +1,7 @@
 // Start Quiz and the automation settings in the start window: the checks in
 // their order with their messages (a results file that is the quiz file
-// itself included), the opening of the quiz (a FIFO planted at its name
-// included), a results file that exists (asked about, merged later,
+// itself included), the opening of the quiz (a FIFO planted at its name, a
+// file the student may not read included, each named with why), a results file that exists (asked about, merged later,
 // overwritten only when it is a quiz or results file, or refused; the end
 // of the session while Overwrite waits), the student's attempt handed to the
 // test window, and what an automation file fills in, locks and starts.
@@ -19,6 +19,7 @@
 #include "common/FileTypes.h"
 #include "common/General.h"
 #include "common/LangConstants.h"
+#include "common/MacOSException.h"
 #include "controls/CPEditFieldBig.h"
 #include "controls/CPPushButton.h"
 #include "controls/CPStaticTextBig.h"
@@ -222,10 +223,25 @@ QString openErrorMessage(const QString &path, const QString &why)
                        + why);
 }
 
+// "Unable to Open Quiz", naming the quiz file and why it could not be opened.
+QString badQuizMessage(const QString &path, const QString &why)
+{
+    return message(winMainWindow::kMainWindow_BadQuiz(),
+                   winMainWindow::kMainWindow_BadQuizExplain() + QStringLiteral("\n\n") + path + QStringLiteral(": ")
+                       + why);
+}
+
+// Why a quiz file could not be opened, when the open failed with error.
+QString openFailed(int error)
+{
+    return MacOSException::StandardMessage(QStringLiteral("open"), error);
+}
+
 // Start Quiz on the quiz file args[0] (results into args[1]), as the user
 // the child runs as; what the window showed goes to standard output. Exit
-// code 0 when Start Quiz came back having said why the quiz cannot be
-// opened, and started nothing.
+// code 0 when Start Quiz came back having said that the quiz cannot be
+// opened and why, args[2] (after the open-error message, naming the file
+// and why too, when args[3] is "open error first"), and started nothing.
 const ChildProcess::Job kStartQuiz("start quiz", [](const QStringList &args) {
     OpenStartWindow w;
     HandOff handOff;
@@ -235,9 +251,10 @@ const ChildProcess::Job kStartQuiz("start quiz", [](const QStringList &args) {
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
     for (const QString &shown : std::as_const(w.messages.shown))
         std::printf("shown: %s\n", qPrintable(shown));
-    const QStringList expected{
-        openErrorMessage(args.at(0), QStringLiteral("it is a FIFO (named pipe), not a plain file")),
-        message(winMainWindow::kMainWindow_BadQuiz(), winMainWindow::kMainWindow_BadQuizExplain())};
+    QStringList expected;
+    if (args.at(3) == QLatin1String("open error first"))
+        expected << openErrorMessage(args.at(0), args.at(2));
+    expected << badQuizMessage(args.at(0), args.at(2));
     return w.messages.shown == expected && handOff.calls.isEmpty() && w->isVisible() ? 0 : 1;
 });
 
@@ -280,6 +297,8 @@ private Q_SLOTS:
     void overwriteCheckNeverWaitsOnAFifo();
     void overwriteWaitEndsWithTheSession();
     void aFifoAtTheQuizNameIsRefusedAtOnce();
+    void aQuizTheStudentMayNotReadIsNamedWithWhy_data();
+    void aQuizTheStudentMayNotReadIsNamedWithWhy();
 
     void startAutomationFillsAndLocks();
     void autoStartPressesStartQuiz();
@@ -317,8 +336,8 @@ void tst_StartQuiz::checksInOrder_data()
     const QString noQuiz = message(winMainWindow::kMainWindow_NoQuiz(), winMainWindow::kMainWindow_NoQuizExplain());
     const QString noResults =
         message(winMainWindow::kMainWindow_NoResults(), winMainWindow::kMainWindow_NoResultsExplain());
-    const QString badQuiz = message(winMainWindow::kMainWindow_BadQuiz(), winMainWindow::kMainWindow_BadQuizExplain());
     const QString missing = QStringLiteral("/nowhere/u3.qiz");
+    const QString badQuiz = badQuizMessage(missing, openFailed(ENOENT));
     QTest::newRow("nothing at all: the name first") << "" << "" << "" << false << noName;
     QTest::newRow("no name, files chosen") << "" << missing << "/r.rlt" << false << noName;
     QTest::newRow("a blank is a name; no quiz") << " " << "" << "/r.rlt" << false << noQuiz;
@@ -360,9 +379,11 @@ void tst_StartQuiz::unopenableQuiz_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("removed after it was chosen") << QByteArray() << false;
-    QTest::newRow("not a quiz") << QByteArray("gladeOwl Reader Prefs\n") << true;
-    QTest::newRow("a quiz header and then nonsense") << QByteArray("gladeOwl2FileFormat\xff\xff\xff\xff") << true;
+    QTest::addColumn<QString>("why"); // why the file could not be opened; "" when it was
+    QTest::newRow("removed after it was chosen") << QByteArray() << false << openFailed(ENOENT);
+    QTest::newRow("not a quiz") << QByteArray("gladeOwl Reader Prefs\n") << true << QString();
+    QTest::newRow("a quiz header and then nonsense") << QByteArray("gladeOwl2FileFormat\xff\xff\xff\xff") << true
+                                                     << QString();
 }
 
 void tst_StartQuiz::unopenableQuiz()
@@ -382,10 +403,13 @@ void tst_StartQuiz::unopenableQuiz()
     w->SetQuiz(path);
     w->SetResultsFile(m_dir.filePath(QStringLiteral("Ann.rlt")));
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
-    // The message alone, without the exception's own text.
+    // The message alone, without the exception's own text; a file that could
+    // not be opened is named, with why.
+    QFETCH(QString, why);
     QCOMPARE(w.messages.shown.size(), 1);
     QCOMPARE(w.messages.shown.last(),
-             message(winMainWindow::kMainWindow_BadQuiz(), winMainWindow::kMainWindow_BadQuizExplain()));
+             why.isEmpty() ? message(winMainWindow::kMainWindow_BadQuiz(), winMainWindow::kMainWindow_BadQuizExplain())
+                           : badQuizMessage(path, why));
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w->isVisible());
     QCOMPARE(w->pSelectedQuiz, path);
@@ -1095,8 +1119,47 @@ void tst_StartQuiz::aFifoAtTheQuizNameIsRefusedAtOnce()
     const QString quiz = dir.filePath(QStringLiteral("unit 3.qiz"));
     QVERIFY(NotPlainFiles::Make(quiz, QStringLiteral("FIFO")));
 
+    const QString why = QStringLiteral("it is a FIFO (named pipe), not a plain file");
+    const QStringList args{quiz, dir.filePath(QStringLiteral("Ann.rlt")), why, QStringLiteral("open error first")};
+    const ChildProcess::Outcome child = ChildProcess::Run(kStartQuiz, args, {.asUser = student}, 20000);
+    QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
+}
+
+void tst_StartQuiz::aQuizTheStudentMayNotReadIsNamedWithWhy_data()
+{
+    QTest::addColumn<int>("folderMode"); // of the folder the quiz lies in
+    QTest::addColumn<int>("quizMode");
+    QTest::addColumn<bool>("openErrorFirst");
+    // The file is there: the file layer's open-error message comes first.
+    QTest::newRow("a quiz only its owner may read") << 0755 << 0600 << true;
+    // The file cannot even be seen: only Start Quiz tells.
+    QTest::newRow("in a folder the student may not enter") << 0700 << 0644 << false;
+}
+
+void tst_StartQuiz::aQuizTheStudentMayNotReadIsNamedWithWhy()
+{
+    // The quiz is another user's (root's): the student, "nobody", may not
+    // read it. Start Quiz names the file and says why it cannot be opened.
+    QFETCH(int, folderMode);
+    QFETCH(int, quizMode);
+    QFETCH(bool, openErrorFirst);
+    OtherUser::Ids student;
+    READER_SKIP_WITHOUT_OTHER_USER(student);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("quizzes"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString quiz = folder + QStringLiteral("/unit 3.qiz");
+    QVERIFY(QFile::copy(example("every-question-type.qiz"), quiz));
+    QCOMPARE(::chmod(QFile::encodeName(quiz).constData(), mode_t(quizMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+
     const ChildProcess::Outcome child = ChildProcess::Run(
-        kStartQuiz, {quiz, dir.filePath(QStringLiteral("Ann.rlt"))}, {.asUser = student}, 20000);
+        kStartQuiz,
+        {quiz, dir.filePath(QStringLiteral("Ann.rlt")), openFailed(EACCES),
+         openErrorFirst ? QStringLiteral("open error first") : QStringLiteral("Start Quiz alone")},
+        {.asUser = student}, 20000);
     QVERIFY2(child.Succeeded(), qPrintable(child.Describe()));
 }
 

@@ -1,5 +1,7 @@
 // Start-up and shut-down with the real application object: the preferences
-// file, Open, the documents of the command line and of OpenDocument, Close,
+// file, Open, the documents of the command line and of OpenDocument (an
+// automation file that cannot be read named in the real message box, on the
+// screen of a small laptop), Close,
 // and the hand-over of documents from a second reader (the built program
 // itself) to the running one on the same display, whatever name the display
 // goes by, never to one on another display (readers on virtual X servers).
@@ -7,12 +9,16 @@
 // the configuration folder of the preferences are temporary.
 
 #include "ApplicationTestMain.h"
+#include "ModalDialogs.h"
+#include "NotPlainFiles.h"
 #include "StartWindowFixture.h"
 #include "VirtualXServer.h"
 
 #include "app/InstanceChannel.h"
 #include "common/FileTypes.h"
 #include "common/General.h"
+#include "common/GeneralWidgets.h"
+#include "common/MacOSException.h"
 #include "common/TempFiles.h"
 #include "controls/CPEditFieldBig.h"
 
@@ -120,6 +126,8 @@ private Q_SLOTS:
     void openDocument_data();
     void openDocument();
     void automationFileWithNoStartWindowOpen();
+    void anAutomationFileThatCannotBeReadIsNamedWithWhy_data();
+    void anAutomationFileThatCannotBeReadIsNamedWithWhy();
     void closeWritesPrefsThenEmptiesThePool();
 
     void secondReaderHandsItsDocumentsOver();
@@ -299,6 +307,76 @@ void tst_Startup::automationFileWithNoStartWindowOpen()
     app()->Event_OpenDocument(m_dir.filePath(QStringLiteral("u3.qiz")));
     QCOMPARE(winMainWindow::Existing(), nullptr);
     QCOMPARE(m_quits->requests, 0);
+}
+
+void tst_Startup::anAutomationFileThatCannotBeReadIsNamedWithWhy_data()
+{
+    QTest::addColumn<QString>("folder"); // where the file is, in the test's folder
+    QTest::addColumn<QString>("kind");   // what is at its name; "" for nothing
+    QTest::addColumn<QString>("why");
+    const auto openFailed = [](int error) { return MacOSException::StandardMessage(QStringLiteral("open"), error); };
+    QTest::newRow("nothing there") << "" << "" << openFailed(ENOENT);
+    // A path far wider than the screen, in one piece.
+    QStringList deep;
+    for (int i = 0; i < 6; ++i)
+        deep << QStringLiteral("automation-files-of-the-science-lab-for-class-%1").arg(2020 + i);
+    QTest::newRow("nothing there, deep in folders") << deep.join(u'/') << "" << openFailed(ENOENT);
+    QTest::newRow("a FIFO") << "" << "FIFO" << "it is a FIFO (named pipe), not a plain file";
+    QTest::newRow("a folder") << "" << "folder" << "it is a folder, not a plain file";
+    QTest::newRow("a device") << "" << "character device" << "it is a character device, not a plain file";
+    QTest::newRow("a socket") << "" << "socket" << openFailed(ENXIO);
+}
+
+void tst_Startup::anAutomationFileThatCannotBeReadIsNamedWithWhy()
+{
+    // The reader started with an automation file it cannot read: the start
+    // window says which file and why, in the reader's own message box, on the
+    // screen of a small laptop, and the box takes the keyboard.
+    QFETCH(QString, folder);
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder));
+    const QString path = QDir::cleanPath(dir.filePath(folder) + QStringLiteral("/lab.INI"));
+    if (!kind.isEmpty())
+        QVERIFY(NotPlainFiles::Make(path, kind));
+
+    // The real dialog, as the reader shows it.
+    delete m_messages;
+    m_messages = nullptr;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    QString headline;
+    QString explanation;
+    QString notFitting;
+    bool tookTheKeyboard = false;
+    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
+        headline = box->text();
+        explanation = box->informativeText();
+        notFitting = whereItDoesNotFit(*box);
+        // Return, typed wherever the keyboard goes, answers the box.
+        tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
+            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
+        QTest::keyClick(tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
+    });
+    app()->Launch({path});
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Answered(), 1);
+
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1024, 600));
+    QCOMPARE(headline, QStringLiteral("Automation File Not Used"));
+    QCOMPARE(explanation, QStringLiteral("The automation file \"%1\" could not be read: %2. None of its settings were "
+                                         "used.")
+                              .arg(path, why));
+    QCOMPARE(notFitting, QString());
+    QVERIFY(tookTheKeyboard);
+    // Nothing of it was used; like any document that is no automation file,
+    // it is the quiz chosen.
+    winMainWindow *window = winMainWindow::Existing();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(window->fldStudentName->Text().isEmpty());
+    QCOMPARE(window->pSelectedQuiz, path);
 }
 
 void tst_Startup::closeWritesPrefsThenEmptiesThePool()
@@ -597,6 +675,6 @@ void tst_Startup::foreignMessagesAreRefused()
     QVERIFY(client.readAll().isEmpty());
 }
 
-READER_APPLICATION_TEST_MAIN(tst_Startup)
+READER_APPLICATION_TEST_MAIN_ON_A_SMALL_SCREEN(tst_Startup)
 
 #include "tst_startup.moc"

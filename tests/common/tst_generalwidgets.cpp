@@ -1,4 +1,5 @@
 #include "OffscreenScreens.h"
+#include "common/FittingMessageBox.h"
 #include "common/General.h"
 #include "common/GeneralWidgets.h"
 #include "common/ReaderHooks.h"
@@ -60,6 +61,8 @@ struct Shown
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     Qt::WindowModality modality = Qt::NonModal;
     QWidget *parent = nullptr;
+    // Each of its texts is shown by a label of its own, as plain text.
+    bool labelled = false;
     bool plainText = false;
 };
 
@@ -73,9 +76,16 @@ Shown capture(QMessageBox &box)
     shown.icon = box.icon();
     shown.modality = box.windowModality();
     shown.parent = box.parentWidget();
-    const auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
-    shown.plainText = box.textFormat() == Qt::PlainText
-        && (!informative || informative->textFormat() == Qt::PlainText);
+    const QList<QLabel *> labels = FittingMessageBox::TextLabels(box);
+    QStringList labelled;
+    shown.plainText = box.textFormat() == Qt::PlainText;
+    for (const QLabel *label : labels) {
+        labelled << label->text();
+        shown.plainText = shown.plainText && label->textFormat() == Qt::PlainText;
+    }
+    shown.labelled = true;
+    for (const QString &text : {shown.text, shown.informativeText})
+        shown.labelled = shown.labelled && (text.isEmpty() || labelled.contains(text));
     return shown;
 }
 
@@ -98,36 +108,22 @@ QString callStack()
     return lines.join(QLatin1Char('\n'));
 }
 
-// Where the box does not fit the free area of its screen, with its frame,
-// every button, its texts and its details in view; empty when it does.
-QString whereItDoesNotFit(QMessageBox &box)
+// A long paragraph: 150 sentences.
+QString longParagraph()
 {
-    const QRect free = box.screen()->availableGeometry();
-    if (!free.contains(box.frameGeometry()))
-        return QStringLiteral("the box %1 leaves the free area %2").arg(QDebug::toString(box.frameGeometry()),
-                                                                         QDebug::toString(free));
-    const auto inView = [&](const QWidget *w) {
-        return w->isVisible() && box.rect().contains(QRect(w->mapTo(&box, QPoint()), w->size()));
-    };
-    for (const QAbstractButton *button : box.buttons()) {
-        // Nothing lies over a button.
-        if (!inView(button) || button->visibleRegion() != QRegion(button->rect()))
-            return QStringLiteral("the button \"%1\" is out of view").arg(button->text());
-    }
-    QList<const QWidget *> parts;
-    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-        if (const auto *label = box.findChild<QLabel *>(QLatin1String(name)); label && label->isVisible())
-            parts << label;
-    }
-    if (const auto *area = box.findChild<QScrollArea *>())
-        parts << area;
-    if (const auto *details = box.findChild<QTextEdit *>(); details && details->isVisible())
-        parts << details;
-    for (const QWidget *part : std::as_const(parts)) {
-        if (!inView(part))
-            return QStringLiteral("the %1 is out of view").arg(QString::fromLatin1(part->metaObject()->className()));
-    }
-    return QString();
+    QString paragraph;
+    for (int i = 0; i < 150; ++i)
+        paragraph += QStringLiteral("An error occurred while saving the results of this quiz. ");
+    return paragraph;
+}
+
+// Many short lines: 60 failures, a blank line apart.
+QString manyLines()
+{
+    QStringList failures;
+    for (int i = 1; i <= 60; ++i)
+        failures << QStringLiteral("/home/class/Results recovered %1.rlt: open failed: Read-only file system").arg(i);
+    return failures.join(QStringLiteral("\n\n"));
 }
 
 // The box's button of the role, or nullptr.
@@ -169,6 +165,7 @@ private Q_SLOTS:
     void dialogsThroughTheCoreHooks();
     void boxesFitTheScreen_data();
     void boxesFitTheScreen();
+    void boxFitsWhateverItsLabelsAreNamed();
     void dialogRunsModallyUntilAnswered();
     void closeOpenDialogsEndsEveryWaitingDialog();
 
@@ -337,6 +334,7 @@ void tst_GeneralWidgets::message()
     QCOMPARE(shown->buttons, QStringList{QStringLiteral("OK")});
     // A message keeps the box's own icon: none.
     QCOMPARE(shown->icon, QMessageBox::NoIcon);
+    QVERIFY(shown->labelled);
     QVERIFY(shown->plainText);
     QCOMPARE(shown->parent, withParent ? &window : nullptr);
     QCOMPARE(shown->modality, withParent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -382,6 +380,7 @@ void tst_GeneralWidgets::question()
     QCOMPARE(shown->buttons.size(), 2);
     QVERIFY(shown->buttons.contains(QStringLiteral("End Quiz Anyway")));
     QVERIFY(shown->buttons.contains(QStringLiteral("Go Back")));
+    QVERIFY(shown->labelled);
     QVERIFY(shown->plainText);
     QCOMPARE(shown->parent, parentKind == 1 ? &window : nullptr);
     QCOMPARE(shown->modality, parentKind == 1 ? Qt::WindowModal : Qt::ApplicationModal);
@@ -413,36 +412,38 @@ void tst_GeneralWidgets::dialogsThroughTheCoreHooks()
 void tst_GeneralWidgets::boxesFitTheScreen_data()
 {
     QTest::addColumn<QString>("kind"); // "message", "message in a window" or "question"
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("explanation");
     QTest::addColumn<QString>("details");
     QTest::addColumn<bool>("scrolls"); // whether the text moves into a field that scrolls
 
     const QString stack = callStack();
-    QString paragraph;
-    for (int i = 0; i < 150; ++i)
-        paragraph += QStringLiteral("An error occurred while saving the results of this quiz. ");
-    QStringList failures;
-    for (int i = 1; i <= 60; ++i)
-        failures << QStringLiteral("/home/class/Results recovered %1.rlt: open failed: Read-only file system").arg(i);
-    const QString lines = failures.join(QStringLiteral("\n\n"));
+    const QString paragraph = longParagraph();
+    const QString lines = manyLines();
     const QString word(4000, QLatin1Char('x'));
 
-    QTest::newRow("a short message") << "message" << "Disk full." << QString() << false;
-    QTest::newRow("a short message in a window") << "message in a window" << "Disk full." << QString() << false;
-    QTest::newRow("a short message with a call stack") << "message" << "Disk full." << stack << false;
-    QTest::newRow("a short question") << "question" << "End the quiz anyway?" << QString() << false;
-    QTest::newRow("a long paragraph and a call stack") << "message" << paragraph << stack << true;
-    QTest::newRow("a long paragraph in a window, and a call stack") << "message in a window" << paragraph << stack
-                                                                    << true;
-    QTest::newRow("many lines") << "message" << lines << QString() << true;
-    QTest::newRow("many lines in a window") << "message in a window" << lines << QString() << true;
-    QTest::newRow("one word longer than the screen") << "message" << word << QString() << true;
-    QTest::newRow("a long question in a window") << "question" << lines << QString() << true;
+    const QString title = QStringLiteral("Error Saving Results");
+    QTest::newRow("a short message") << "message" << title << "Disk full." << QString() << false;
+    QTest::newRow("a short message in a window") << "message in a window" << title << "Disk full." << QString()
+                                                 << false;
+    QTest::newRow("a short message with a call stack") << "message" << title << "Disk full." << stack << false;
+    QTest::newRow("a short question") << "question" << title << "End the quiz anyway?" << QString() << false;
+    QTest::newRow("a long paragraph and a call stack") << "message" << title << paragraph << stack << true;
+    QTest::newRow("a long paragraph in a window, and a call stack") << "message in a window" << title << paragraph
+                                                                    << stack << true;
+    QTest::newRow("many lines") << "message" << title << lines << QString() << true;
+    QTest::newRow("many lines in a window") << "message in a window" << title << lines << QString() << true;
+    QTest::newRow("one word longer than the screen") << "message" << title << word << QString() << true;
+    QTest::newRow("a long question in a window") << "question" << title << lines << QString() << true;
+    QTest::newRow("a long message and a long explanation in a window")
+        << "message in a window" << paragraph << lines << stack << true;
+    QTest::newRow("a long question and a long explanation") << "question" << lines << paragraph << QString() << true;
 }
 
 void tst_GeneralWidgets::boxesFitTheScreen()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, message);
     QFETCH(QString, explanation);
     QFETCH(QString, details);
     QFETCH(bool, scrolls);
@@ -466,18 +467,28 @@ void tst_GeneralWidgets::boxesFitTheScreen()
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         ++shown;
         QCOMPARE(whereItDoesNotFit(box), QString());
-        // All of the text is there: in the box, or in a field that scrolls.
-        const QString whole = inAWindow ? explanation : QStringLiteral("Error Saving Results\n\n") + explanation;
-        QCOMPARE(inAWindow ? box.informativeText() : box.text(), whole);
-        const auto *area = box.findChild<QScrollArea *>();
-        QCOMPARE(area != nullptr, scrolls);
-        if (area) {
+        // All of each text is there: in the box, or in a field that scrolls.
+        const QStringList texts = inAWindow ? QStringList{message, explanation}
+                                            : QStringList{message + QStringLiteral("\n\n") + explanation};
+        QCOMPARE(box.text(), texts.first());
+        QCOMPARE(box.informativeText(), texts.value(1));
+        QStringList inView;
+        for (const QLabel *label : FittingMessageBox::TextLabels(box)) {
+            if (label->isVisible())
+                inView << label->text();
+        }
+        bool scrolled = false;
+        for (const QScrollArea *area : box.findChildren<QScrollArea *>()) {
             const auto *text = qobject_cast<QLabel *>(area->widget());
             QVERIFY(text);
-            QCOMPARE(text->text(), whole);
             QCOMPARE(text->textFormat(), Qt::PlainText);
             QVERIFY(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
+            inView << text->text();
+            scrolled = true;
         }
+        QCOMPARE(scrolled, scrolls);
+        for (const QString &text : texts)
+            QVERIFY2(text.isEmpty() || inView.contains(text), qPrintable(text.left(60)));
         QCOMPARE(box.detailedText(), details);
         QVERIFY(box.defaultButton());
         if (shown == 1) {
@@ -503,16 +514,49 @@ void tst_GeneralWidgets::boxesFitTheScreen()
     QObject *parent = inAWindow ? &window : nullptr;
     for (int time = 0; time < 2; ++time) {
         if (question) {
-            QVERIFY(General::ShowQuestionDialog(QStringLiteral("Error Saving Results"), explanation,
-                                                QStringLiteral("End Quiz Anyway"), QStringLiteral("Go Back"),
-                                                parent));
+            QVERIFY(General::ShowQuestionDialog(message, explanation, QStringLiteral("End Quiz Anyway"),
+                                                QStringLiteral("Go Back"), parent));
         } else {
-            General::ShowMessageDialog(QStringLiteral("Error Saving Results"), explanation, parent, details);
+            General::ShowMessageDialog(message, explanation, parent, details);
         }
     }
     QCOMPARE(shown, 2);
     const QString action = question ? QStringLiteral("End Quiz Anyway") : QStringLiteral("OK");
     QCOMPARE(pressed, QStringList({action, action}));
+}
+
+void tst_GeneralWidgets::boxFitsWhateverItsLabelsAreNamed()
+{
+    // The box's labels carry names that Qt gives them for itself; a Qt that
+    // names them otherwise still has a box that fits, both of its long
+    // texts in fields that scroll.
+    QWidget window;
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int renamed = 0;
+    QStringList scrolled;
+    General::SetDialogRunner([&](QMessageBox &box) {
+        for (QLabel *label : box.findChildren<QLabel *>()) {
+            label->setObjectName(QStringLiteral("a label named otherwise"));
+            ++renamed;
+        }
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(whereItDoesNotFit(box), QString());
+        for (const QScrollArea *area : box.findChildren<QScrollArea *>()) {
+            if (const auto *text = qobject_cast<QLabel *>(area->widget()))
+                scrolled << text->text();
+        }
+        QTest::keyClick(&box, Qt::Key_Return);
+        QVERIFY(!box.isVisible());
+    });
+    General::ShowMessageDialog(longParagraph(), manyLines(), &window);
+    QVERIFY(renamed >= 2);
+    QStringList texts{longParagraph(), manyLines()};
+    texts.sort();
+    scrolled.sort();
+    QCOMPARE(scrolled, texts);
 }
 
 void tst_GeneralWidgets::dialogRunsModallyUntilAnswered()

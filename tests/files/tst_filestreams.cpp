@@ -257,6 +257,11 @@ void tst_FileStreams::openMissingFileSaysNothing()
     QVERIFY(!General::OpenFileStream(QString()));
     QVERIFY(!General::OpenFileStream(freshPath(QStringLiteral("missing.rlt"))));
     QVERIFY(messages.shown.isEmpty());
+    // Why, for the caller to tell.
+    QString why;
+    QVERIFY(!General::OpenFileStream(freshPath(QStringLiteral("missing.qiz")), &why));
+    QCOMPARE(why, MacOSException::StandardMessage(QStringLiteral("open"), ENOENT));
+    QVERIFY(messages.shown.isEmpty());
 }
 
 void tst_FileStreams::openReadOnlyFile()
@@ -313,8 +318,10 @@ void tst_FileStreams::openWhatIsNoPlainFileTellsTheUserWhy()
 
     Messages messages;
     std::unique_ptr<SmartBS> stream;
-    QVERIFY(NotPlainFiles::ReturnsWithoutWaiting([&] { stream = General::OpenFileStream(path); }, {path}));
+    QString why;
+    QVERIFY(NotPlainFiles::ReturnsWithoutWaiting([&] { stream = General::OpenFileStream(path, &why); }, {path}));
     QVERIFY(!stream);
+    QCOMPARE(why, reason);
     QCOMPARE(messages.shown, QStringList{LangConstants::kDialogs_OpenError() + QLatin1Char('|')
                                          + LangConstants::kDialogs_OpenErrorExplain() + QStringLiteral("\n\n")
                                          + path + QStringLiteral(": ") + reason});

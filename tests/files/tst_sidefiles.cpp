@@ -38,6 +38,32 @@ mode_t modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// What keeps the folder open as fd from being a folder of the user's alone
+// (0700) that path leads to; empty where nothing does.
+QString notTheUsersOwnFolder(int fd, const QString &path)
+{
+    struct stat st;
+    struct stat there;
+    if (::fstat(fd, &st) != 0)
+        return QStringLiteral("it cannot be looked at");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("it is no folder");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it is another user's");
+    if ((st.st_mode & 07777) != 0700)
+        return QStringLiteral("its mode is %1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if (::lstat(QFile::encodeName(path).constData(), &there) != 0 || there.st_dev != st.st_dev
+        || there.st_ino != st.st_ino)
+        return QStringLiteral("%1 leads elsewhere").arg(path);
+    return QString();
+}
+
+// Whether opened is a fresh name for the folder at: "<at>-" and six characters.
+bool isFreshName(const QString &opened, const QString &at)
+{
+    return opened.startsWith(at + QLatin1Char('-')) && opened.size() == at.size() + 7;
+}
+
 // A folder held open for side files, as the reader holds one.
 struct HeldFolder
 {
@@ -77,6 +103,8 @@ private Q_SLOTS:
     void takenBackOnlyWhileItsNameCarriesIt();
     void ownFolderIsTheUsersAlone_data();
     void ownFolderIsTheUsersAlone();
+    void ownFolderSwappedBeforeItIsNarrowed_data();
+    void ownFolderSwappedBeforeItIsNarrowed();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -380,14 +408,8 @@ void tst_SideFiles::ownFolderIsTheUsersAlone()
         if (chosen == QLatin1String("name"))
             QCOMPARE(opened, at);
         else
-            QVERIFY2(opened.startsWith(at + QLatin1Char('-')) && opened.size() == at.size() + 7, qPrintable(opened));
-        struct stat st;
-        QCOMPARE(::fstat(fd.get(), &st), 0);
-        QVERIFY(S_ISDIR(st.st_mode));
-        QCOMPARE(st.st_uid, ::geteuid());
-        QCOMPARE(st.st_mode & 07777, mode_t(0700));
-        QCOMPARE(::lstat(QFile::encodeName(opened).constData(), &st), 0);
-        QVERIFY(S_ISDIR(st.st_mode));
+            QVERIFY2(isFreshName(opened, at), qPrintable(opened));
+        QCOMPARE(notTheUsersOwnFolder(fd.get(), opened), QString());
     }
     // What was planted, and is not the user's own folder, is as it was.
     QVERIFY(QDir(target).isEmpty());
@@ -397,6 +419,90 @@ void tst_SideFiles::ownFolderIsTheUsersAlone()
         QCOMPARE(readAll(at), QByteArray("a file"));
     if (planted == QLatin1String("other"))
         QCOMPARE(modeOf(at), mode_t(mode));
+}
+
+void tst_SideFiles::ownFolderSwappedBeforeItIsNarrowed_data()
+{
+    // What is put at the name of the user's folder after it was looked at,
+    // before it is narrowed: a folder that must keep its permissions.
+    QTest::addColumn<QString>("swappedIn"); // "own" or "other" (another user's)
+    QTest::addColumn<int>("mode");          // of the folder swapped in
+    QTest::addColumn<bool>("freshName");
+
+    for (const bool fresh : {true, false}) {
+        const char *const where = fresh ? ", a fresh name instead" : ", elsewhere instead";
+        QTest::addRow("a folder of the user's others may read%s", where) << "own" << 0755 << fresh;
+        QTest::addRow("another user's folder open to all%s", where) << "other" << 0777 << fresh;
+    }
+}
+
+void tst_SideFiles::ownFolderSwappedBeforeItIsNarrowed()
+{
+    QFETCH(QString, swappedIn);
+    QFETCH(int, mode);
+    QFETCH(bool, freshName);
+    OtherUser::Ids nobody;
+    if (swappedIn == QLatin1String("other"))
+        READER_SKIP_WITHOUT_OTHER_USER(nobody);
+    const QString name = QStringLiteral("recovered results");
+    const QString at = path(name);
+    const QString moved = path(QStringLiteral("moved"));
+    const QString waiting = path(QStringLiteral("waiting"));
+    // The user's folder at the name, wider than its own: to be narrowed.
+    QVERIFY(QDir().mkpath(at));
+    QCOMPARE(::chmod(QFile::encodeName(at).constData(), 0755), 0);
+    QVERIFY(QDir().mkpath(waiting));
+    QCOMPARE(::chmod(QFile::encodeName(waiting).constData(), mode_t(mode)), 0);
+    if (swappedIn == QLatin1String("other"))
+        QVERIFY(OtherUser::Give(waiting, nobody));
+    struct stat waitingFolder;
+    QCOMPARE(::lstat(QFile::encodeName(waiting).constData(), &waitingFolder), 0);
+
+    // Just before the folder is opened to be narrowed, the user's folder is
+    // moved away and the waiting one takes its name.
+    bool swapped = false;
+    mode_t modeWhenSwapped = 0;
+    QString opened;
+    int fd = -1;
+    int error = 0;
+    {
+        const FilePlatform::ScopedCallWatch watch([&](Call call) {
+            if (call != Call::Open || swapped)
+                return;
+            modeWhenSwapped = modeOf(at);
+            swapped = ::rename(QFile::encodeName(at).constData(), QFile::encodeName(moved).constData()) == 0
+                && ::rename(QFile::encodeName(waiting).constData(), QFile::encodeName(at).constData()) == 0;
+        });
+        fd = SideFiles::OpenOwnFolder(m_dir->path(), name,
+                                      freshName ? SideFiles::WhereTaken::FreshName
+                                                : SideFiles::WhereTaken::GoElsewhere,
+                                      &opened);
+        error = errno;
+    }
+    const FilePlatform::Descriptor held(fd);
+    QVERIFY2(swapped, "the folder must be swapped between the look and the narrowing");
+    // Looked at and not yet narrowed then.
+    QCOMPARE(modeWhenSwapped, mode_t(0755));
+
+    // The folder swapped in is left as it is, and so is the user's.
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(at).constData(), &st), 0);
+    QCOMPARE(st.st_ino, waitingFolder.st_ino);
+    QCOMPARE(st.st_uid, waitingFolder.st_uid);
+    QCOMPARE(st.st_mode & 07777, mode_t(mode));
+    QCOMPARE(modeOf(moved), mode_t(0755));
+    if (!freshName) {
+        // Neither is handed out: the caller goes elsewhere.
+        QVERIFY(!held.valid());
+        QCOMPARE(error, EEXIST);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("moved"), name}));
+    } else {
+        // A fresh folder of the user's alone instead.
+        QVERIFY(held.valid());
+        QVERIFY2(isFreshName(opened, at), qPrintable(opened));
+        QCOMPARE(notTheUsersOwnFolder(held.get(), opened), QString());
+    }
 }
 
 READER_TEST_GUILESS_MAIN(tst_SideFiles)

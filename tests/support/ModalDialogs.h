@@ -13,12 +13,20 @@
 // The watch ends with the object; a dialog that never shows is answered
 // never, and the test sees Answered() at 0.
 
+#include "common/FittingMessageBox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDebug>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -123,4 +131,36 @@ inline void clickButton(QMessageBox *box, const QString &caption)
             return;
         }
     }
+}
+
+// Where the box does not fit the free area of its screen, with its frame,
+// every button, its texts and its details in view; empty when it does.
+inline QString whereItDoesNotFit(QMessageBox &box)
+{
+    const QRect free = box.screen()->availableGeometry();
+    if (!free.contains(box.frameGeometry()))
+        return QStringLiteral("the box %1 leaves the free area %2").arg(QDebug::toString(box.frameGeometry()),
+                                                                         QDebug::toString(free));
+    const auto inView = [&](const QWidget *w) {
+        return w->isVisible() && box.rect().contains(QRect(w->mapTo(&box, QPoint()), w->size()));
+    };
+    for (const QAbstractButton *button : box.buttons()) {
+        // Nothing lies over a button.
+        if (!inView(button) || button->visibleRegion() != QRegion(button->rect()))
+            return QStringLiteral("the button \"%1\" is out of view").arg(button->text());
+    }
+    QList<const QWidget *> parts;
+    for (const QLabel *label : FittingMessageBox::TextLabels(box)) {
+        if (label->isVisible())
+            parts << label;
+    }
+    for (const QScrollArea *area : box.findChildren<QScrollArea *>())
+        parts << area;
+    if (const auto *details = box.findChild<QTextEdit *>(); details && details->isVisible())
+        parts << details;
+    for (const QWidget *part : std::as_const(parts)) {
+        if (!inView(part))
+            return QStringLiteral("the %1 is out of view").arg(QString::fromLatin1(part->metaObject()->className()));
+    }
+    return QString();
 }

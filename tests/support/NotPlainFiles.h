@@ -1,10 +1,14 @@
 #pragma once
 
 // What another user can put at a name the reader opens, instead of a plain
-// file, and a way of seeing that the reader never waits on it.
+// file, and a way of seeing that the reader never waits on it, also when a
+// FIFO and the file are swapped at the name while it reads.
 //
 //     QVERIFY(NotPlainFiles::Make(path, kind));          // "FIFO", "folder", ...
 //     QVERIFY(NotPlainFiles::ReturnsWithoutWaiting([&] { ok = Open(path); }, {path}));
+//     const auto swapped = NotPlainFiles::ReadsWhileSwapped(path, fifo, [&] { return Read(path); });
+
+#include "files/FilePlatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +92,46 @@ inline bool ReturnsWithoutWaiting(const std::function<void()> &call, const QStri
     back = true;
     watch.join();
     return !waited;
+}
+
+// What ReadsWhileSwapped saw: whether every read came back without waiting,
+// how many reads ran, and how many of them met the FIFO.
+struct SwapOutcome
+{
+    bool neverWaited = false;
+    int reads = 0;
+    int fifosMet = 0;
+};
+
+// Another user swaps the plain file at path and the FIFO at fifo, as often as
+// they can, from a thread of their own, while read runs here again and again,
+// for 2,000 reads or two seconds at most; read says whether it found the file
+// (false: it met the FIFO). A read still out after seven seconds waits on the
+// FIFO, as ReturnsWithoutWaiting tells.
+inline SwapOutcome ReadsWhileSwapped(const QString &path, const QString &fifo, const std::function<bool()> &read)
+{
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0;
+    std::thread swapper([&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (reads < 2000 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)
+               && FilePlatform::Exchange(path, fifo) == 0) {
+        }
+        stop = true;
+    });
+    SwapOutcome outcome;
+    outcome.neverWaited = ReturnsWithoutWaiting(
+        [&] {
+            while (!stop) {
+                ++reads;
+                if (!read())
+                    ++outcome.fifosMet;
+            }
+        },
+        {path, fifo}, 7000);
+    swapper.join();
+    outcome.reads = reads;
+    return outcome;
 }
 
 } // namespace NotPlainFiles

@@ -1,0 +1,253 @@
+// The installation's settings file: what it means (its section, keys in any
+// letter case, quoted values, the size limit, the environment above it), and
+// what may be put at its name instead of a plain file, once or over and over
+// while the reader reads it. The file is opened once per reading and never
+// again by name, so nothing swapped in meanwhile is ever waited on.
+
+#include "NotPlainFiles.h"
+
+#include "common/ReaderSettings.h"
+#include "common/TempFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kBuiltInServer = QStringLiteral("http://www.gladeowl.com");
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The settings file is path, for the life of the object; the values are read
+// afresh on their next use.
+class SettingsFileAt
+{
+public:
+    explicit SettingsFileAt(const QString &path)
+    {
+        qputenv("GLADEOWL_SETTINGS", QFile::encodeName(path));
+        ReaderSettings::Reload();
+    }
+    ~SettingsFileAt()
+    {
+        qunsetenv("GLADEOWL_SETTINGS");
+        ReaderSettings::Reload();
+    }
+    SettingsFileAt(const SettingsFileAt &) = delete;
+    SettingsFileAt &operator=(const SettingsFileAt &) = delete;
+};
+
+// Counts the times the file at path is opened, by anyone, from its making
+// on. An open and its close are told apart, so that two opens in a row are
+// not taken for one.
+class OpenCount
+{
+public:
+    explicit OpenCount(const QString &path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
+                                             IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
+                >= 0;
+    }
+    ~OpenCount()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenCount(const OpenCount &) = delete;
+    OpenCount &operator=(const OpenCount &) = delete;
+
+    bool Watching() const { return m_watching; }
+
+    // The opens since the last call.
+    int Opens()
+    {
+        int opens = 0;
+        alignas(struct inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += ssize_t(sizeof(struct inotify_event)) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+};
+
+// The files of the reader's private temporary folder.
+QStringList privateFiles()
+{
+    return QDir(TempFiles::Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class tst_ReaderSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void whatTheFileMeans_data();
+    void whatTheFileMeans();
+    void whatIsNoPlainFileIsNeverWaitedOn_data();
+    void whatIsNoPlainFileIsNeverWaitedOn();
+    void theFileIsOpenedOnce();
+    void aFifoSwappedInIsNeverWaitedOn();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_ReaderSettings::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qunsetenv("GLADEOWL_SERVERADDRESS");
+    qunsetenv("GLADEOWL_COPYRIGHTNOTICE");
+}
+
+void tst_ReaderSettings::cleanup()
+{
+    QFile::remove(m_dir.filePath(QStringLiteral("reader.ini")));
+    qunsetenv("GLADEOWL_SERVERADDRESS");
+}
+
+void tst_ReaderSettings::whatTheFileMeans_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("environment"); // GLADEOWL_SERVERADDRESS; "" for none
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QString server = QStringLiteral("ServerAddress");
+    QTest::newRow("a value of [Reader]") << QByteArray("[Reader]\nServerAddress=https://quiz.example.org\n")
+                                         << QByteArray() << server << "https://quiz.example.org";
+    QTest::newRow("the key in any letter case") << QByteArray("[Reader]\nserverADDRESS=https://quiz.example.org\n")
+                                                << QByteArray() << server << "https://quiz.example.org";
+    QTest::newRow("another section is not read") << QByteArray("[Other]\nServerAddress=https://quiz.example.org\n")
+                                                 << QByteArray() << server << kBuiltInServer;
+    QTest::newRow("a quoted value keeps its comma")
+        << QByteArray("[Reader]\nCopyrightNotice=\"Made by us, for our school.\"\n") << QByteArray()
+        << "CopyrightNotice" << "Made by us, for our school.";
+    QTest::newRow("an empty file") << QByteArray() << QByteArray() << server << kBuiltInServer;
+    QTest::newRow("the environment above the file")
+        << QByteArray("[Reader]\nServerAddress=https://quiz.example.org\n") << QByteArray("https://lab.example.org")
+        << server << "https://lab.example.org";
+
+    // The size limit, 1 MiB, met exactly and passed by one byte.
+    const QByteArray setting = "[Reader]\nServerAddress=https://quiz.example.org\n";
+    const QByteArray full = setting + QByteArray((1 << 20) - setting.size(), '\n');
+    QCOMPARE(full.size(), 1 << 20);
+    QTest::newRow("1 MiB") << full << QByteArray() << server << "https://quiz.example.org";
+    QTest::newRow("1 MiB and one byte") << full + '\n' << QByteArray() << server << kBuiltInServer;
+}
+
+void tst_ReaderSettings::whatTheFileMeans()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, environment);
+    QFETCH(QString, key);
+    const QString path = m_dir.filePath(QStringLiteral("reader.ini"));
+    QVERIFY(writeFile(path, file));
+    if (!environment.isEmpty())
+        qputenv("GLADEOWL_" + key.toUpper().toLatin1(), environment);
+    const SettingsFileAt settings(path);
+    QTEST(ReaderSettings::Value(key, kBuiltInServer), "value");
+    // The copy the settings were read from, with any key in it, is gone.
+    QCOMPARE(privateFiles(), QStringList());
+}
+
+void tst_ReaderSettings::whatIsNoPlainFileIsNeverWaitedOn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("nothing") << QString();
+    for (const QString &kind : NotPlainFiles::Kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void tst_ReaderSettings::whatIsNoPlainFileIsNeverWaitedOn()
+{
+    // What another user put at the name is refused at once, never waited on
+    // (a FIFO nobody writes into), and the built-in values stay.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("reader.ini"));
+    if (!kind.isEmpty())
+        QVERIFY(NotPlainFiles::Make(path, kind));
+    const SettingsFileAt settings(path);
+    QString server;
+    QVERIFY(NotPlainFiles::ReturnsWithoutWaiting([&] { server = ReaderSettings::ServerAddress(); }, {path}));
+    QCOMPARE(server, kBuiltInServer);
+}
+
+void tst_ReaderSettings::theFileIsOpenedOnce()
+{
+    // What is looked at is what is read: the file is opened once, and its
+    // name is never opened again (what another user put there after the
+    // look would be opened instead, a FIFO waited on for good).
+    const QString path = m_dir.filePath(QStringLiteral("reader.ini"));
+    QVERIFY(writeFile(path, "[Reader]\nServerAddress=https://quiz.example.org\n"));
+    OpenCount opens(path);
+    if (!opens.Watching())
+        QSKIP("this system cannot watch a file's opens (inotify)");
+    QCOMPARE(opens.Opens(), 0);
+    const SettingsFileAt settings(path);
+    QCOMPARE(ReaderSettings::ServerAddress(), QStringLiteral("https://quiz.example.org"));
+    QCOMPARE(opens.Opens(), 1);
+    // Read once, on first use.
+    QCOMPARE(ReaderSettings::CipherKey().size(), 64);
+    QCOMPARE(opens.Opens(), 0);
+}
+
+void tst_ReaderSettings::aFifoSwappedInIsNeverWaitedOn()
+{
+    // Another user swaps a FIFO and the settings file at the name, as often
+    // as they can, while the reader reads the settings again and again: the
+    // reader either reads the file or meets the FIFO and keeps the built-in
+    // value, and never waits on the FIFO, wherever the swap falls.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("reader.ini"));
+    QVERIFY(writeFile(path, "[Reader]\nServerAddress=https://quiz.example.org\n"));
+    const QString spare = dir.filePath(QStringLiteral("spare"));
+    QVERIFY(NotPlainFiles::Make(spare, QStringLiteral("FIFO")));
+    const SettingsFileAt settings(path);
+
+    QStringList others;
+    const NotPlainFiles::SwapOutcome swapped = NotPlainFiles::ReadsWhileSwapped(path, spare, [&] {
+        ReaderSettings::Reload();
+        const QString server = ReaderSettings::ServerAddress();
+        if (server != kBuiltInServer && server != QLatin1String("https://quiz.example.org"))
+            others << server;
+        return server != kBuiltInServer;
+    });
+    qInfo("%d readings, %d met the FIFO", swapped.reads, swapped.fifosMet);
+    QVERIFY(swapped.neverWaited);
+    QVERIFY2(swapped.fifosMet > 0, "the FIFO was never met");
+    QCOMPARE(others, QStringList());
+    QCOMPARE(privateFiles(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_ReaderSettings)
+#include "tst_readersettings.moc"
