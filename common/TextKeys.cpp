@@ -6,21 +6,40 @@
 
 namespace TextKeys {
 
-std::u32string Key(QStringView text)
+namespace {
+
+// Hands each unit of text's key to take: each UTF-16 unit folded as the
+// case-insensitive comparison does, a low surrogate that follows a high one
+// folded as the whole code point.
+template<typename Take>
+void foldUnits(QStringView text, Take take)
 {
-    // Fold each UTF-16 unit as the case-insensitive comparison does: a low
-    // surrogate that follows a high one is folded as the whole code point.
-    std::u32string key;
-    key.reserve(size_t(text.size()));
     char16_t last = 0;
     for (const QChar c : text) {
         char32_t unit = c.unicode();
         if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
             unit = QChar::surrogateToUcs4(last, char16_t(unit));
         last = c.unicode();
-        key.push_back(QChar::toCaseFolded(unit));
+        take(QChar::toCaseFolded(unit));
     }
+}
+
+} // namespace
+
+std::u32string Key(QStringView text)
+{
+    std::u32string key;
+    key.reserve(size_t(text.size()));
+    foldUnits(text, [&key](char32_t unit) { key.push_back(unit); });
     return key;
+}
+
+quint64 KeyHash(QStringView text)
+{
+    // FNV-1a over the key's units.
+    quint64 hash = 14695981039346656037ULL;
+    foldUnits(text, [&hash](char32_t unit) { hash = (hash ^ unit) * 1099511628211ULL; });
+    return hash;
 }
 
 void RemoveDuplicates(QStringList &items)

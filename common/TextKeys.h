@@ -15,6 +15,10 @@ namespace TextKeys {
 // b does not begin with a low surrogate.
 std::u32string Key(QStringView text);
 
+// A hash of text's key, made without the key: texts with the same key have
+// the same hash, so texts whose hashes all differ are all unequal.
+quint64 KeyHash(QStringView text);
+
 // Removes from items every text equal to an earlier one, letter case
 // ignored; the first of each stays, in its place and its own case.
 // O(n log n) in the number of items.

@@ -98,6 +98,16 @@ void Quiz::CheckForDuplicateStudents()
     // students are kept in buckets by the key under which equal names are
     // identical, so each pass looks only at the students it renames.
     const qsizetype count = Students.size();
+    // Most classes have no two equal names, which the hashes of the names'
+    // keys show without the keys and their buckets.
+    std::vector<quint64> hashes;
+    hashes.reserve(size_t(std::max<qsizetype>(count - 1, 0)));
+    for (qsizetype i = 1; i < count; ++i)
+        hashes.push_back(TextKeys::KeyHash(recordAt(Students, i, "CheckForDuplicateStudents").Name));
+    std::sort(hashes.begin(), hashes.end());
+    if (std::adjacent_find(hashes.begin(), hashes.end()) == hashes.end())
+        return;
+
     std::vector<std::u32string> keys(static_cast<size_t>(count));
     std::map<std::u32string, std::set<qsizetype>> buckets;
     for (qsizetype i = 1; i < count; ++i) {
