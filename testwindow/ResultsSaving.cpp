@@ -142,21 +142,36 @@ QString whyNotMerged(const Quiz &quiz, const ResultsFileAudit::AuditingStream &s
         .arg(stream.LastPacketCode());
 }
 
-// Merges the results file's content into the quiz, checking on the way
-// whether it reads whole and clean (findings); false, with *why, when it
-// holds another quiz, is damaged or holds more students than the quiz may
-// take in (counted as they start: the merge stops at the first one past the
-// bound, before its memory is spent). Students of a merge that stopped
-// half-way are taken out again. What else the merge raises (memory that ran
-// out, say) passes on.
-bool merge(Quiz &quiz, const QByteArray &content, ResultsFileAudit::Findings *findings, QString *why)
+// Merges the results file, read from file, into the quiz, checking on the
+// way whether it reads whole and clean (findings); false, with *why, when it
+// is a quiz file, holds another quiz, is damaged or holds more students than
+// the quiz may take in (counted as they start: the merge stops at the first
+// one past the bound, before its memory is spent). Students of a merge that
+// stopped half-way are taken out again. What else the merge raises (memory
+// that ran out, say) passes on.
+bool merge(Quiz &quiz, SmartBS &file, ResultsFileAudit::Findings *findings, QString *why)
 {
+    // Only a results file is merged: a quiz file at its name (a copy made by
+    // mistake) is no class to add to. Its header is looked at in the bytes
+    // read for the merge, which then reads it again from where it is held.
+    if (file.getLength() > 0) {
+        QByteArray header;
+        try {
+            header = file.readPString();
+        } catch (const RuntimeException &) {
+            // Too short for a header: the merge says what it is.
+        }
+        file.setPosition(0);
+        if (FileHeaders::IsQuiz(QString::fromLatin1(header))) {
+            *why = QStringLiteral("it is a quiz file, not a results file.");
+            return false;
+        }
+    }
     const qsizetype before = quiz.Students.size();
     const qint64 largest = ResultsFileBounds::LargestClass();
     const qint64 room = std::max<qint64>(0, largest - (before - 1));
     bool merged = false;
     {
-        SmartBS file(BinaryStream::FromBytes(content));
         ResultsFileAudit::AuditingStream stream(file, room);
         ReaderAppendDialog dialog;
         try {
@@ -178,6 +193,26 @@ bool merge(Quiz &quiz, const QByteArray &content, ResultsFileAudit::Findings *fi
         dropStudents(quiz, before);
     quiz.CheckForDuplicateStudents();
     return merged;
+}
+
+// The merge of the results file held open (fd), read block by block as it
+// is merged: no copy of the whole file is made.
+bool merge(Quiz &quiz, int fd, ResultsFileAudit::Findings *findings, QString *why)
+{
+    auto device = std::make_unique<QFile>();
+    if (!device->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        *why = QStringLiteral("it cannot be read: ") + device->errorString();
+        return false;
+    }
+    SmartBS file(std::make_unique<BinaryStream>(std::move(device)));
+    return merge(quiz, file, findings, why);
+}
+
+// The merge of the results file's bytes, content.
+bool merge(Quiz &quiz, const QByteArray &content, ResultsFileAudit::Findings *findings, QString *why)
+{
+    SmartBS file(BinaryStream::FromBytes(content));
+    return merge(quiz, file, findings, why);
 }
 
 // Takes the results file's lock, waiting behind the progress window while
@@ -271,36 +306,42 @@ QString tooLargeText(qint64 size)
     return QStringLiteral("it is %1, more than the %2 a results file may be.").arg(sizeInWords(size), largest);
 }
 
-// The results file under the lock, read once through its folder as the
-// lock resolved it: the very file the lock resolved, a plain file, opened
-// without following a link or waiting on what is no file, and no larger
-// than a results file may be (looked at on the open file before anything is
-// read, and the read stops past it). st receives it; *why says why not.
-bool readLocked(const SafeSave::Target &target, QByteArray *bytes, struct stat *st, QString *why)
+// The results file under the lock, opened through its folder as the lock
+// resolved it: the very file the lock resolved, a plain file, opened without
+// following a link or waiting on what is no file, and no larger than a
+// results file may be (looked at on the open file before anything is read;
+// a stream over it reads no further than that length). st receives it. A
+// descriptor to close, or -1 with *why saying why not.
+int openLocked(const SafeSave::Target &target, struct stat *st, QString *why)
 {
-    const QString unreadable = QStringLiteral("it cannot be read: ");
-    const FilePlatform::Descriptor file(SafeSave::OpenTarget(target, O_RDONLY, st, why));
+    FilePlatform::Descriptor file(SafeSave::OpenTarget(target, O_RDONLY, st, why));
     if (!file.valid()) {
-        why->prepend(unreadable);
-        return false;
+        why->prepend(QStringLiteral("it cannot be read: "));
+        return -1;
     }
+    if (st->st_size > ResultsFileBounds::LargestResultsFile()) {
+        *why = tooLargeText(st->st_size);
+        return -1;
+    }
+    return file.release();
+}
+
+// The whole results file held open (fd) read into bytes, no larger than a
+// results file may be (the read stops past it); *why says why not.
+bool readLocked(int fd, QByteArray *bytes, QString *why)
+{
     const qint64 largest = ResultsFileBounds::LargestResultsFile();
-    const auto tooLarge = [why](qint64 size) {
-        *why = tooLargeText(size);
-        return false;
-    };
-    if (st->st_size > largest)
-        return tooLarge(st->st_size);
     // One byte past the largest: a file that grows while it is read is seen
     // to grow past it.
-    if (FilePlatform::ReadAll(file.get(), bytes, largest + 1) != 0) {
-        *why = unreadable + MacOSException::StandardMessage(QStringLiteral("read"), errno);
+    if (FilePlatform::ReadAll(fd, bytes, largest + 1) != 0) {
+        *why = QStringLiteral("it cannot be read: ") + MacOSException::StandardMessage(QStringLiteral("read"), errno);
         return false;
     }
     if (bytes->size() > largest) {
         bytes->clear();
         struct stat now;
-        return tooLarge(::fstat(file.get(), &now) == 0 ? std::max<qint64>(now.st_size, largest + 1) : largest + 1);
+        *why = tooLargeText(::fstat(fd, &now) == 0 ? std::max<qint64>(now.st_size, largest + 1) : largest + 1);
+        return false;
     }
     return true;
 }
@@ -645,21 +686,27 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
     if (target.exists) {
         const qsizetype before = quiz->Students.size();
         try {
-            // Read once: the merge, the check and the kept copy all come
-            // from these bytes, of the file the save replaces.
-            QByteArray original;
+            // Read once, block by block as it is merged and checked, from
+            // the file the save replaces.
             struct stat st;
             QString why;
-            if (!readLocked(target, &original, &st, &why))
+            const FilePlatform::Descriptor file(openLocked(target, &st, &why));
+            if (!file.valid())
                 return keepIt(nullptr, {failedAt(target.path, why)});
-            // Only a results file is merged: a quiz file at its name (a
-            // copy made by mistake) is no class to add to.
-            if (FileHeaders::IsQuiz(FileHeaders::HeaderOf(original)))
-                return keepIt(nullptr,
-                              {failedAt(target.path, QStringLiteral("it is a quiz file, not a results file."))});
             ResultsFileAudit::Findings findings;
-            if (!merge(*quiz, original, &findings, &why))
+            if (!merge(*quiz, file.get(), &findings, &why))
                 return keepIt(nullptr, {failedAt(target.path, why)});
+            // A file that did not read whole and clean is read whole, once
+            // more, and merged again from those bytes: the merge, the check
+            // and the copy kept come from the same bytes.
+            QByteArray original;
+            if (!findings.Clean()) {
+                dropStudents(*quiz, before);
+                if (!readLocked(file.get(), &original, &why))
+                    return keepIt(nullptr, {failedAt(target.path, why)});
+                if (!merge(*quiz, original, &findings, &why))
+                    return keepIt(nullptr, {failedAt(target.path, why)});
+            }
             // A file that merged but did not read whole and clean is
             // replaced only once its original is kept, beside it.
             if (!findings.Clean()) {
