@@ -40,29 +40,34 @@ class SmartStream;
 //
 // Under the results file's lock (while another reader holds it, the save
 // waits behind the progress window, the event loop running) run only: the
-// one read of the results file -- through its folder as the lock resolved
-// it, the very file the lock resolved (device and inode), a plain file
-// opened without following a link or waiting on a FIFO --, the merge, the
-// check and the kept copy, all from those same bytes; and the save itself.
-// The lock is released before any message waits for the student: another
-// reader ending meanwhile saves at once.
+// read of the results file -- through its folder as the lock resolved it,
+// the very file the lock resolved (device and inode), a plain file opened
+// without following a link or waiting on a FIFO, read block by block as it
+// is merged and checked --, the kept copy, and the save itself. The lock is
+// released before any message waits for the student: another reader ending
+// meanwhile saves at once.
 //
 // The results file takes the attempt only when it can: it stays exactly as
 // it is when it stays locked by another reader, cannot be read, is larger
-// than any results file is, is a quiz file or no results file, holds
-// another quiz or is damaged, when the merge or the save raises anything at
-// all (a failure to get memory included), or when the save fails. The
-// student is told what was wrong with the results file (too large, another
-// quiz's and what differs, a quiz file, not a results file, damaged and
-// where), the lock's own reason for a lock that stayed busy, and for each
-// file or folder that failed, its name and the system's reason.
+// or holds more students than any results file may (ResultsFileBounds; the
+// students are counted as they are read, and the merge stops at the first
+// past the bound), is a quiz file or no results file, holds another quiz or
+// is damaged, when the merge or the save raises anything at all (a failure
+// to get memory included), or when the save fails -- among others when the
+// file saved would be larger or hold more students than the next reader
+// would take. The student is told what was wrong with the results file (too
+// large, too many students, another quiz's and what differs, a quiz file,
+// not a results file, damaged and where), the lock's own reason for a lock
+// that stayed busy, and for each file or folder that failed, its name and
+// the system's reason.
 //
 // A results file that merged but did not read whole and clean (cut off, a
-// packet passed over or out of place) is replaced only after its original
-// has been kept beside the file under the lock (not beside a link that
-// names it) as "<name> (before N).<extension>", with the results file's
-// permissions, taking no more disk than it does; the student is told its
-// name once the save is done.
+// packet passed over or out of place) is read whole once more and merged
+// again from those bytes, and replaced only after those bytes have been kept
+// beside the file under the lock (not beside a link that names it) as
+// "<name> (before N).<extension>", with the results file's permissions,
+// taking no more disk than it does; the student is told its name once the
+// save is done.
 namespace ResultsSaving {
 
 // How long the save waits for another reader's lock, in milliseconds.
