@@ -18,16 +18,6 @@ bool IsKnown(const QString &text)
     return false;
 }
 
-QString HeaderOf(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return QString();
-    const int length = static_cast<quint8>(bytes.at(0));
-    if (bytes.size() < 1 + length)
-        return QString();
-    return QString::fromLatin1(bytes.constData() + 1, length);
-}
-
 bool IsQuiz(const QString &text)
 {
     return Values::TextEqual(text, Quiz) || Values::TextEqual(text, EncryptedQuiz);
@@ -46,10 +36,12 @@ bool StartsWithKnownHeader(int fd)
         return false;
     // A length byte and at most 255 letters.
     QByteArray bytes;
-    if (FilePlatform::ReadAll(fd, &bytes, 256) != 0)
+    if (FilePlatform::ReadAll(fd, &bytes, 256) != 0 || bytes.isEmpty())
         return false;
-    const QString header = HeaderOf(bytes);
-    return !header.isEmpty() && IsKnown(header);
+    const int length = static_cast<quint8>(bytes.at(0));
+    if (bytes.size() < 1 + length)
+        return false;
+    return IsKnown(QString::fromLatin1(bytes.constData() + 1, length));
 }
 
 } // namespace FileHeaders

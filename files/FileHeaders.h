@@ -22,10 +22,6 @@ bool IsKnown(const QString &text);
 // ignored.
 bool IsQuiz(const QString &text);
 
-// The header that a file's bytes start with (a length byte, then the
-// text); empty when they end before it.
-QString HeaderOf(const QByteArray &bytes);
-
 // Whether the file at path is a regular file (not a link, a folder or a
 // device) that starts with one of the four headers. Whatever is at the name
 // is looked at once it is open, without following a link or waiting on a
