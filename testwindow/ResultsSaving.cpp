@@ -148,7 +148,8 @@ QString whyNotMerged(const Quiz &quiz, const ResultsFileAudit::AuditingStream &s
 // the quiz may take in (counted as they start: the merge stops at the first
 // one past the bound, before its memory is spent). Students of a merge that
 // stopped half-way are taken out again. What else the merge raises (memory
-// that ran out, say) passes on.
+// that ran out, say) passes on. Equal names are the caller's to tell apart,
+// once the last merge is done.
 bool merge(Quiz &quiz, SmartBS &file, ResultsFileAudit::Findings *findings, QString *why)
 {
     // Only a results file is merged: a quiz file at its name (a copy made by
@@ -191,7 +192,6 @@ bool merge(Quiz &quiz, SmartBS &file, ResultsFileAudit::Findings *findings, QStr
     }
     if (!merged)
         dropStudents(quiz, before);
-    quiz.CheckForDuplicateStudents();
     return merged;
 }
 
@@ -707,6 +707,8 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
                 if (!merge(*quiz, original, &findings, &why))
                     return keepIt(nullptr, {failedAt(target.path, why)});
             }
+            // The students merged and the attempt: equal names told apart.
+            quiz->CheckForDuplicateStudents();
             // A file that merged but did not read whole and clean is
             // replaced only once its original is kept, beside it.
             if (!findings.Clean()) {

@@ -484,6 +484,8 @@ private Q_SLOTS:
     void recoveredAttemptIsTheStudentsAlone_data();
     void recoveredAttemptIsTheStudentsAlone();
     void keptCopyTakesNoMoreDiskThanTheFile();
+    void equalNamesAreToldApartOnce_data();
+    void equalNamesAreToldApartOnce();
     void stickyFolderWithAnotherUsersResultsFile();
     void refusedFolderSendsTheAttemptToTheUsersOwn_data();
     void refusedFolderSendsTheAttemptToTheUsersOwn();
@@ -1783,6 +1785,34 @@ void tst_ResultsSaving::keptCopyTakesNoMoreDiskThanTheFile()
     QCOMPARE(copy.read(head.size()), head);
     QCOMPARE(copy.readAll(), QByteArray(size - head.size(), '\0'));
     QCOMPARE(studentsOf(results()), QStringList({expected(kNewcomer), expected(QStringLiteral("Cy"))}));
+}
+
+void tst_ResultsSaving::equalNamesAreToldApartOnce_data()
+{
+    QTest::addColumn<bool>("clean"); // else a newer writer's packet: the file is read and merged twice
+    QTest::newRow("a file that reads clean") << true;
+    QTest::newRow("a file that does not") << false;
+}
+
+void tst_ResultsSaving::equalNamesAreToldApartOnce()
+{
+    // The class holds a student of the newcomer's name: once merged, the
+    // student from the file is told apart by " (2)", the attempt keeps its
+    // name, however often the file was read.
+    QFETCH(bool, clean);
+    const QByteArray bytes = saveResults(results(), {kNewcomer});
+    if (!clean)
+        QVERIFY(writeAll(results(), withUnknownPacket(bytes)));
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    Told told;
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, student);
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QCOMPARE(student->Name, kNewcomer);
+    QCOMPARE(studentNames(readResults(results())), QStringList({kNewcomer, kNewcomer + QStringLiteral(" (2)")}));
 }
 
 void tst_ResultsSaving::stickyFolderWithAnotherUsersResultsFile()
