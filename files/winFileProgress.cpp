@@ -70,7 +70,9 @@ winFileProgress::winFileProgress(QWidget *parent)
             Qt::QueuedConnection);
 
     lblCaption = new CPStaticTextSmall(this);
-    lblCaption->setGeometry(19, 11, 100, 20);
+    // As wide as the bar below it: the longest caption, "Waiting for
+    // another reader...", fits whole in either font the label may take.
+    lblCaption->setGeometry(19, 11, 245, 20);
     lblCaption->setText(kProgress_Opening());
     lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblCaption->setWordWrap(false);

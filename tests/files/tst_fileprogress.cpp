@@ -1,6 +1,7 @@
 #include "InsideEventLoop.h"
 #include "QuizFixture.h"
 
+#include "common/General.h"
 #include "common/GeneralWidgets.h"
 #include "common/LangConstants.h"
 #include "common/ReaderHooks.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProgressBar>
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void everyCaptionFitsWhole_data();
+    void everyCaptionFitsWhole();
     void operationRunsOnWorkerBehindModalWindow_data();
     void operationRunsOnWorkerBehindModalWindow();
     void savingFillsTheBar();
@@ -99,7 +103,90 @@ void tst_FileProgress::cleanup()
     ReaderHooks::SetQuestionHandler(nullptr);
     ReaderHooks::SetMessageHandler(nullptr);
     ReaderHooks::SetSessionEnding(false);
+    General::SetSystemVersion(0);
     m_dir.reset();
+}
+
+void tst_FileProgress::everyCaptionFitsWhole_data()
+{
+    QTest::addColumn<quint32>("systemVersion");
+    QTest::addColumn<QString>("how"); // "open", "save", or a wait: "wait" with the caption, "wait bare" without
+    QTest::addColumn<QString>("caption");
+
+    // The label keeps the font it was given on Mac OS X (as the program
+    // runs) and takes the preset's smaller one on an older system.
+    const QList<std::pair<quint32, const char *>> systems{{0x1039, "Mac OS X"}, {0x0922, "older system"}};
+    for (const auto &[version, system] : systems) {
+        QTest::addRow("%s, opening", system) << version << "open" << winFileProgress::kProgress_Opening();
+        QTest::addRow("%s, saving", system) << version << "save" << winFileProgress::kProgress_Saving();
+        QTest::addRow("%s, waiting for another reader", system)
+            << version << "wait" << winFileProgress::kProgress_WaitingForReader();
+        QTest::addRow("%s, a wait without a caption", system)
+            << version << "wait bare" << winFileProgress::kProgress_Saving();
+    }
+}
+
+void tst_FileProgress::everyCaptionFitsWhole()
+{
+    // Whatever the window says, it says whole, in the font its label has
+    // once it is shown: nothing is cut at the label's right edge.
+    QFETCH(quint32, systemVersion);
+    QFETCH(QString, how);
+    QFETCH(QString, caption);
+    General::SetSystemVersion(systemVersion);
+
+    struct Seen
+    {
+        bool taken = false;
+        bool visible = false;
+        bool opened = false;
+        QString text;
+        int width = 0;
+        QRect contents;
+    } seen;
+    winFileProgress w;
+    const auto look = [&w, &seen] {
+        if (seen.taken)
+            return;
+        seen.taken = true;
+        seen.visible = w.lblCaption->isVisible();
+        seen.opened = w.lblCaption->HasOpened();
+        seen.text = w.lblCaption->text();
+        seen.width = QFontMetrics(w.lblCaption->font()).horizontalAdvance(seen.text);
+        seen.contents = w.lblCaption->contentsRect();
+    };
+
+    if (how.startsWith(QLatin1String("wait"))) {
+        QVERIFY(!w.WaitUntil(
+            [&] {
+                look();
+                return false;
+            },
+            0, 0, how == QLatin1String("wait") ? caption : QString()));
+    } else {
+        const QuizPtr quiz = makeQuiz(QStringLiteral("Botany"), 2);
+        quiz->QuizFile = path(QStringLiteral("test.qiz"));
+        quiz->QuizResultsFile = path(QStringLiteral("class.rlt"));
+        if (how == QLatin1String("open"))
+            quiz->SaveQuiz(nullptr);
+        QTimer::singleShot(0, &w, look);
+        QVERIFY(w.ShowFor(quiz, how == QLatin1String("open") ? LoadThread::OpenQuiz : LoadThread::SaveResults,
+                          QString()));
+    }
+
+    QVERIFY(seen.taken);
+    QVERIFY(seen.visible);
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.text, caption);
+    QVERIFY2(seen.width <= seen.contents.width(),
+             qPrintable(QStringLiteral("\"%1\" is %2 pixels wide, the label %3")
+                            .arg(seen.text)
+                            .arg(seen.width)
+                            .arg(seen.contents.width())));
+    // The label stays where it was, above the bar and within the window.
+    QCOMPARE(w.lblCaption->geometry().topLeft(), QPoint(19, 11));
+    QCOMPARE(w.lblCaption->height(), 20);
+    QVERIFY(w.rect().contains(w.lblCaption->geometry()));
 }
 
 void tst_FileProgress::operationRunsOnWorkerBehindModalWindow_data()
