@@ -83,38 +83,77 @@ void BinaryStream::requireOpen() const
         throw NilObjectException(QStringLiteral("BinaryStream: the stream has no open file."));
 }
 
-void BinaryStream::raiseShortRead(qint64 count) const
+void BinaryStream::raiseShortRead(qint64 count, qint64 stringStart, qint64 endedAt) const
 {
-    throw UnsupportedFormatException(
-        QStringLiteral("The data ends too early: %1 bytes needed at byte %2, %3 left.")
-            .arg(count)
-            .arg(m_position)
-            .arg(BytesLeft()));
+    // A string is counted from its length byte on.
+    const qint64 at = stringStart >= 0 ? stringStart : m_position;
+    const qint64 needed = count + (m_position - at);
+    // What is left is counted to the end of the file as it was read, where
+    // the device ended before the length the stream took when it was opened.
+    const qint64 end = endedAt >= 0 ? endedAt : m_length;
+    const qint64 left = std::max<qint64>(end - at, 0);
+    QString message =
+        stringStart >= 0
+            ? QStringLiteral("The data ends too early: %1 bytes needed at byte %2 for a string of %3 bytes, %4 left")
+                  .arg(needed)
+                  .arg(at)
+                  .arg(count)
+                  .arg(left)
+            : QStringLiteral("The data ends too early: %1 bytes needed at byte %2, %3 left").arg(needed).arg(at).arg(left);
+    if (endedAt >= 0)
+        message += QStringLiteral(": the file ended at byte %1 as it was read, though it was %2 bytes when it was "
+                                  "opened.")
+                       .arg(endedAt)
+                       .arg(m_length);
+    else
+        message += QLatin1Char('.');
+    throw UnsupportedFormatException(message);
+}
+
+void BinaryStream::raiseReadError(qint64 count, qint64 stringStart) const
+{
+    // Nothing is known of what is left: the device's own reason is given.
+    const qint64 at = stringStart >= 0 ? stringStart : m_position;
+    throw UnsupportedFormatException(QStringLiteral("The data could not be read: %1 bytes needed at byte %2: %3")
+                                         .arg(count + (m_position - at))
+                                         .arg(at)
+                                         .arg(m_device->errorString()));
+}
+
+qint64 BinaryStream::endAsRead(qint64 got) const
+{
+    // A read that gave some bytes met the end right after them; one that
+    // gave none met it here or before, where the file now ends.
+    if (got > 0)
+        return m_position + got;
+    return std::clamp<qint64>(m_device->size(), 0, m_position);
 }
 
 // Makes sure the read buffer holds count bytes from the current position.
-void BinaryStream::fill(qint64 count)
+void BinaryStream::fill(qint64 count, qint64 stringStart)
 {
     Flush();
     const qint64 wanted = std::min(std::max(count, kBlock), BytesLeft());
     if (!placeDevice(m_position))
-        raiseShortRead(count);
+        raiseReadError(count, stringStart);
     m_read.resize(wanted);
     const qint64 got = m_device->read(m_read.data(), wanted);
     m_read.resize(std::max<qint64>(got, 0));
     m_readStart = m_position;
-    if (got < count) // the file shrank under us
-        raiseShortRead(count);
+    if (got < 0)
+        raiseReadError(count, stringStart);
+    if (got < count) // the file was cut while it was read
+        raiseShortRead(count, stringStart, endAsRead(got));
 }
 
-const char *BinaryStream::take(qint64 count)
+const char *BinaryStream::take(qint64 count, qint64 stringStart)
 {
     requireOpen();
     if (count > BytesLeft())
-        raiseShortRead(count);
+        raiseShortRead(count, stringStart);
     const qint64 offset = m_position - m_readStart;
     if (m_read.isEmpty() || offset < 0 || offset + count > m_read.size())
-        fill(count);
+        fill(count, stringStart);
     const char *data = m_read.constData() + (m_position - m_readStart);
     m_position += count;
     return data;
@@ -161,10 +200,13 @@ QByteArray BinaryStream::Read(qint64 count)
     // Large values (pictures, movies) go straight from the file.
     Flush();
     if (!placeDevice(m_position))
-        raiseShortRead(count);
+        raiseReadError(count);
     QByteArray bytes(count, Qt::Uninitialized);
-    if (m_device->read(bytes.data(), count) != count)
-        raiseShortRead(count);
+    const qint64 got = m_device->read(bytes.data(), count);
+    if (got < 0)
+        raiseReadError(count);
+    if (got < count) // the file was cut while it was read
+        raiseShortRead(count, -1, endAsRead(got));
     m_position += count;
     return bytes;
 }
@@ -173,18 +215,16 @@ QByteArray BinaryStream::ReadPString()
 {
     const qint64 start = m_position;
     const auto length = static_cast<quint8>(*take(1));
-    if (length > BytesLeft()) {
-        // Said like every short read: what the string needs from its length
-        // byte on, and what is left from there.
+    if (length == 0)
+        return QByteArray();
+    // Said like every short read, from the string's length byte on; the
+    // position goes back to it.
+    try {
+        return QByteArray(take(length, start), length);
+    } catch (const UnsupportedFormatException &) {
         m_position = start;
-        throw UnsupportedFormatException(
-            QStringLiteral("The data ends too early: %1 bytes needed at byte %2 for a string of %3 bytes, %4 left.")
-                .arg(length + 1)
-                .arg(start)
-                .arg(length)
-                .arg(BytesLeft()));
+        throw;
     }
-    return Read(length);
 }
 
 void BinaryStream::Write(const char *data, qint64 size)

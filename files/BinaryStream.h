@@ -15,8 +15,11 @@
 // Reads are served from a buffer and writes are gathered in one, so reading
 // or writing thousands of small items costs no system call each. A read that
 // needs more bytes than are left raises UnsupportedFormatException and leaves
-// the position where it was; a write that the device refuses raises
-// RuntimeException (at the latest from Flush or Close).
+// the position where it was; so does a read that the device cannot serve,
+// and one that meets the end of a file cut shorter than its length when the
+// stream was opened (the message then says where the file ended as it was
+// read). A write that the device refuses raises RuntimeException (at the
+// latest from Flush or Close).
 class BinaryStream
 {
 public:
@@ -96,12 +99,24 @@ public:
     QIODevice *Device() const { return m_device.get(); }
 
 private:
-    const char *take(qint64 count);
-    void fill(qint64 count);
+    // count bytes from the current position, read from the device where the
+    // read buffer does not hold them. stringStart, where not -1, is the
+    // length byte of the string these bytes belong to, for the message.
+    const char *take(qint64 count, qint64 stringStart = -1);
+    void fill(qint64 count, qint64 stringStart);
     void requireOpen() const;
     bool placeDevice(qint64 position);
     [[noreturn]] void raiseWriteError() const;
-    [[noreturn]] void raiseShortRead(qint64 count) const;
+    // count bytes (a string's, from its length byte at stringStart, where not
+    // -1) are not there. endedAt, where not -1, is where the device ended
+    // as it was read, before the length taken when the stream was opened:
+    // the file was cut meanwhile.
+    [[noreturn]] void raiseShortRead(qint64 count, qint64 stringStart = -1, qint64 endedAt = -1) const;
+    // Where the file ended as it was read from the current position, the
+    // device having given got (0 or more) of the bytes asked for.
+    qint64 endAsRead(qint64 got) const;
+    // The device could not be placed at, or read from, the current position.
+    [[noreturn]] void raiseReadError(qint64 count, qint64 stringStart = -1) const;
 
     std::unique_ptr<QIODevice> m_device;
     // What the device is called in messages: its file's path, or "memory".

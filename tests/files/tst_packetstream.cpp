@@ -9,6 +9,8 @@
 #include "files/SmartBS.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -50,6 +52,57 @@ bool wholeUtf8(const QByteArray &s)
     return QString::fromUtf8(s).toUtf8() == s;
 }
 
+// A device of a fixed length that cannot be placed anywhere, or placed but
+// not read, as a file on a failing disk.
+class FailingDevice : public QIODevice
+{
+public:
+    enum Failure { Seek, Read };
+    FailingDevice(qint64 length, Failure failure) : m_length(length), m_failure(failure)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_length; }
+    bool seek(qint64 position) override
+    {
+        if (m_failure != Seek)
+            return QIODevice::seek(position);
+        setErrorString(QStringLiteral("Input/output error"));
+        return false;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override
+    {
+        setErrorString(QStringLiteral("Input/output error"));
+        return -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_length;
+    Failure m_failure;
+};
+
+// Reads one item of the kind given (an Item, or -1 for Read(count)).
+void readItem(BinaryStream &stream, int item, qint64 count)
+{
+    switch (item) {
+    case int(Item::Int32):
+        stream.ReadInt32();
+        break;
+    case int(Item::Double):
+        stream.ReadDouble();
+        break;
+    case int(Item::PString):
+        stream.ReadPString();
+        break;
+    default:
+        stream.Read(count);
+        break;
+    }
+}
+
 } // namespace
 
 class tst_PacketStream : public QObject
@@ -78,6 +131,10 @@ private Q_SLOTS:
     void readingAtTheEndIsRefused();
     void shortReadsSayWhatIsLeft_data();
     void shortReadsSayWhatIsLeft();
+    void aFileCutWhileItIsReadSaysWhereItEnded_data();
+    void aFileCutWhileItIsReadSaysWhereItEnded();
+    void aDeviceThatFailsSaysSo_data();
+    void aDeviceThatFailsSaysSo();
     void errorsNeverShowEncipheredValues();
     void streamWithoutFileRaises();
     void positionAndLength();
@@ -587,6 +644,113 @@ void tst_PacketStream::shortReadsSayWhatIsLeft()
     // The bytes left from the place named, as the stream itself counts them.
     QCOMPARE(stream->Position(), skip);
     QVERIFY(message.endsWith(QStringLiteral(", %1 left.").arg(stream->BytesLeft())));
+}
+
+void tst_PacketStream::aFileCutWhileItIsReadSaysWhereItEnded_data()
+{
+    QTest::addColumn<int>("item"); // an Item, or -1 for Read(count)
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<qint64>("cutTo"); // the file's length once cut
+    QTest::addColumn<QString>("message");
+
+    // A file of 1 MiB, read up to byte 307200 (300 KiB, more than a read
+    // block) and then cut: the next read goes to the file.
+    const QString opened = QStringLiteral(" as it was read, though it was 1048576 bytes when it was opened.");
+    QTest::newRow("int32, 1 byte left")
+        << int(Item::Int32) << qint64(4) << qint64(307201)
+        << "The data ends too early: 4 bytes needed at byte 307200, 1 left: the file ended at byte 307201" + opened;
+    QTest::newRow("double, 4 bytes left")
+        << int(Item::Double) << qint64(8) << qint64(307204)
+        << "The data ends too early: 8 bytes needed at byte 307200, 4 left: the file ended at byte 307204" + opened;
+    QTest::newRow("double, cut where it begins")
+        << int(Item::Double) << qint64(8) << qint64(307200)
+        << "The data ends too early: 8 bytes needed at byte 307200, 0 left: the file ended at byte 307200" + opened;
+    QTest::newRow("double, cut before it")
+        << int(Item::Double) << qint64(8) << qint64(1000)
+        << "The data ends too early: 8 bytes needed at byte 307200, 0 left: the file ended at byte 1000" + opened;
+    // Every byte of the file is 200: a string of 200 bytes, cut 50 bytes in.
+    QTest::newRow("string of 200 bytes, 50 of them left")
+        << int(Item::PString) << qint64(0) << qint64(307251)
+        << "The data ends too early: 201 bytes needed at byte 307200 for a string of 200 bytes, 51 left: the file "
+           "ended at byte 307251"
+               + opened;
+    QTest::newRow("large read, 100 KiB left")
+        << -1 << qint64(409600) << qint64(409600)
+        << "The data ends too early: 409600 bytes needed at byte 307200, 102400 left: the file ended at byte 409600"
+               + opened;
+    QTest::newRow("large read, cut before it")
+        << -1 << qint64(409600) << qint64(1000)
+        << "The data ends too early: 409600 bytes needed at byte 307200, 0 left: the file ended at byte 1000" + opened;
+}
+
+void tst_PacketStream::aFileCutWhileItIsReadSaysWhereItEnded()
+{
+    // Another program cuts the file short while the reader reads it: the
+    // message counts what was left in the file as it was read, not in the
+    // length the stream took when it opened the file.
+    QFETCH(int, item);
+    QFETCH(qint64, count);
+    QFETCH(qint64, cutTo);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("class.rlt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(1 << 20, char(200))), qint64(1 << 20));
+    }
+    const auto stream = BinaryStream::OpenFile(path, QIODevice::ReadOnly);
+    QVERIFY(stream);
+    QCOMPARE(stream->Read(307200), QByteArray(307200, char(200)));
+
+    QVERIFY(QFile::resize(path, cutTo));
+    QCOMPARE(QFileInfo(path).size(), cutTo);
+    try {
+        readItem(*stream, item, count);
+        QFAIL("a read past the cut was accepted");
+    } catch (const UnsupportedFormatException &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QCOMPARE(stream->Position(), 307200);
+}
+
+void tst_PacketStream::aDeviceThatFailsSaysSo_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("item"); // an Item, or -1 for Read(count)
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no place, int32") << int(FailingDevice::Seek) << int(Item::Int32) << qint64(4)
+                                     << "The data could not be read: 4 bytes needed at byte 0: Input/output error";
+    QTest::newRow("no place, large read")
+        << int(FailingDevice::Seek) << -1 << qint64(409600)
+        << "The data could not be read: 409600 bytes needed at byte 0: Input/output error";
+    QTest::newRow("no bytes, double") << int(FailingDevice::Read) << int(Item::Double) << qint64(8)
+                                      << "The data could not be read: 8 bytes needed at byte 0: Input/output error";
+    QTest::newRow("no bytes, large read")
+        << int(FailingDevice::Read) << -1 << qint64(409600)
+        << "The data could not be read: 409600 bytes needed at byte 0: Input/output error";
+}
+
+void tst_PacketStream::aDeviceThatFailsSaysSo()
+{
+    // A device that cannot serve a read gives its own reason; nothing is
+    // said of bytes left, which are not known.
+    QFETCH(int, failure);
+    QFETCH(int, item);
+    QFETCH(qint64, count);
+    QFETCH(QString, message);
+    BinaryStream stream(std::make_unique<FailingDevice>(1 << 20, FailingDevice::Failure(failure)));
+    QCOMPARE(stream.Length(), 1 << 20);
+    try {
+        readItem(stream, item, count);
+        QFAIL("a failed read was accepted");
+    } catch (const UnsupportedFormatException &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QCOMPARE(stream.Position(), 0);
 }
 
 void tst_PacketStream::errorsNeverShowEncipheredValues()
