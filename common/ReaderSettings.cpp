@@ -1,7 +1,6 @@
 #include "common/ReaderSettings.h"
 
 #include "common/PlainFiles.h"
-#include "common/RuntimeException.h"
 #include "common/TempFiles.h"
 
 #include <QFile>
@@ -48,26 +47,20 @@ constexpr qint64 kMaximumFileSize = 1 << 20;
 // descriptor that was found to be a plain file of at most kMaximumFileSize
 // bytes: whatever is put at the name afterwards is never opened. QSettings
 // reads INI only from a file by name, so it reads a private copy of the
-// bytes, made exclusively in the reader's own temporary folder and removed
-// at once. Nothing is read when the file is not there, is no plain file, is
-// too large or cannot be copied.
+// bytes, made exclusively in the reader's own temporary folder, readable by
+// the user only (TempFiles::WriteNew), and removed at once. Nothing is read
+// when the file is not there, is no plain file, is too large or cannot be
+// copied.
 void readSettingsFile(const QString &path, QHash<QString, QString> &values)
 {
     QByteArray bytes;
     if (!PlainFiles::Read(path, kMaximumFileSize + 1, &bytes) || bytes.size() > kMaximumFileSize)
         return;
-    QString copyPath;
-    try {
-        copyPath = TempFiles::FreshPath(QStringLiteral("settings-"), QStringLiteral("reader.ini"));
-    } catch (const RuntimeException &) {
+    const QString copyPath =
+        TempFiles::WriteNew(QStringLiteral("settings-"), QStringLiteral("reader.ini"), bytes);
+    if (copyPath.isEmpty())
         return;
-    }
-    QFile copy(copyPath);
-    const bool copied =
-        copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && copy.write(bytes) == bytes.size() && copy.flush();
-    copy.close();
-    if (copied) {
+    {
         QSettings file(copyPath, QSettings::IniFormat);
         file.beginGroup(QStringLiteral("Reader"));
         for (const QString &key : file.childKeys())

@@ -10,7 +10,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,10 @@ State &state()
     static State instance;
     return instance;
 }
+
+// How many fresh names WriteNew tries before it gives up: only this user
+// (or root) can put anything into the private folder.
+constexpr int kWriteNewTries = 100;
 
 // The longest file name a Linux file system takes, in bytes.
 constexpr qsizetype kNameMax = 255;
@@ -91,6 +97,23 @@ QString fitted(const QString &base, qsizetype maxBytes)
     return tail.isEmpty() ? QStringLiteral("file") : tail;
 }
 
+// Writes all of bytes to fd.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
 void removeFolderAtExit()
 {
     // Runs after main; only the private folder is touched.
@@ -145,6 +168,39 @@ QString FreshPath(const QString &prefix, const QString &name)
         candidate = dir.filePath(fileName(prefix + QString::number(++s.counter) + QLatin1Char('-')));
     s.handedOut.insert(candidate);
     return candidate;
+}
+
+QString WriteNew(const QString &prefix, const QString &name, const QByteArray &bytes)
+{
+    for (int tries = 0; tries < kWriteNewTries; ++tries) {
+        QString path;
+        try {
+            path = FreshPath(prefix, name);
+        } catch (const RuntimeException &) {
+            return QString();
+        }
+        const QByteArray native = QFile::encodeName(path);
+        // O_EXCL makes the file here or fails, whatever carries the name;
+        // O_NOFOLLOW says the same of a link.
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            // Something carries the name: made since FreshPath looked, or
+            // a link to nothing, which FreshPath takes for a free name.
+            if (errno == EEXIST || errno == ELOOP)
+                continue;
+            return QString();
+        }
+        // The umask may have taken the owner's bits; the mode is set as a
+        // whole.
+        bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes);
+        if (::close(fd) != 0)
+            written = false;
+        if (written)
+            return path;
+        ::unlink(native.constData());
+        return QString();
+    }
+    return QString();
 }
 
 void RegisterForDeletion(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,15 @@ QString PlainBaseName(const QString &name);
 // within the 255 bytes a file system takes. prefix goes in front (the
 // reader uses a random number).
 QString FreshPath(const QString &prefix, const QString &name);
+
+// Writes bytes into a new file in the private folder, named as FreshPath
+// names it, and returns its path; an empty string when no file could be made
+// and written (nothing is left then). The file is made exclusively, so never
+// through a name that something already carries, a symbolic link included
+// (which is not followed), and is readable and writable by its owner only
+// (0600, whatever the umask). Where something took the name meanwhile, a
+// fresh one is tried. The caller removes the file.
+QString WriteNew(const QString &prefix, const QString &name, const QByteArray &bytes);
 
 // Files that must outlive the call that made them (movies handed to the
 // player) are registered here and deleted when the application closes.

@@ -8,13 +8,18 @@
 #include "common/Values.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Outside the anonymous namespace so that the stack can name it.
 [[gnu::noinline]] void raiseFromNamedFunction()
@@ -53,6 +58,10 @@ private Q_SLOTS:
     void plainBaseName();
     void longNamesStillGiveFiles_data();
     void longNamesStillGiveFiles();
+    void aNewFileIsTheOwnersAloneWhateverTheUmask_data();
+    void aNewFileIsTheOwnersAloneWhateverTheUmask();
+    void aNewFileNeverGoesThroughWhatCarriesItsName_data();
+    void aNewFileNeverGoesThroughWhatCarriesItsName();
     void settingsFromEnvironment();
 };
 
@@ -304,6 +313,93 @@ void tst_CommonGround::longNamesStillGiveFiles()
         QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::NewOnly), qPrintable(file.errorString()));
         file.close();
     }
+}
+
+void tst_CommonGround::aNewFileIsTheOwnersAloneWhateverTheUmask_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 077") << 077;
+    // Takes even the owner's write bit.
+    QTest::newRow("umask 277") << 0277;
+}
+
+void tst_CommonGround::aNewFileIsTheOwnersAloneWhateverTheUmask()
+{
+    QFETCH(int, umask);
+    const mode_t before = ::umask(mode_t(umask));
+    const QByteArray bytes = "[Reader]\nCipherKey=secret\n";
+    const QString path = TempFiles::WriteNew(QStringLiteral("private-"), QStringLiteral("reader.ini"), bytes);
+    ::umask(before);
+
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(TempFiles::Folder()).absoluteFilePath());
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(st.st_nlink, nlink_t(1));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QVERIFY(QFile::remove(path));
+}
+
+void tst_CommonGround::aNewFileNeverGoesThroughWhatCarriesItsName_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    // A link whose target is not there looks like a free name to anyone
+    // who asks whether something exists there: following it would create
+    // the target, wherever the link points.
+    QTest::newRow("a dangling link") << false;
+    QTest::newRow("a link to a file") << true;
+}
+
+void tst_CommonGround::aNewFileNeverGoesThroughWhatCarriesItsName()
+{
+    // A link planted at the very name the new file would first be given,
+    // pointing out of the private folder.
+    QFETCH(bool, targetExists);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("theirs"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("theirs"), 6);
+    }
+    // A prefix no path was handed out with: its first path is the prefix
+    // before the name.
+    static int planted = 0;
+    const QString prefix = QStringLiteral("planted%1-").arg(++planted);
+    const QString link = QDir(TempFiles::Folder()).filePath(prefix + QStringLiteral("copy.ini"));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(QFileInfo::exists(link), targetExists);
+
+    const QString path = TempFiles::WriteNew(prefix, QStringLiteral("copy.ini"), "ours");
+
+    // Made under another name, in the private folder.
+    QVERIFY(!path.isEmpty());
+    QVERIFY(path != link);
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(TempFiles::Folder()).absoluteFilePath());
+    QVERIFY(QFileInfo(path).fileName().endsWith(QStringLiteral("copy.ini")));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QFile ours(path);
+    QVERIFY(ours.open(QIODevice::ReadOnly));
+    QCOMPARE(ours.readAll(), QByteArray("ours"));
+    // The link and what it points at are as they were.
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             targetExists ? QStringList{QStringLiteral("theirs")} : QStringList());
+    if (targetExists) {
+        QFile theirs(target);
+        QVERIFY(theirs.open(QIODevice::ReadOnly));
+        QCOMPARE(theirs.readAll(), QByteArray("theirs"));
+    }
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::remove(link));
 }
 
 void tst_CommonGround::settingsFromEnvironment()

@@ -5,12 +5,14 @@
 // again by name, so nothing swapped in meanwhile is ever waited on.
 
 #include "NotPlainFiles.h"
+#include "TestMain.h"
 
 #include "common/ReaderSettings.h"
 #include "common/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +94,59 @@ private:
     bool m_watching = false;
 };
 
+// The names made in a folder, and what became of them, from the watch's
+// making on.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                             IN_CREATE | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)
+                >= 0;
+    }
+    ~FolderWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderWatch(const FolderWatch &) = delete;
+    FolderWatch &operator=(const FolderWatch &) = delete;
+
+    bool Watching() const { return m_watching; }
+
+    // Reads what happened since the last call.
+    void Collect()
+    {
+        alignas(struct inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+                if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                    made << name;
+                if (event->mask & IN_CLOSE_WRITE)
+                    written << name;
+                if (event->mask & (IN_DELETE | IN_MOVED_FROM))
+                    gone << name;
+                at += ssize_t(sizeof(struct inotify_event)) + event->len;
+            }
+        }
+    }
+
+    QStringList made;
+    QStringList written;
+    QStringList gone;
+
+private:
+    int m_fd;
+    bool m_watching = false;
+};
+
 // The files of the reader's private temporary folder.
 QStringList privateFiles()
 {
@@ -114,6 +169,7 @@ private Q_SLOTS:
     void whatIsNoPlainFileIsNeverWaitedOn();
     void theFileIsOpenedOnce();
     void aFifoSwappedInIsNeverWaitedOn();
+    void aLinkAtTheCopysNameIsPassedOver();
 
 private:
     QTemporaryDir m_dir;
@@ -249,5 +305,46 @@ void tst_ReaderSettings::aFifoSwappedInIsNeverWaitedOn()
     QCOMPARE(privateFiles(), QStringList());
 }
 
-QTEST_GUILESS_MAIN(tst_ReaderSettings)
+void tst_ReaderSettings::aLinkAtTheCopysNameIsPassedOver()
+{
+    // A link pointing out of the private folder, planted at the name the
+    // copy of the settings is first given: the copy is never made through
+    // it, but under another name, and the settings are read all the same.
+    // In a process of its own, whose first copy is the first of its kind.
+    if (!ChildProcess::IsChild()) {
+        if (!FolderWatch(QDir::tempPath()).Watching())
+            QSKIP("this system cannot watch a folder (inotify)");
+        const QString failed = ChildProcess::RunThisCase();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString path = outside.filePath(QStringLiteral("reader.ini"));
+    QVERIFY(writeFile(path, "[Reader]\nServerAddress=https://quiz.example.org\n"));
+    const QString target = outside.filePath(QStringLiteral("planted.ini"));
+    const QString firstName = QStringLiteral("settings-reader.ini");
+    QVERIFY(QFile::link(target, QDir(TempFiles::Folder()).filePath(firstName)));
+    FolderWatch watch(TempFiles::Folder());
+    if (!watch.Watching())
+        QSKIP("this system cannot watch a folder (inotify)");
+
+    const SettingsFileAt settings(path);
+    QCOMPARE(ReaderSettings::ServerAddress(), QStringLiteral("https://quiz.example.org"));
+
+    // One copy, under another name, written, read and removed.
+    watch.Collect();
+    QCOMPARE(watch.made.size(), 1);
+    QVERIFY(watch.made.first() != firstName);
+    QVERIFY(watch.made.first().endsWith(QStringLiteral("reader.ini")));
+    QCOMPARE(watch.written, watch.made);
+    QCOMPARE(watch.gone, watch.made);
+    // The link is left as it was, and nothing was made where it points.
+    QCOMPARE(privateFiles(), QStringList{firstName});
+    QCOMPARE(QFileInfo(QDir(TempFiles::Folder()).filePath(firstName)).symLinkTarget(), target);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("reader.ini")});
+}
+
+READER_TEST_GUILESS_MAIN(tst_ReaderSettings)
 #include "tst_readersettings.moc"
