@@ -134,6 +134,7 @@ public:
     static QString kMainWindow_ResultsIsQuizExplain();
     static QString kMainWindow_UnusableResultsPath();
     static QString kMainWindow_UnusableResultsPathExplain();
+    static QString kMainWindow_UnusableResultsFileExplain();
     static QString kMainWindow_UnreadableAutomationFile();
     static QString kMainWindow_UnreadableAutomationFileExplain();
 
@@ -210,7 +211,7 @@ private:
     // again.
     void deleteResultsFile(Quiz &quiz);
     // "Results File Cannot Be Used", naming the automation's results path.
-    void showUnusableResultsPath();
+    void showUnusableResultsPath(const QString &why);
     // "Results File Already Exists" with Append, Overwrite and Cancel: the
     // behaviour chosen (AppendResults, OverwriteResults, RefuseExisting), or
     // AskUser when no button was pressed.

@@ -71,8 +71,11 @@ MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuizExplain, "Choose another results file.
 MAIN_WINDOW_TEXT(kMainWindow_UnusableResultsPath, "Results File Cannot Be Used")
 MAIN_WINDOW_TEXT(kMainWindow_UnusableResultsPathExplain,
                  "The automation file names the results file \"%1\", but no results can be saved "
-                 "there: its folder is missing or cannot be written to. No quiz starts until the "
-                 "automation file names a results file that can be saved.")
+                 "there: %2. No quiz starts until the automation file names a results file that can "
+                 "be saved.")
+MAIN_WINDOW_TEXT(kMainWindow_UnusableResultsFileExplain,
+                 "No results can be saved in the results file \"%1\": %2. Choose another results "
+                 "file.")
 MAIN_WINDOW_TEXT(kMainWindow_UnreadableAutomationFile, "Automation File Not Used")
 MAIN_WINDOW_TEXT(kMainWindow_UnreadableAutomationFileExplain,
                  "The automation file \"%1\" could not be read: %2. None of its settings were used.")

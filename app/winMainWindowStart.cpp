@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -46,18 +47,40 @@ QString resolvedPath(const QString &path)
     return info.absoluteFilePath();
 }
 
-// Whether a results file can be kept at path: an absolute path in a folder
-// the reader may write into (the save puts its new file beside the results
-// file), and nothing but a regular file there already.
-bool usableResultsPath(const QString &path)
+// Why no results file can be kept at path, or an empty text: a file name
+// or path longer than the system takes (the names the reader makes from a
+// results file's give way to fit, the results file's own cannot).
+QString unusableName(const QString &path)
 {
+    const qsizetype name = QFile::encodeName(FilePlatform::NameOf(path)).size();
+    if (name > FilePlatform::kLongestName)
+        return QStringLiteral("its name is %1 bytes long, more than the %2 bytes a file name may have")
+            .arg(name)
+            .arg(FilePlatform::kLongestName);
+    const qsizetype whole = QFile::encodeName(path).size();
+    if (whole >= PATH_MAX)
+        return QStringLiteral("its path is %1 bytes long, more than the %2 bytes a path may have")
+            .arg(whole)
+            .arg(PATH_MAX - 1);
+    return QString();
+}
+
+// Why no results file can be kept at path, or an empty text where it can:
+// an absolute path of a name the system takes, in a folder the reader may
+// write into (the save puts its new file beside the results file), and
+// nothing but a regular file there already.
+QString unusableResultsPath(const QString &path)
+{
+    const QString folderProblem = QStringLiteral("its folder is missing or cannot be written to");
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isAbsolute())
-        return false;
+        return folderProblem;
+    if (const QString why = unusableName(path); !why.isEmpty())
+        return why;
     if (info.exists() && !info.isFile())
-        return false;
+        return QStringLiteral("something that is not a file carries its name");
     const QFileInfo folder(info.absolutePath());
-    return folder.isDir() && folder.isWritable();
+    return folder.isDir() && folder.isWritable() ? QString() : folderProblem;
 }
 
 // Whether two paths name one file: the same canonical path, or the same file
@@ -122,10 +145,20 @@ void winMainWindow::btnStartQuiz_Action()
     // automation names none: a quiz never runs without the file it was told
     // to use.
     if (pSelectedResultsFile.isEmpty() && !(Automation::AutoStart && Automation::ResultsPath.isEmpty())) {
-        if (Automation::AutoStart && !usableResultsPath(resolvedPath(Automation::ResultsPath)))
-            showUnusableResultsPath();
+        if (const QString why = unusableResultsPath(resolvedPath(Automation::ResultsPath));
+            Automation::AutoStart && !why.isEmpty())
+            showUnusableResultsPath(why);
         else
             General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
+        return;
+    }
+    // A results file the system cannot name is refused now, not after the
+    // quiz.
+    if (const QString why = unusableName(pSelectedResultsFile); !why.isEmpty()) {
+        General::MessageBox(kMainWindow_UnusableResultsPath(),
+                            kMainWindow_UnusableResultsFileExplain().arg(
+                                QDir::toNativeSeparators(pSelectedResultsFile), why),
+                            true, this);
         return;
     }
     // Results written over the quiz would destroy it.
@@ -266,11 +299,11 @@ void winMainWindow::StartAutomation()
         SetQuiz(resolvedPath(Automation::QuizPath));
     // A results file that cannot be kept where the automation says is no
     // choice at all.
-    bool resultsUnusable = false;
+    QString resultsUnusable;
     if (!Automation::ResultsPath.isEmpty()) {
         const QString results = resolvedPath(Automation::ResultsPath);
-        resultsUnusable = !usableResultsPath(results);
-        SetResultsFile(resultsUnusable ? QString() : results);
+        resultsUnusable = unusableResultsPath(results);
+        SetResultsFile(resultsUnusable.isEmpty() ? results : QString());
     }
     if (!Automation::StudentName.isEmpty())
         fldStudentName->SetText(Automation::StudentName);
@@ -281,19 +314,20 @@ void winMainWindow::StartAutomation()
         btnSelectQuiz->setEnabled(pSelectedQuiz.isEmpty());
         btnSelectResults->setEnabled(false);
     }
-    if (resultsUnusable) {
+    if (!resultsUnusable.isEmpty()) {
         // Nothing starts: the attempt would have nowhere to go.
-        showUnusableResultsPath();
+        showUnusableResultsPath(resultsUnusable);
         return;
     }
     if (Automation::AutoStart && !pSelectedQuiz.isEmpty() && !fldStudentName->Text().isEmpty())
         btnStartQuiz->click();
 }
 
-void winMainWindow::showUnusableResultsPath()
+void winMainWindow::showUnusableResultsPath(const QString &why)
 {
-    QString explanation = kMainWindow_UnusableResultsPathExplain();
-    explanation.replace(QLatin1String("%1"), QDir::toNativeSeparators(Automation::ResultsPath));
+    // Both at once, so that a "%2" in the path stays as it is.
+    const QString explanation =
+        kMainWindow_UnusableResultsPathExplain().arg(QDir::toNativeSeparators(Automation::ResultsPath), why);
     General::MessageBox(kMainWindow_UnusableResultsPath(), explanation, true, this);
 }
 

@@ -74,6 +74,12 @@ void SetQuestionHandler(QuestionHandler handler)
     handlers().question = std::move(handler);
 }
 
+bool ShowsMessages()
+{
+    QMutexLocker lock(&handlers().mutex);
+    return bool(handlers().message);
+}
+
 void ShowMessage(const QString &message, const QString &explanation, QObject *parent, const QString &details)
 {
     DetailedMessageHandler handler;

@@ -29,6 +29,10 @@ void SetMessageHandler(MessageHandler handler);
 void SetDetailedMessageHandler(DetailedMessageHandler handler);
 void SetQuestionHandler(QuestionHandler handler);
 
+// Whether a handler shows messages to the user. Without one (before the
+// widgets install theirs, or once the session ends) they go to stderr,
+// details and all.
+bool ShowsMessages();
 // Without a handler the details follow the message on stderr.
 void ShowMessage(const QString &message, const QString &explanation, QObject *parent,
                  const QString &details = QString());

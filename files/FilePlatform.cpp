@@ -197,6 +197,38 @@ QString ChildPath(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+namespace {
+
+// The longest beginning of text that takes at most bytes of UTF-8, cut
+// between whole characters (a surrogate pair is one).
+QString beginningWithin(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype length =
+            text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype size = QStringView(text).mid(end, length).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += length;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+QString FittedName(const QString &front, const QString &back, int longest)
+{
+    const qsizetype backBytes = back.toUtf8().size();
+    if (front.toUtf8().size() + backBytes <= longest)
+        return front + back;
+    if (backBytes >= longest)
+        return beginningWithin(back, longest);
+    return beginningWithin(front, longest - backBytes) + back;
+}
+
 bool NameTaken(const QString &path)
 {
     struct stat st;

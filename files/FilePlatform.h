@@ -91,6 +91,17 @@ QString CallName(Call call);
 QString FolderOf(const QString &path);
 QString NameOf(const QString &path);
 QString ChildPath(const QString &folder, const QString &name);
+// The most bytes a file name may have.
+constexpr int kLongestName = 255;
+// A name made from another, front followed by back ("<name>.lock", "<base>
+// (recovered 1).rlt"), within longest bytes of UTF-8: where the two are too
+// long, front gives way at its end, cut between whole characters (never
+// inside a UTF-8 sequence); only where back alone is too long is it cut at
+// its end too. A name that fits is front and back as they are. The same
+// names give the same name in every reader, so that readers of a class
+// agree on the names they make from a results file's.
+QString FittedName(const QString &front, const QString &back, int longest = kLongestName);
+
 // Whether anything carries the name: a file, a folder, a dangling link.
 // Asked of the system directly, outside the watched calls below.
 bool NameTaken(const QString &path);

@@ -138,7 +138,8 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
         // folder the user may not write, a full disk.
         throw NilObjectException(prefix + QStringLiteral("b is nil. ")
                                  + QStringLiteral("No new file can be made in %1: %2")
-                                       .arg(QDir::toNativeSeparators(folder), e.Describe()));
+                                       .arg(QDir::toNativeSeparators(folder),
+                                            MacOSException::StandardMessage(e.FunctionName(), e.ErrorCode())));
     } catch (const RuntimeException &) {
         throw NilObjectException(prefix + QStringLiteral("b is nil."));
     }
@@ -159,7 +160,8 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
         // the system's reason; the writers' own failures pass unchanged.
         if (const int error = replacement.WriteError())
             throw MacOSException(QStringLiteral("write"), error,
-                                 MacOSException::StandardMessage(QStringLiteral("write"), error));
+                                 QDir::toNativeSeparators(real.path) + QStringLiteral(": ")
+                                     + MacOSException::StandardMessage(QStringLiteral("write"), error));
         throw;
     }
 

@@ -226,7 +226,11 @@ ResultsFileLock::Resolution ResultsFileLock::resolve(const QString &resultsFile)
 QString ResultsFileLock::lockFileOf(const QString &resultsFile, const Resolution &resolution)
 {
     // Where the name resolves to nothing, the lock fails where the file would.
-    return (resolution.target.path.isEmpty() ? resultsFile : resolution.target.path) + QStringLiteral(".lock");
+    // A name too long for ".lock" gives way at its end, the same way in
+    // every reader: they all lock one name.
+    const QString file = resolution.target.path.isEmpty() ? resultsFile : resolution.target.path;
+    const qsizetype name = file.lastIndexOf(QLatin1Char('/')) + 1;
+    return file.left(name) + FilePlatform::FittedName(file.mid(name), QStringLiteral(".lock"));
 }
 
 QString ResultsFileLock::LockFileFor(const QString &resultsFile)

@@ -9,7 +9,9 @@
 #include <sys/types.h>
 
 // The lock of one results file: the file "<results file name>.lock" beside
-// it (beside the real file where the results file is a symbolic link). A
+// it (beside the real file where the results file is a symbolic link; a
+// name too long to take ".lock" within a file name's 255 bytes is cut at
+// its end, between whole characters, to make room for it). A
 // reader holds it from before it looks whether the results file exists,
 // through the merge, to the end of the save, so that readers finishing at the
 // same moment in a shared folder never save over each other's students. The

@@ -30,6 +30,14 @@ constexpr int kTempDigits = 12;
     throw MacOSException(function, error, MacOSException::StandardMessage(function, error));
 }
 
+// A failure of the save of target: the message names the file not saved.
+[[noreturn]] void raiseFor(const QString &target, const QString &function, int error)
+{
+    throw MacOSException(function, error,
+                         QDir::toNativeSeparators(target) + QStringLiteral(": ")
+                             + MacOSException::StandardMessage(function, error));
+}
+
 [[noreturn]] void invalidTarget(const QString &text)
 {
     throw InvalidParameterException(QStringLiteral("SafeSave"), QStringLiteral("Open"), text);
@@ -156,7 +164,7 @@ struct SafeSave::Private
     [[noreturn]] void abandon(const QString &function, int error)
     {
         discard();
-        raise(function, error);
+        raiseFor(target.path, function, error);
     }
 
     void discard()
@@ -247,10 +255,12 @@ struct SafeSave::Private
             else if (FilePlatform::RenameIn(folder, temp, target.path) != 0)
                 raise(QStringLiteral("rename"), errno);
         } catch (const MacOSException &e) {
-            const QString why = refusedBySticky(e.ErrorCode(), st);
-            if (why.isEmpty())
-                throw;
-            throw MacOSException(e.FunctionName(), e.ErrorCode(), e.Describe() + QLatin1Char(' ') + why);
+            // The message names the file not saved, and says why in plain
+            // words where a shared folder refused.
+            QString message = QDir::toNativeSeparators(target.path) + QStringLiteral(": ") + e.Describe();
+            if (const QString why = refusedBySticky(e.ErrorCode(), st); !why.isEmpty())
+                message += QLatin1Char(' ') + why;
+            throw MacOSException(e.FunctionName(), e.ErrorCode(), message);
         }
     }
 
@@ -489,17 +499,11 @@ QString SafeSave::RealTarget(const QString &path)
 QString SafeSave::TempNamePrefix(const QString &targetName, bool *exact)
 {
     // "Temp" and twelve digits after it; the whole within a name's limit.
-    constexpr int kLongestName = NAME_MAX;
-    constexpr int kSuffix = 4 + 12;
-    QString base = targetName;
-    bool whole = true;
-    while (QFile::encodeName(base).size() + 1 + kSuffix > kLongestName) {
-        base.chop(base.size() > 1 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
-        whole = false;
-    }
+    const QString suffix = QStringLiteral(".Temp");
+    const QString prefix = FilePlatform::FittedName(targetName, suffix, FilePlatform::kLongestName - kTempDigits);
     if (exact)
-        *exact = whole;
-    return base + QStringLiteral(".Temp");
+        *exact = prefix.size() == targetName.size() + suffix.size();
+    return prefix;
 }
 
 QString SafeSave::NewTempName(const QString &target)
@@ -533,7 +537,7 @@ std::unique_ptr<QIODevice> SafeSave::Open()
                 const int error = errno;
                 FilePlatform::Close(fd);
                 d->removeJustMade(temp);
-                raise(QStringLiteral("fstat"), error);
+                raiseFor(d->target.path, QStringLiteral("fstat"), error);
             }
             d->temp = temp;
             d->tempDevice = made.st_dev;
@@ -546,7 +550,7 @@ std::unique_ptr<QIODevice> SafeSave::Open()
             return std::make_unique<TempFileDevice>(d->file);
         }
         if (errno != EEXIST)
-            raise(QStringLiteral("open"), errno);
+            raiseFor(d->target.path, QStringLiteral("open"), errno);
     }
     throw RuntimeException(QStringLiteral("Unable to create temp file (parent folder %1)").arg(folder));
 }
@@ -670,7 +674,7 @@ void SafeSave::Commit()
             FilePlatform::Call failed = FilePlatform::Call::RenameNoReplace;
             if (FilePlatform::MoveToFreeNameIn(d->folder, d->temp, d->target.path, &failed) != 0) {
                 const int error = errno;
-                raise(FilePlatform::CallName(failed), error);
+                raiseFor(d->target.path, FilePlatform::CallName(failed), error);
             }
         }
     } catch (...) {

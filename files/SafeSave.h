@@ -47,7 +47,8 @@ class QIODevice;
 //
 // Failures raise MacOSException naming the call ("open", "fstat", "write",
 // "fsync", "close", "rename", "renameat2", "link", "FSExchangeObjects", ...)
-// with the system's error text; a missing exchange call raises
+// with the system's error text, after the target not saved
+// ("<target>: write failed: No space left on device (error 28)"); a missing exchange call raises
 // FunctionNotFoundException. Where a folder with the sticky bit refuses the
 // exchange or rename because the target belongs to another user, the
 // message says so in plain words. A save that fails, at whatever step,
@@ -163,6 +164,7 @@ public:
     // The temporary name's pattern for a target: "<name>.Temp" and twelve
     // digits. A name too long for it is cut, and the pattern is then shared
     // (exact false).
+    static constexpr int kTempNameTail = 5 + 12; // ".Temp" and the digits, in bytes
     static QString TempNamePrefix(const QString &targetName, bool *exact = nullptr);
     // A fresh temporary name of that pattern for the target path: the path
     // in the target's folder.

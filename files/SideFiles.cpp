@@ -36,15 +36,24 @@ constexpr qint64 kLargestBlock = 64 * 1024;
                              + MacOSException::StandardMessage(function, error));
 }
 
-// "<folder>/<base> (<label>).<extension>" for file: what a side file's
-// temporary name is made from.
-QString labelledName(const QString &file, const QString &label, const QString &folder)
+// "<base><middle>.<extension>" for file, in folder (empty: the file's own),
+// within longest bytes: where it would be longer, the base gives way.
+QString sideName(const QString &file, const QString &middle, const QString &folder, int longest)
 {
     const QFileInfo info(file);
-    QString name = info.completeBaseName() + QStringLiteral(" (%1)").arg(label);
+    QString back = middle;
     if (!info.suffix().isEmpty())
-        name += QLatin1Char('.') + info.suffix();
-    return FilePlatform::ChildPath(folder.isEmpty() ? FilePlatform::FolderOf(info.absoluteFilePath()) : folder, name);
+        back += QLatin1Char('.') + info.suffix();
+    return FilePlatform::ChildPath(folder.isEmpty() ? FilePlatform::FolderOf(info.absoluteFilePath()) : folder,
+                                   FilePlatform::FittedName(info.completeBaseName(), back, longest));
+}
+
+// "<folder>/<base> (<label>).<extension>" for file: what a side file's
+// temporary name is made from, short enough for the temporary name's
+// ".Temp" and twelve digits to follow it whole.
+QString labelledName(const QString &file, const QString &label, const QString &folder)
+{
+    return sideName(file, QStringLiteral(" (%1)").arg(label), folder, FilePlatform::kLongestName - SafeSave::kTempNameTail);
 }
 
 // Writes bytes into the new, empty file fd from its start; each block of
@@ -129,11 +138,7 @@ int openOwn(int parent, const QString &parentPath, const QString &name)
 
 QString NumberedName(const QString &file, const QString &label, int n, const QString &folder)
 {
-    const QFileInfo info(file);
-    QString name = info.completeBaseName() + QStringLiteral(" (%1 %2)").arg(label).arg(n);
-    if (!info.suffix().isEmpty())
-        name += QLatin1Char('.') + info.suffix();
-    return FilePlatform::ChildPath(folder.isEmpty() ? FilePlatform::FolderOf(info.absoluteFilePath()) : folder, name);
+    return sideName(file, QStringLiteral(" (%1 %2)").arg(label).arg(n), folder, FilePlatform::kLongestName);
 }
 
 Made WriteNew(const Folder &folder, const QString &file, const QString &label, const QByteArray &bytes,

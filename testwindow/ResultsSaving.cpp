@@ -549,15 +549,32 @@ Recovery writeAttemptFirst(const QuizPtr &quiz, const studentRecordPtr &student)
 }
 
 // The attempt merged and saved into the results file: its recovered copy
-// goes. Where it cannot, the student loses nothing, and the teacher finds
-// the same student twice.
-void takeBack(const Recovery &recovery)
+// goes, and the log says so (a reader killed before this line leaves the
+// attempt in both files). Where it cannot go, the student loses nothing,
+// and the teacher finds the same student twice. A name that carries
+// another file by now (a classmate's) is left alone.
+void takeBack(const Recovery &recovery, const QString &results)
 {
     if (recovery.place == Recovery::Place::Nowhere)
         return;
-    if (!SideFiles::TakeBack(recovery.folder, recovery.made))
+    const QString copy = QDir::toNativeSeparators(recovery.file);
+    if (SideFiles::TakeBack(recovery.folder, recovery.made)) {
+        qCInfo(lcQuiz, "the attempt is merged into %s; its copy %s is removed",
+               qPrintable(QDir::toNativeSeparators(results)), qPrintable(copy));
+        return;
+    }
+    const int error = errno;
+    if (error == ESTALE)
+        std::fprintf(stderr,
+                     "gladeOwl Reader: the attempt is in the results file; %s now carries another file, which was "
+                     "left alone\n",
+                     qPrintable(copy));
+    else if (error == ENOENT)
+        std::fprintf(stderr, "gladeOwl Reader: the attempt is in the results file; its copy %s was gone already\n",
+                     qPrintable(copy));
+    else
         std::fprintf(stderr, "gladeOwl Reader: the attempt is in the results file, and its copy %s stays: %s\n",
-                     qPrintable(QDir::toNativeSeparators(recovery.file)), std::strerror(errno));
+                     qPrintable(copy), std::strerror(error));
 }
 
 // When no file took the attempt, standard error, which the session's log
@@ -613,13 +630,15 @@ Result tell(const Recovery &recovery, const std::exception_ptr &saveError, QStri
     QString stack;
     if (saveError) {
         // The save's own failure last; where it was raised goes to the
-        // box's details and to standard error.
+        // box's details and to standard error, once: a box that nobody
+        // shows (the session has ended) goes there whole.
         const QString reason = describe(saveError);
         reasons.removeAll(reason);
         reasons << reason;
         stack = ExceptionStack(saveError).join(QLatin1Char('\n'));
-        std::fprintf(stderr, "gladeOwl Reader: the results were not saved: %s\n%s\n", qPrintable(reason),
-                     qPrintable(stack));
+        if (ReaderHooks::ShowsMessages())
+            std::fprintf(stderr, "gladeOwl Reader: the results were not saved: %s\n%s\n", qPrintable(reason),
+                         qPrintable(stack));
     }
     reasons.removeAll(QString());
     for (const QString &reason : std::as_const(reasons))
@@ -748,7 +767,7 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
         return keepIt(failure, {});
     }
     // In the results file now: the attempt's own file goes.
-    takeBack(recovery);
+    takeBack(recovery, target.path);
     if (!kept.path.isEmpty())
         notices->append({kResultsSaving_Kept(), kResultsSaving_KeptExplain().replace(
                                                     QStringLiteral("%1"), QDir::toNativeSeparators(kept.path))});

@@ -25,6 +25,7 @@
 #include "files/BSpacket.h"
 #include "files/PacketCodes.h"
 #include "files/ResultsFileLock.h"
+#include "files/SideFiles.h"
 #include "model/Quiz.h"
 #include "questionview/QuestionContainer.h"
 #include "testwindow/QuizInfoBlock.h"
@@ -44,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 
@@ -53,6 +55,10 @@
 using namespace ResultsFiles;
 
 namespace {
+
+// How long a reader may take to exit once its session ends, whatever it
+// still has to do: a log-out does not wait for long.
+constexpr int kSessionEndsWithinMs = 15000;
 
 // Runs the application's event loop until it quits; a run that does not end
 // fails with 99 instead of hanging the test.
@@ -191,8 +197,11 @@ private Q_SLOTS:
     void theProgramWithoutAQuizQuitsCleanlyWhenTheSessionEnds();
     void theSessionEndsTheWaitForAnotherReadersLock_data();
     void theSessionEndsTheWaitForAnotherReadersLock();
+    void aKillDuringASlowMergeLeavesTheAttempt_data();
     void aKillDuringASlowMergeLeavesTheAttempt();
     void aClassLoggedOutAtOnceMergesEveryAttempt();
+    void aLongResultsFileNameTakesEveryAttempt_data();
+    void aLongResultsFileNameTakesEveryAttempt();
 
 private:
     // An automation file for the example quiz in folder (which holds a copy
@@ -632,8 +641,9 @@ void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
     QVERIFY2(output.contains("gladeowl.quiz: the attempt is on disk: " + recovered.toLocal8Bit()), output.constData());
 
     QCOMPARE(::kill(pid_t(reader.processId()), signal), 0);
-    // The wait the end of a session allows, and a few seconds to exit.
-    QVERIFY2(reader.waitForFinished(ResultsSaving::SessionLockWaitMs() + 5000), "still waiting");
+    // A session that must end is not kept waiting: the reader is gone well
+    // within what a log-out gives it.
+    QVERIFY2(reader.waitForFinished(kSessionEndsWithinMs), "still waiting");
     output += reader.readAllStandardError();
     QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
     QCOMPARE(reader.exitCode(), 0);
@@ -651,6 +661,16 @@ void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
     QVERIFY(lockHeldElsewhere(results));
 }
 
+void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt_data()
+{
+    QTest::addColumn<QString>("name"); // the results file's
+    QTest::newRow("Results.rlt") << QStringLiteral("Results.rlt");
+    // Names that leave no room for " (recovered 1)": it fits all the same.
+    QTest::newRow("242 bytes") << NameOfBytes(242, false);
+    QTest::newRow("247 bytes, ideographs") << NameOfBytes(247, true);
+    QTest::newRow("255 bytes") << NameOfBytes(255, false);
+}
+
 void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt()
 {
     // A log-out or a lab's reset: SIGTERM, then SIGKILL a second later. The
@@ -659,9 +679,10 @@ void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt()
     // full, then a newer writer's packet of 400 MB, a hole on disk, that is
     // read and passed over. The attempt goes to disk before the merge
     // begins, so a kill in the middle of it loses nothing.
+    QFETCH(QString, name);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString results = folder.filePath(QStringLiteral("Results.rlt"));
+    const QString results = folder.filePath(name);
     {
         const QuizPtr quiz = readResults(m_dir.filePath(QStringLiteral("every-question-type.qiz")));
         quiz->QuizResultsFile = results;
@@ -679,7 +700,7 @@ void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt()
     QProcess reader;
     QByteArray output;
     QVERIFY2(startQuizInProgram(reader, folder.path(), QStringLiteral("Jo Example"),
-                                "TimeLimit = 60\nAutoTerminate = N\n", output),
+                                "ResultsPath = " + name.toUtf8() + "\nTimeLimit = 60\nAutoTerminate = N\n", output),
              output.constData());
     QCOMPARE(::kill(pid_t(reader.processId()), SIGTERM), 0);
     QVERIFY2(waitForOutput(reader, output, "gladeowl.quiz: the attempt is on disk"), output.constData());
@@ -693,8 +714,8 @@ void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt()
     // saved and the reader never got to quit.
     QVERIFY2(!output.contains("the reader quits"), output.constData());
 
-    const QString recovered = folder.filePath(QStringLiteral("Results (recovered 1).rlt"));
-    QVERIFY2(output.contains("gladeowl.quiz: the attempt is on disk: " + recovered.toLocal8Bit()), output.constData());
+    const QString recovered = SideFiles::NumberedName(results, QStringLiteral("recovered"), 1);
+    QVERIFY2(output.contains("gladeowl.quiz: the attempt is on disk: " + recovered.toUtf8()), output.constData());
     QCOMPARE(savedStudents(recovered), QStringList{QStringLiteral("Jo Example")});
     QCOMPARE(QFileInfo(results).size(), size);
     QFile file(results);
@@ -731,8 +752,10 @@ void tst_EndToEnd::aClassLoggedOutAtOnceMergesEveryAttempt()
     }
     for (QProcess &reader : readers)
         QCOMPARE(::kill(pid_t(reader.processId()), SIGTERM), 0);
+    // The whole class is gone well within what a log-out gives it.
+    const QDeadlineTimer loggedOut(kSessionEndsWithinMs);
     for (int n = 0; n < kReaders; ++n) {
-        QVERIFY2(readers[n].waitForFinished(ResultsSaving::SessionLockWaitMs() + 20000), "still running");
+        QVERIFY2(readers[n].waitForFinished(int(std::max<qint64>(loggedOut.remainingTime(), 1))), "still running");
         outputs[n] += readers[n].readAllStandardError();
         QCOMPARE(readers[n].exitStatus(), QProcess::NormalExit);
         QCOMPARE(readers[n].exitCode(), 0);
@@ -743,6 +766,77 @@ void tst_EndToEnd::aClassLoggedOutAtOnceMergesEveryAttempt()
     saved.sort();
     QCOMPARE(saved, names);
     QCOMPARE(recoveredFilesUnder(folder.path()), QStringList());
+}
+
+void tst_EndToEnd::aLongResultsFileNameTakesEveryAttempt_data()
+{
+    QTest::addColumn<QString>("name"); // the results file's
+    QTest::newRow("242 bytes") << NameOfBytes(242, false);
+    QTest::newRow("247 bytes, ideographs") << NameOfBytes(247, true);
+    QTest::newRow("255 bytes") << NameOfBytes(255, false);
+}
+
+void tst_EndToEnd::aLongResultsFileNameTakesEveryAttempt()
+{
+    // A results file whose name leaves no room for ".lock" or
+    // " (recovered 1)": the built program, ended by the session's end, as a
+    // lab's reset does. Two students end one after the other; then a file
+    // the reader refuses stands at the name.
+    QFETCH(QString, name);
+    QTemporaryDir classFolder;
+    QVERIFY(classFolder.isValid());
+    const QString results = classFolder.filePath(name);
+    const auto endOneQuiz = [&](const QString &student, QByteArray *output) {
+        QTemporaryDir session;
+        QProcess reader;
+        if (!session.isValid()
+            || !startQuizInProgram(reader, session.path(), student,
+                                   "ResultsPath = " + results.toUtf8() + "\nTimeLimit = 60\nAutoTerminate = N\n",
+                                   *output))
+            return false;
+        ::kill(pid_t(reader.processId()), SIGTERM);
+        const bool ended = reader.waitForFinished(kSessionEndsWithinMs);
+        *output += reader.readAllStandardError();
+        return ended && reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+    };
+    const auto everything = [&] {
+        QStringList names = QDir(classFolder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                               | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+
+    // Both merged, each on disk first; nothing left beside the results
+    // file: no lock, no recovered, kept or temporary file.
+    for (const QString &student : {QStringLiteral("Lu Example"), QStringLiteral("Mo Example")}) {
+        QByteArray output;
+        QVERIFY2(endOneQuiz(student, &output), output.constData());
+        QVERIFY2(output.contains("gladeowl.quiz: the attempt is on disk: ")
+                     && output.contains("gladeowl.quiz: the attempt is merged into " + results.toUtf8()),
+                 output.constData());
+    }
+    QCOMPARE(savedStudents(results), (QStringList{QStringLiteral("Mo Example"), QStringLiteral("Lu Example")}));
+    QCOMPARE(everything(), QStringList{name});
+
+    // A copy of the quiz at the results file's name is refused: the attempt
+    // stays in its recovered file, whose name fits, and the file as it was.
+    QFile::remove(results);
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("every-question-type.qiz")), results));
+    const QByteArray quizCopy = readAll(results);
+    QByteArray output;
+    QVERIFY2(endOneQuiz(QStringLiteral("No Example"), &output), output.constData());
+    QVERIFY2(output.contains("it is a quiz file, not a results file."), output.constData());
+    QCOMPARE(readAll(results), quizCopy);
+    const QStringList recovered = recoveredFilesUnder(classFolder.path());
+    QCOMPARE(recovered.size(), 1);
+    const QString recoveredName = QFileInfo(recovered.first()).fileName();
+    QVERIFY2(recoveredName.endsWith(QLatin1String(" (recovered 1).rlt"))
+                 && name.startsWith(recoveredName.chopped(18)) && QFile::encodeName(recoveredName).size() <= 255,
+             qPrintable(recoveredName));
+    QCOMPARE(savedStudents(recovered.first()), QStringList{QStringLiteral("No Example")});
+    QStringList left{name, recoveredName};
+    left.sort();
+    QCOMPARE(everything(), left);
 }
 
 READER_APPLICATION_TEST_MAIN(tst_EndToEnd)

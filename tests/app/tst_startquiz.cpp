@@ -10,6 +10,7 @@
 #include "InsideEventLoop.h"
 #include "ModalDialogs.h"
 #include "NotPlainFiles.h"
+#include "ResultsFiles.h"
 #include "StartWindowFixture.h"
 #include "TestMain.h"
 
@@ -84,10 +85,10 @@ QString message(const QString &headline, const QString &explanation)
     return headline + QStringLiteral(" | ") + explanation;
 }
 
-QString unusableResultsMessage(const QString &path)
+QString unusableResultsMessage(const QString &path, const QString &why)
 {
     return message(winMainWindow::kMainWindow_UnusableResultsPath(),
-                   winMainWindow::kMainWindow_UnusableResultsPathExplain().replace(QStringLiteral("%1"), path));
+                   winMainWindow::kMainWindow_UnusableResultsPathExplain().arg(path, why));
 }
 
 // How long Start Quiz waits for another reader's lock, for the life of the
@@ -284,6 +285,8 @@ private Q_SLOTS:
     void resultsFileIsTheQuiz_data();
     void resultsFileIsTheQuiz();
     void resultsFileIsTheQuizThroughAutomation();
+    void aResultsFileTheSystemCannotNameIsRefused_data();
+    void aResultsFileTheSystemCannotNameIsRefused();
     void existingResultsFile_data();
     void existingResultsFile();
     void theAnswerIsNotKept();
@@ -630,6 +633,61 @@ void tst_StartQuiz::resultsFileIsTheQuizThroughAutomation()
                                                    winMainWindow::kMainWindow_ResultsIsQuizExplain())});
     QVERIFY(handOff.calls.isEmpty());
     QCOMPARE(readAll(dir.filePath(QStringLiteral("u3.qiz"))), readAll(example("every-question-type.qiz")));
+}
+
+void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("folderDepth"); // folders of 200 bytes above the file
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a name of 255 bytes") << ResultsFiles::NameOfBytes(255, false) << 0 << QString();
+    QTest::newRow("a name of 255 bytes, ideographs") << ResultsFiles::NameOfBytes(255, true) << 0 << QString();
+    QTest::newRow("a name of 256 bytes") << ResultsFiles::NameOfBytes(256, false) << 0
+                                         << "its name is 256 bytes long, more than the 255 bytes a file name may have";
+    QTest::newRow("a name of 258 bytes, ideographs") << ResultsFiles::NameOfBytes(258, true) << 0
+                                                     << "its name is 258 bytes long, more than the 255 bytes a file "
+                                                        "name may have";
+    QTest::newRow("a path of 4096 bytes or more") << QStringLiteral("Cy.rlt") << 21 << "its path is";
+}
+
+void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused()
+{
+    // The results file chosen in the start window: one the system cannot
+    // name would take no attempt at the end, so it is refused now, with
+    // the reason, and nothing starts.
+    QFETCH(QString, name);
+    QFETCH(int, folderDepth);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString quiz = dir.filePath(QStringLiteral("u3.qiz"));
+    QVERIFY(QFile::copy(example("every-question-type.qiz"), quiz));
+    QString results = dir.path();
+    for (int level = 0; level < folderDepth; ++level)
+        results += u'/' + QString(200, QLatin1Char('f'));
+    results += u'/' + name;
+
+    OpenStartWindow w;
+    HandOff handOff;
+    w->fldStudentName->SetText(QStringLiteral("Ann"));
+    w->SetQuiz(quiz);
+    w->SetResultsFile(results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    if (why.isEmpty()) {
+        QVERIFY2(w.messages.shown.isEmpty(), qPrintable(w.messages.shown.join(u'\n')));
+        QCOMPARE(handOff.calls.size(), 1);
+        QCOMPARE(handOff.calls.first().quiz->QuizResultsFile, results);
+        return;
+    }
+    QCOMPARE(w.messages.shown.size(), 1);
+    const QString explanation = winMainWindow::kMainWindow_UnusableResultsFileExplain().arg(results, why);
+    if (folderDepth == 0)
+        QCOMPARE(w.messages.shown.first(), message(winMainWindow::kMainWindow_UnusableResultsPath(), explanation));
+    else
+        QVERIFY2(w.messages.shown.first().contains(why) && w.messages.shown.first().contains(results),
+                 qPrintable(w.messages.shown.first()));
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->isVisible());
 }
 
 void tst_StartQuiz::existingResultsFile_data()
@@ -1233,19 +1291,33 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed_data()
 {
     QTest::addColumn<QString>("results");
     QTest::addColumn<bool>("usable");
-    QTest::newRow("its folder is missing") << "no such folder/Cy.rlt" << false;
-    QTest::newRow("its folder is a file") << "notes.txt/Cy.rlt" << false;
-    QTest::newRow("a folder stands at its path") << "a folder" << false;
+    QTest::addColumn<QString>("why");
+    const QString folder = QStringLiteral("its folder is missing or cannot be written to");
+    QTest::newRow("its folder is missing") << "no such folder/Cy.rlt" << false << folder;
+    QTest::newRow("its folder is a file") << "notes.txt/Cy.rlt" << false << folder;
+    QTest::newRow("a folder stands at its path") << "a folder" << false
+                                                 << "something that is not a file carries its name";
     // A student the folder refuses: permissions do not hold back the
     // superuser, so the case runs as another user.
-    QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false;
-    QTest::newRow("a folder that exists") << "Cy.rlt" << true;
+    QTest::newRow("its folder cannot be written") << "read only/Cy.rlt" << false << folder;
+    QTest::newRow("a folder that exists") << "Cy.rlt" << true << QString();
+    // The names the reader makes from the results file's give way to fit;
+    // a name the system takes is served whatever its length, one it does
+    // not take is refused before the quiz.
+    QTest::newRow("a name of 255 bytes") << ResultsFiles::NameOfBytes(255, false) << true << QString();
+    QTest::newRow("a name of 255 bytes, ideographs") << ResultsFiles::NameOfBytes(255, true) << true << QString();
+    QTest::newRow("a name of 256 bytes") << ResultsFiles::NameOfBytes(256, false) << false
+                                         << "its name is 256 bytes long, more than the 255 bytes a file name may have";
+    QTest::newRow("a name of 257 bytes, ideographs") << ResultsFiles::NameOfBytes(257, true) << false
+                                                     << "its name is 257 bytes long, more than the 255 bytes a file "
+                                                        "name may have";
 }
 
 void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
 {
     QFETCH(QString, results);
     QFETCH(bool, usable);
+    QFETCH(QString, why);
     if (results.startsWith(QLatin1String("read only/")) && !ChildProcess::IsChild()) {
         OtherUser::Ids student;
         READER_SKIP_WITHOUT_OTHER_USER(student);
@@ -1276,7 +1348,7 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
         return;
     }
     // The window says so and nothing starts.
-    QCOMPARE(w.messages.shown, QStringList{unusableResultsMessage(path)});
+    QCOMPARE(w.messages.shown, QStringList{unusableResultsMessage(path, why)});
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w->isVisible());
     QCOMPARE(w->pSelectedQuiz, example("every-question-type.qiz"));
@@ -1287,7 +1359,7 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
 
     // Start Quiz pressed by hand starts nothing either.
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
-    QCOMPARE(w.messages.shown, (QStringList{unusableResultsMessage(path), unusableResultsMessage(path)}));
+    QCOMPARE(w.messages.shown, (QStringList{unusableResultsMessage(path, why), unusableResultsMessage(path, why)}));
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w->isVisible());
 }

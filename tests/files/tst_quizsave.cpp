@@ -337,8 +337,10 @@ void tst_QuizSave::injectedFailureLeavesTargetIdentical()
             QVERIFY(missing.isEmpty());
             QCOMPARE(e.FunctionName(), function);
             QCOMPARE(e.ErrorCode(), error);
-            // What "Error Saving Results" shows: the call and the reason.
-            QVERIFY2(e.Message().startsWith(function + QStringLiteral(" failed: ")), qPrintable(e.Message()));
+            // What "Error Saving Results" shows: the file not saved, the
+            // call and the reason.
+            QVERIFY2(e.Message().startsWith(results + QStringLiteral(": ") + function + QStringLiteral(" failed: ")),
+                     qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(MacOSException::SystemErrorText(error)), qPrintable(e.Message()));
         } catch (const FunctionNotFoundException &e) {
             QVERIFY(!missing.isEmpty());

@@ -1022,7 +1022,10 @@ void tst_SafeSave::injectedFailureLeavesTargetUntouched()
     } catch (const MacOSException &e) {
         QCOMPARE(e.FunctionName(), function);
         QCOMPARE(e.ErrorCode(), error);
-        QVERIFY2(e.Message().startsWith(function + QStringLiteral(" failed: ")), qPrintable(e.Message()));
+        // The file not saved, the call and the system's reason: a full
+        // volume says which file it could not write.
+        QVERIFY2(e.Message().startsWith(target + QStringLiteral(": ") + function + QStringLiteral(" failed: ")),
+                 qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(MacOSException::SystemErrorText(error)), qPrintable(e.Message()));
     }
     QCOMPARE(readFile(target), old);

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void init();
 
     void lockIsExclusiveUntilReleased();
+    void aLongNamesLockFitsAndIsOneForEveryReader_data();
+    void aLongNamesLockFitsAndIsOneForEveryReader();
     void lockLiesBesideRealFile();
     void linkRepointedWhileWaitingIsNotLocked();
     void lockOfEndedProcessIsTakenOver();
@@ -402,6 +404,40 @@ void tst_SafeSaveLock::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+void tst_SafeSaveLock::aLongNamesLockFitsAndIsOneForEveryReader_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("lockName");
+    const QString n = QStringLiteral("n");
+    const QString river = QString(QChar(0x6cb3)); // three bytes of UTF-8
+    QTest::newRow("250 bytes: room for \".lock\"") << n.repeated(246) + ".rlt" << n.repeated(246) + ".rlt.lock";
+    QTest::newRow("251 bytes") << n.repeated(247) + ".rlt" << n.repeated(247) + ".rl.lock";
+    QTest::newRow("255 bytes") << n.repeated(251) + ".rlt" << n.repeated(250) + ".lock";
+    QTest::newRow("255 bytes, ideographs") << "nn" + river.repeated(83) + ".rlt" << "nn" + river.repeated(82) + ".lock";
+}
+
+void tst_SafeSaveLock::aLongNamesLockFitsAndIsOneForEveryReader()
+{
+    // A results file's name may be as long as any: its lock's name gives
+    // way at its end to fit, the same in every reader, so that readers of
+    // one class all lock one file.
+    QFETCH(QString, name);
+    QFETCH(QString, lockName);
+    const QString results = m_dir->filePath(name);
+    ResultsFileLock first(results);
+    QCOMPARE(first.LockFile(), m_dir->filePath(lockName));
+    QCOMPARE(ResultsFileLock::LockFileFor(results), first.LockFile());
+    QVERIFY2(first.Lock(0), qPrintable(first.ErrorText()));
+    QVERIFY(QFileInfo::exists(first.LockFile()));
+    // Another reader, in a process of its own, finds it busy.
+    const ChildProcess::Outcome other = ChildProcess::Run(kTryLock, {results}, {}, 15000);
+    QVERIFY2(other.ExitCode() == 2, qPrintable(other.Describe()));
+    first.Unlock();
+    QVERIFY(!QFileInfo::exists(first.LockFile()));
+    const ChildProcess::Outcome after = ChildProcess::Run(kTryLock, {results}, {}, 15000);
+    QVERIFY2(after.Succeeded(), qPrintable(after.Describe()));
 }
 
 void tst_SafeSaveLock::lockIsExclusiveUntilReleased()

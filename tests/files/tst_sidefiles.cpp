@@ -92,6 +92,8 @@ private Q_SLOTS:
     void init();
     void numberedNames_data();
     void numberedNames();
+    void namesMadeFromAnotherFit_data();
+    void namesMadeFromAnotherFit();
     void takenNamesArePassedOver_data();
     void takenNamesArePassedOver();
     void aLinkPlantedAtTheLastMomentIsPassedOver();
@@ -127,6 +129,46 @@ void tst_SideFiles::numberedNames_data()
     QTest::newRow("two dots") << "/class/Period 2.final.rlt" << "" << "/class/Period 2.final (recovered 3).rlt";
     QTest::newRow("no extension") << "/class/Results" << "" << "/class/Results (recovered 3)";
     QTest::newRow("another folder") << "/class/Results.rlt" << "/home/ada/own" << "/home/ada/own/Results (recovered 3).rlt";
+    // A name with no room for the label: its base gives way, the label and
+    // the extension stay whole.
+    const QString n = QStringLiteral("n");
+    QTest::newRow("a name of 255 bytes") << "/class/" + n.repeated(251) + ".rlt" << ""
+                                         << "/class/" + n.repeated(237) + " (recovered 3).rlt";
+    QTest::newRow("a name that just fits the label") << "/class/" + n.repeated(237) + ".rlt" << ""
+                                                     << "/class/" + n.repeated(237) + " (recovered 3).rlt";
+    QTest::newRow("ideographs") << "/class/" + QString(81, QChar(0x6cb3)) + ".rlt" << ""
+                                << "/class/" + QString(79, QChar(0x6cb3)) + " (recovered 3).rlt";
+}
+
+void tst_SideFiles::namesMadeFromAnotherFit_data()
+{
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("name");
+
+    const QString n = QStringLiteral("n");
+    const QString river = QString(QChar(0x6cb3));                   // three bytes
+    const QString owl = QString::fromUcs4(U"\U0001F989");           // four bytes, two UTF-16 units
+    QTest::newRow("fits as it is") << "Results.rlt" << ".lock" << "Results.rlt.lock";
+    QTest::newRow("exactly 255 bytes") << n.repeated(250) << ".lock" << n.repeated(250) + ".lock";
+    QTest::newRow("one byte more") << n.repeated(251) << ".lock" << n.repeated(250) + ".lock";
+    QTest::newRow("ideographs are not split") << "ab" + river.repeated(84) << ".lock"
+                                              << "ab" + river.repeated(82) + ".lock";
+    QTest::newRow("surrogate pairs are not split") << "a" + owl.repeated(63) << ".lock"
+                                                   << "a" + owl.repeated(62) + ".lock";
+    QTest::newRow("back alone too long") << "x" << "." + n.repeated(300) << "." + n.repeated(254);
+}
+
+void tst_SideFiles::namesMadeFromAnotherFit()
+{
+    QFETCH(QString, front);
+    QFETCH(QString, back);
+    QFETCH(QString, name);
+    const QString made = FilePlatform::FittedName(front, back);
+    QCOMPARE(made, name);
+    QVERIFY(QFile::encodeName(made).size() <= 255);
+    // Whole characters: the bytes read back as the same name.
+    QCOMPARE(QString::fromUtf8(made.toUtf8()), made);
 }
 
 void tst_SideFiles::numberedNames()

@@ -27,6 +27,19 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A file name of bytes bytes of UTF-8 ending in ".rlt": ideographs of three
+// bytes each as far as they go where ideographs is set, the rest ASCII.
+inline QString NameOfBytes(int bytes, bool ideographs)
+{
+    QString name;
+    int left = bytes - 4;
+    while (ideographs && left >= 3) {
+        name += QChar(0x6cb3); // a river
+        left -= 3;
+    }
+    return name + QString(left, QLatin1Char('n')) + QStringLiteral(".rlt");
+}
+
 // The results file read as the reader opens a quiz; raises when it cannot.
 inline QuizPtr readResults(const QString &path)
 {

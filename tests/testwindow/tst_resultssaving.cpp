@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -396,6 +397,35 @@ const ChildProcess::Job kTakeTheLock("take the lock", [](const QStringList &args
     return lock.Lock(0) ? 0 : 1;
 });
 
+// What the end of a quiz logs while the object lives.
+class QuizLog
+{
+public:
+    QuizLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("gladeowl.quiz.info=true"));
+        s_lines = &lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (context.category && qstrcmp(context.category, "gladeowl.quiz") == 0)
+                s_lines->append(text);
+        });
+    }
+    ~QuizLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QuizLog(const QuizLog &) = delete;
+    QuizLog &operator=(const QuizLog &) = delete;
+
+    QStringList lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
 // The first visible progress window, if any.
 winFileProgress *visibleProgressWindow()
 {
@@ -494,6 +524,13 @@ private Q_SLOTS:
     void linkRepointedUnderTheLockIsNotMerged();
     void lockedFileIsReadOnceThroughItsFolder_data();
     void lockedFileIsReadOnceThroughItsFolder();
+
+    void longNamesTakeEveryAttempt_data();
+    void longNamesTakeEveryAttempt();
+    void aFailedSaveWritesItsStackOnce_data();
+    void aFailedSaveWritesItsStackOnce();
+    void theLogSaysWhenTheAttemptIsMerged();
+    void aClassmatesFileAtTheCopysNameIsLeftAlone();
 
 private:
     QString results() const { return m_dir->filePath(QStringLiteral("Results.rlt")); }
@@ -959,6 +996,11 @@ void tst_ResultsSaving::appendErrorSaysWhy_data()
     quizFile->QuizFile = file;
     quizFile->SaveQuiz(nullptr);
     QTest::newRow("the quiz file") << readAll(file) << "it is a quiz file, not a results file.";
+    MemoryStream enciphered;
+    enciphered.stream.writePString("gladeOwl2EncryptedFileFormat");
+    enciphered.stream.SetIsEncrypted(true);
+    quizFile->writeQuizToStream(&enciphered.stream, true, nullptr);
+    QTest::newRow("the quiz file, enciphered") << enciphered.bytes() << "it is a quiz file, not a results file.";
     QTest::newRow("too short for a header") << QByteArray("0") << "it is not a results file.";
     QTest::newRow("cut short inside a packet")
         << same.chopped(3) << "it is damaged: The packet at byte " + QString::number(packetStarts(same).last());
@@ -2005,6 +2047,222 @@ void tst_ResultsSaving::lockedFileIsReadOnceThroughItsFolder()
     QVERIFY(entriesOf(m_dir->path()).filter(QStringLiteral("(before")).isEmpty());
     QCOMPARE(ending.told.size(), 1);
     QVERIFY2(ending.told.first().startsWith(winTest::kTestWindow_AppendError()), qPrintable(ending.told.first()));
+}
+
+// --- Names made from the results file's
+
+void tst_ResultsSaving::longNamesTakeEveryAttempt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("242 bytes") << NameOfBytes(242, false);
+    QTest::newRow("247 bytes, ideographs") << NameOfBytes(247, true);
+    QTest::newRow("251 bytes") << NameOfBytes(251, false);
+    QTest::newRow("255 bytes") << NameOfBytes(255, false);
+    QTest::newRow("255 bytes, ideographs") << NameOfBytes(255, true);
+}
+
+void tst_ResultsSaving::longNamesTakeEveryAttempt()
+{
+    // A results file whose name leaves no room for " (recovered 1)" or
+    // ".lock": the names made from it give way, and it takes every
+    // attempt as a short one does.
+    QFETCH(QString, name);
+    const QString resultsFile = m_dir->filePath(name);
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    const Told told;
+    const auto everything = [this] {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    // Two students, one after the other: both in the results file, and
+    // nothing left beside it -- no lock, no recovered or temporary file.
+    for (const QString &student : {QStringLiteral("Cy"), QStringLiteral("Di")}) {
+        const QuizPtr quiz = makeQuiz(resultsFile);
+        const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, student));
+        QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+        QCOMPARE(everything(), QStringList{name});
+    }
+    QCOMPARE(studentsOf(resultsFile), (QStringList{expected(QStringLiteral("Di")), expected(QStringLiteral("Cy"))}));
+    QVERIFY2(told.shown.isEmpty(), qPrintable(told.shown.join(u'\n')));
+
+    // A results file that merges but does not read clean is kept beside it
+    // before it is replaced.
+    const QByteArray unclean = withUnknownPacket(readAll(resultsFile));
+    QVERIFY(writeAll(resultsFile, unclean));
+    QuizPtr quiz = makeQuiz(resultsFile);
+    ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, QStringLiteral("Ed")));
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QCOMPARE(result.kept, SideFiles::NumberedName(resultsFile, QStringLiteral("before"), 1));
+    QCOMPARE(readAll(result.kept), unclean);
+    QCOMPARE(studentsOf(resultsFile).size(), 3);
+
+    // A file the results file's name carries that is refused: the attempt
+    // stays in its recovered file, whose name fits.
+    QVERIFY(QFile::remove(result.kept));
+    const QuizPtr quizFile = makeQuiz(resultsFile);
+    quizFile->QuizFile = resultsFile;
+    quizFile->SaveQuiz(nullptr);
+    const QByteArray refused = readAll(resultsFile);
+    quiz = makeQuiz(resultsFile);
+    result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    const QString recovered = SideFiles::NumberedName(resultsFile, QStringLiteral("recovered"), 1);
+    QCOMPARE(result.file, recovered);
+    QCOMPARE(studentsOf(recovered), QStringList{expected(kNewcomer)});
+    QCOMPARE(readAll(resultsFile), refused);
+    QStringList left = everything();
+    QStringList expectedLeft{name, FilePlatform::NameOf(recovered)};
+    left.sort();
+    expectedLeft.sort();
+    QCOMPARE(left, expectedLeft);
+
+    // Each name made is a whole name the system takes: its label and the
+    // extension whole after a beginning of the results file's name.
+    const QList<std::pair<QString, QString>> made = {
+        {recovered, QStringLiteral(" (recovered 1).rlt")},
+        {SideFiles::NumberedName(resultsFile, QStringLiteral("before"), 12), QStringLiteral(" (before 12).rlt")},
+        {ResultsFileLock::LockFileFor(resultsFile), QStringLiteral(".lock")}};
+    for (const auto &[path, tail] : made) {
+        const QString madeName = FilePlatform::NameOf(path);
+        QVERIFY2(QFile::encodeName(madeName).size() <= 255, qPrintable(madeName));
+        QVERIFY2(madeName.endsWith(tail), qPrintable(madeName));
+        QVERIFY2(name.startsWith(madeName.chopped(tail.size())), qPrintable(madeName));
+    }
+}
+
+// --- What the student and the teacher are told
+
+void tst_ResultsSaving::aFailedSaveWritesItsStackOnce_data()
+{
+    QTest::addColumn<bool>("sessionEnded"); // no box is shown: it goes to standard error
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    const QString results = QStringLiteral("<results>: ");
+    QTest::newRow("a full volume, at the session's end")
+        << true << int(Call::Write) << ENOSPC << results + "write failed: No space left on device (error 28)";
+    QTest::newRow("a folder made read-only, at the session's end")
+        << true << int(Call::Open) << EROFS << "open failed: Read-only file system (error 30)";
+    QTest::newRow("a full volume, the box shown")
+        << false << int(Call::Write) << ENOSPC << results + "write failed: No space left on device (error 28)";
+}
+
+void tst_ResultsSaving::aFailedSaveWritesItsStackOnce()
+{
+    // The save fails once the attempt is on disk; where the failure was
+    // raised goes to standard error once, whether the box is shown or, the
+    // session ended, goes there itself; and the reason names the file.
+    QFETCH(bool, sessionEnded);
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    reason.replace(QStringLiteral("<results>"), results());
+
+    saveResults(results(), {QStringLiteral("Cy")});
+    const QuizPtr quiz = makeQuiz(results());
+    const studentRecordPtr student = addStudent(quiz, kNewcomer);
+    std::optional<Told> told;
+    if (!sessionEnded)
+        told.emplace();
+    ReaderHooks::SetSessionEnding(sessionEnded);
+    const auto sessionGoesOn = qScopeGuard([] { ReaderHooks::SetSessionEnding(false); });
+    // The save as the program runs it, failing in the system call; where
+    // its failure was raised is noted.
+    QStringList stack;
+    std::optional<FilePlatform::ScopedFault> fault;
+    int hits = 0;
+    const ResultsSaving::Saver program = ResultsSaving::SaveRunner();
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), [&](const QuizPtr &q) {
+        fault.emplace(Call(call), error, 0, 1);
+        const auto count = qScopeGuard([&] {
+            hits = fault->Hits();
+            fault.reset();
+        });
+        try {
+            program(q);
+        } catch (const RuntimeException &e) {
+            stack = e.Stack();
+            throw;
+        }
+    });
+    QString written;
+    ResultsSaving::Result result;
+    {
+        const StandardError standardError;
+        result = ResultsSaving::MergeAndSave(quiz, student);
+        written = standardError.Text();
+    }
+    QCOMPARE(hits, 1);
+    QVERIFY(!stack.isEmpty());
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
+    QCOMPARE(written.count(stack.first()), 1);
+    QCOMPARE(written.count(stack.last()), 1);
+    const QString shown = sessionEnded ? written : told->shown.join(u'\n');
+    QCOMPARE(shown.count(winTest::kTestWindow_ErrorSaving()), 1);
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(result.file)), qPrintable(shown));
+}
+
+void tst_ResultsSaving::theLogSaysWhenTheAttemptIsMerged()
+{
+    // The attempt's own file is on disk until the attempt is in the results
+    // file; the log says when it went, so that a reader killed in between
+    // is told apart from one that finished.
+    saveResults(results(), {QStringLiteral("Cy")});
+    const QuizPtr quiz = makeQuiz(results());
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
+    const Told told;
+    const QString recovered = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
+    bool copyAtTheSave = false;
+    const ScopedReplacement<ResultsSaving::Saver> watched(ResultsSaving::SaveRunner(), [&](const QuizPtr &q) {
+        copyAtTheSave = QFileInfo::exists(recovered);
+        saveHere(q);
+    });
+    QuizLog log;
+
+    const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QVERIFY(copyAtTheSave);
+    QVERIFY(!QFileInfo::exists(recovered));
+    const QString onDisk = QStringLiteral("the attempt is on disk: ") + recovered;
+    const QString merged = QStringLiteral("the attempt is merged into %1; its copy %2 is removed").arg(results(), recovered);
+    QVERIFY2(log.lines.contains(onDisk) && log.lines.contains(merged), qPrintable(log.lines.join(u'\n')));
+    QVERIFY(log.lines.indexOf(onDisk) < log.lines.indexOf(merged));
+}
+
+void tst_ResultsSaving::aClassmatesFileAtTheCopysNameIsLeftAlone()
+{
+    // Between the save and the removal of the attempt's own file, a
+    // classmate's file takes its name: it stays, standard error says so,
+    // and the log does not say the copy was removed.
+    saveResults(results(), {QStringLiteral("Cy")});
+    const QuizPtr quiz = makeQuiz(results());
+    const Told told;
+    const QString recovered = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
+    bool swapped = false;
+    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), [&](const QuizPtr &q) {
+        saveHere(q);
+        swapped = QFile::rename(recovered, m_dir->filePath(QStringLiteral("moved away")))
+            && writeAll(recovered, "a classmate's file");
+    });
+    QuizLog log;
+    QString written;
+    ResultsSaving::Result result;
+    {
+        const StandardError standardError;
+        result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
+        written = standardError.Text();
+    }
+
+    QVERIFY(swapped);
+    QCOMPARE(result.outcome, ResultsSaving::Outcome::Saved);
+    QCOMPARE(readAll(recovered), QByteArray("a classmate's file"));
+    QVERIFY2(written.contains(recovered + QStringLiteral(" now carries another file, which was left alone")),
+             qPrintable(written));
+    QVERIFY2(!written.contains(QStringLiteral("Stale file handle")), qPrintable(written));
+    QVERIFY2(!log.lines.join(u'\n').contains(QStringLiteral("is removed")), qPrintable(log.lines.join(u'\n')));
+    QVERIFY(told.shown.isEmpty());
 }
 
 READER_TEST_MAIN(tst_ResultsSaving)
