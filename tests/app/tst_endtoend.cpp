@@ -162,6 +162,15 @@ double loggedAt(const QByteArray &output, const QByteArray &text)
     return -1;
 }
 
+// Rows of results files' names that leave no room for ".lock" or
+// " (recovered 1)", for a table of the column "name".
+void longNameRows()
+{
+    QTest::newRow("242 bytes") << NameOfBytes(242, false);
+    QTest::newRow("247 bytes, ideographs") << NameOfBytes(247, true);
+    QTest::newRow("255 bytes") << NameOfBytes(255, false);
+}
+
 // Files named "... (recovered N)...", anywhere under folder.
 QStringList recoveredFilesUnder(const QString &folder)
 {
@@ -665,10 +674,7 @@ void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt_data()
 {
     QTest::addColumn<QString>("name"); // the results file's
     QTest::newRow("Results.rlt") << QStringLiteral("Results.rlt");
-    // Names that leave no room for " (recovered 1)": it fits all the same.
-    QTest::newRow("242 bytes") << NameOfBytes(242, false);
-    QTest::newRow("247 bytes, ideographs") << NameOfBytes(247, true);
-    QTest::newRow("255 bytes") << NameOfBytes(255, false);
+    longNameRows();
 }
 
 void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt()
@@ -771,9 +777,7 @@ void tst_EndToEnd::aClassLoggedOutAtOnceMergesEveryAttempt()
 void tst_EndToEnd::aLongResultsFileNameTakesEveryAttempt_data()
 {
     QTest::addColumn<QString>("name"); // the results file's
-    QTest::newRow("242 bytes") << NameOfBytes(242, false);
-    QTest::newRow("247 bytes, ideographs") << NameOfBytes(247, true);
-    QTest::newRow("255 bytes") << NameOfBytes(255, false);
+    longNameRows();
 }
 
 void tst_EndToEnd::aLongResultsFileNameTakesEveryAttempt()

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -48,33 +50,30 @@ public:
     SettingsFileAt &operator=(const SettingsFileAt &) = delete;
 };
 
-// Counts the times the file at path is opened, by anyone, from its making
-// on. An open and its close are told apart, so that two opens in a row are
-// not taken for one.
-class OpenCount
+// The events inotify reports for one path (a file or a folder), from the
+// watch's making on.
+class Watch
 {
 public:
-    explicit OpenCount(const QString &path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    Watch(const QString &path, uint32_t mask) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_fd >= 0)
-            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
-                                             IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
-                >= 0;
+            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), mask) >= 0;
     }
-    ~OpenCount()
+    ~Watch()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    OpenCount(const OpenCount &) = delete;
-    OpenCount &operator=(const OpenCount &) = delete;
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
 
     bool Watching() const { return m_watching; }
 
-    // The opens since the last call.
-    int Opens()
+    // Hands each event since the last call to seen: its mask, and the name
+    // in the folder it is about (empty for the path itself).
+    void Read(const std::function<void(uint32_t mask, const QString &name)> &seen)
     {
-        int opens = 0;
         alignas(struct inotify_event) char buffer[4096];
         for (;;) {
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -82,11 +81,10 @@ public:
                 break;
             for (ssize_t at = 0; at < n;) {
                 const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-                opens += (event->mask & IN_OPEN) != 0;
+                seen(event->mask, event->len > 0 ? QFile::decodeName(event->name) : QString());
                 at += ssize_t(sizeof(struct inotify_event)) + event->len;
             }
         }
-        return opens;
     }
 
 private:
@@ -94,48 +92,51 @@ private:
     bool m_watching = false;
 };
 
+// Counts the times the file at path is opened, by anyone, from its making
+// on. An open and its close are told apart, so that two opens in a row are
+// not taken for one.
+class OpenCount
+{
+public:
+    explicit OpenCount(const QString &path) : m_watch(path, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) {}
+
+    bool Watching() const { return m_watch.Watching(); }
+
+    // The opens since the last call.
+    int Opens()
+    {
+        int opens = 0;
+        m_watch.Read([&opens](uint32_t mask, const QString &) { opens += (mask & IN_OPEN) != 0; });
+        return opens;
+    }
+
+private:
+    Watch m_watch;
+};
+
 // The names made in a folder, and what became of them, from the watch's
 // making on.
 class FolderWatch
 {
 public:
-    explicit FolderWatch(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit FolderWatch(const QString &folder)
+        : m_watch(folder, IN_CREATE | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)
     {
-        if (m_fd >= 0)
-            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                                             IN_CREATE | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)
-                >= 0;
     }
-    ~FolderWatch()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderWatch(const FolderWatch &) = delete;
-    FolderWatch &operator=(const FolderWatch &) = delete;
 
-    bool Watching() const { return m_watching; }
+    bool Watching() const { return m_watch.Watching(); }
 
     // Reads what happened since the last call.
     void Collect()
     {
-        alignas(struct inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-                const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
-                if (event->mask & (IN_CREATE | IN_MOVED_TO))
-                    made << name;
-                if (event->mask & IN_CLOSE_WRITE)
-                    written << name;
-                if (event->mask & (IN_DELETE | IN_MOVED_FROM))
-                    gone << name;
-                at += ssize_t(sizeof(struct inotify_event)) + event->len;
-            }
-        }
+        m_watch.Read([this](uint32_t mask, const QString &name) {
+            if (mask & (IN_CREATE | IN_MOVED_TO))
+                made << name;
+            if (mask & IN_CLOSE_WRITE)
+                written << name;
+            if (mask & (IN_DELETE | IN_MOVED_FROM))
+                gone << name;
+        });
     }
 
     QStringList made;
@@ -143,8 +144,7 @@ public:
     QStringList gone;
 
 private:
-    int m_fd;
-    bool m_watching = false;
+    Watch m_watch;
 };
 
 // The files of the reader's private temporary folder.
