@@ -26,6 +26,8 @@ public:
     // "<function> failed: <system text> (error <code>)"; without a system text
     // for the code, "<function> failed (error <code>)".
     static QString StandardMessage(const QString &functionName, qint32 errorCode);
+    // The same after the file it failed on: "<path>: <function> failed: ...".
+    static QString FileMessage(const QString &path, const QString &functionName, qint32 errorCode);
     // The system's own text for an error number, or an empty text.
     static QString SystemErrorText(qint32 errorCode);
 

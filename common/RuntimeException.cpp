@@ -1,6 +1,8 @@
 #include "common/RuntimeException.h"
 #include "common/MacOSException.h"
 
+#include <QDir>
+
 #include <cxxabi.h>
 #include <execinfo.h>
 
@@ -93,6 +95,11 @@ QString MacOSException::StandardMessage(const QString &functionName, qint32 erro
     if (text.isEmpty())
         return QStringLiteral("%1 failed (error %2)").arg(functionName).arg(errorCode);
     return QStringLiteral("%1 failed: %2 (error %3)").arg(functionName, text).arg(errorCode);
+}
+
+QString MacOSException::FileMessage(const QString &path, const QString &functionName, qint32 errorCode)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + StandardMessage(functionName, errorCode);
 }
 
 QString ExceptionMessage(const std::exception_ptr &error)

@@ -122,4 +122,18 @@ qint32 RoundToInt32(double value)
 }
 
 
+qsizetype Utf8CharacterBoundary(QByteArrayView bytes, qsizetype max)
+{
+    if (max >= bytes.size())
+        return bytes.size();
+    const auto continues = [&bytes](qsizetype at) { return (static_cast<unsigned char>(bytes.at(at)) & 0xC0) == 0x80; };
+    qsizetype cut = max;
+    for (int step = 0; step < 3 && cut > 0; ++step) {
+        if (!continues(cut))
+            return cut;
+        --cut;
+    }
+    return !continues(cut) ? cut : max;
+}
+
 } // namespace Values

@@ -48,6 +48,11 @@ qint32 RoundToInt32(double value);
 double NumberAtStart(QStringView text);
 double NumberAtStart(QByteArrayView text);
 
+// The longest cut of bytes at or below max that does not split a UTF-8
+// character: bytes.size() where max reaches it; bytes that are not UTF-8
+// are cut at max.
+qsizetype Utf8CharacterBoundary(QByteArrayView bytes, qsizetype max);
+
 // The numeric value of a text: the decimal number at its front as above,
 // after any leading blanks and tabs; 0 when it does not begin with a number
 // or the number lies beyond a double.

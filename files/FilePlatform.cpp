@@ -1,5 +1,7 @@
 #include "files/FilePlatform.h"
 
+#include "common/Values.h"
+
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -200,21 +202,13 @@ QString ChildPath(const QString &folder, const QString &name)
 namespace {
 
 // The longest beginning of text that takes at most bytes of UTF-8, cut
-// between whole characters (a surrogate pair is one).
+// between whole characters.
 QString beginningWithin(const QString &text, qsizetype bytes)
 {
-    qsizetype used = 0;
-    qsizetype end = 0;
-    while (end < text.size()) {
-        const qsizetype length =
-            text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
-        const qsizetype size = QStringView(text).mid(end, length).toUtf8().size();
-        if (used + size > bytes)
-            break;
-        used += size;
-        end += length;
-    }
-    return text.left(end);
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= bytes)
+        return text;
+    return QString::fromUtf8(utf8.left(Values::Utf8CharacterBoundary(utf8, bytes)));
 }
 
 } // namespace

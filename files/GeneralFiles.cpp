@@ -1,6 +1,7 @@
 #include "files/GeneralFiles.h"
 
 #include "common/RuntimeException.h"
+#include "common/Values.h"
 #include "files/BinaryStream.h"
 #include "files/Encryption.h"
 
@@ -10,19 +11,6 @@ namespace General {
 namespace {
 
 constexpr qsizetype kPStringMax = 255;
-
-// The largest cut at or below max that does not split a UTF-8 character.
-// Bytes that are not UTF-8 are cut at max.
-qsizetype characterBoundary(const QByteArray &value, qsizetype max)
-{
-    qsizetype cut = max;
-    for (int step = 0; step < 3 && cut > 0; ++step) {
-        if ((static_cast<unsigned char>(value.at(cut)) & 0xC0) != 0x80)
-            return cut;
-        --cut;
-    }
-    return (static_cast<unsigned char>(value.at(cut)) & 0xC0) != 0x80 ? cut : max;
-}
 
 } // namespace
 
@@ -63,14 +51,14 @@ QByteArray FitPString(const QByteArray &value, bool enciphered)
     if (!enciphered) {
         if (value.size() <= kPStringMax)
             return value;
-        return value.left(characterBoundary(value, kPStringMax));
+        return value.left(Values::Utf8CharacterBoundary(value, kPStringMax));
     }
     if (Encryption::EncipheredLength(value.size()) <= kPStringMax)
         return value;
     qsizetype max = std::min(value.size(), kPStringMax);
     while (max > 0 && Encryption::EncipheredLength(max) > kPStringMax)
         --max;
-    return value.left(characterBoundary(value, max));
+    return value.left(Values::Utf8CharacterBoundary(value, max));
 }
 
 QByteArray Escape(const QByteArray &value)

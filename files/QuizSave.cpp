@@ -160,8 +160,7 @@ void save(Quiz &quiz, const QString &target, const SaveKind &kind, ProgressHook 
         // the system's reason; the writers' own failures pass unchanged.
         if (const int error = replacement.WriteError())
             throw MacOSException(QStringLiteral("write"), error,
-                                 QDir::toNativeSeparators(real.path) + QStringLiteral(": ")
-                                     + MacOSException::StandardMessage(QStringLiteral("write"), error));
+                                 MacOSException::FileMessage(real.path, QStringLiteral("write"), error));
         throw;
     }
 

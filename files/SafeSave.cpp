@@ -33,9 +33,7 @@ constexpr int kTempDigits = 12;
 // A failure of the save of target: the message names the file not saved.
 [[noreturn]] void raiseFor(const QString &target, const QString &function, int error)
 {
-    throw MacOSException(function, error,
-                         QDir::toNativeSeparators(target) + QStringLiteral(": ")
-                             + MacOSException::StandardMessage(function, error));
+    throw MacOSException(function, error, MacOSException::FileMessage(target, function, error));
 }
 
 [[noreturn]] void invalidTarget(const QString &text)

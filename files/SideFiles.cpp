@@ -31,9 +31,7 @@ constexpr qint64 kLargestBlock = 64 * 1024;
 // The failure names the file.
 [[noreturn]] void raise(const QString &function, int error, const QString &path)
 {
-    throw MacOSException(function, error,
-                         QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                             + MacOSException::StandardMessage(function, error));
+    throw MacOSException(function, error, MacOSException::FileMessage(path, function, error));
 }
 
 // "<base><middle>.<extension>" for file, in folder (empty: the file's own),

@@ -736,8 +736,7 @@ Result mergeAndSave(const QuizPtr &quiz, const studentRecordPtr &student, QList<
                     if (!folder.valid()) {
                         const int error = errno;
                         const QString open = QStringLiteral("open");
-                        throw MacOSException(open, error,
-                                             failedAt(beside.path, MacOSException::StandardMessage(open, error)));
+                        throw MacOSException(open, error, MacOSException::FileMessage(beside.path, open, error));
                     }
                     kept = SideFiles::WriteNew(beside, target.path, kBeforeLabel, original, kResultsType, &st);
                 } catch (...) {

@@ -2210,7 +2210,6 @@ void tst_ResultsSaving::theLogSaysWhenTheAttemptIsMerged()
     // is told apart from one that finished.
     saveResults(results(), {QStringLiteral("Cy")});
     const QuizPtr quiz = makeQuiz(results());
-    const ScopedReplacement<ResultsSaving::Saver> saver(ResultsSaving::SaveRunner(), ResultsSaving::Saver(saveHere));
     const Told told;
     const QString recovered = SideFiles::NumberedName(results(), QStringLiteral("recovered"), 1);
     bool copyAtTheSave = false;
