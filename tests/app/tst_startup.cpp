@@ -11,6 +11,7 @@
 #include "ApplicationTestMain.h"
 #include "ModalDialogs.h"
 #include "NotPlainFiles.h"
+#include "ResultsFiles.h"
 #include "StartWindowFixture.h"
 #include "VirtualXServer.h"
 
@@ -21,6 +22,7 @@
 #include "common/MacOSException.h"
 #include "common/TempFiles.h"
 #include "controls/CPEditFieldBig.h"
+#include "controls/CPPushButton.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +130,8 @@ private Q_SLOTS:
     void automationFileWithNoStartWindowOpen();
     void anAutomationFileThatCannotBeReadIsNamedWithWhy_data();
     void anAutomationFileThatCannotBeReadIsNamedWithWhy();
+    void aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits_data();
+    void aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits();
     void closeWritesPrefsThenEmptiesThePool();
 
     void secondReaderHandsItsDocumentsOver();
@@ -377,6 +381,96 @@ void tst_Startup::anAutomationFileThatCannotBeReadIsNamedWithWhy()
     QVERIFY(window && window->isVisible());
     QVERIFY(window->fldStudentName->Text().isEmpty());
     QCOMPARE(window->pSelectedQuiz, path);
+}
+
+void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits_data()
+{
+    QTest::addColumn<QString>("name");  // below the test's folder
+    QTest::addColumn<bool>("chosen");   // in the start window; else named by the automation file
+    QTest::addColumn<QString>("why");
+    const QString tooLong = QStringLiteral("its name is %1 bytes long, more than the 255 bytes a file name may have");
+    QTest::newRow("a name of 256 bytes") << ResultsFiles::NameOfBytes(256, false) << false << tooLong.arg(256);
+    QTest::newRow("a name of 258 bytes, ideographs") << ResultsFiles::NameOfBytes(258, true) << false
+                                                     << tooLong.arg(258);
+    QTest::newRow("a name of 256 bytes, chosen") << ResultsFiles::NameOfBytes(256, false) << true << tooLong.arg(256);
+    // A path in one piece far longer than any screen is wide.
+    QString deep;
+    for (int level = 0; level < 21; ++level)
+        deep += QString(200, QLatin1Char('f')) + u'/';
+    QTest::newRow("a path of 4096 bytes or more, chosen") << deep + QStringLiteral("Cy.rlt") << true << "its path is";
+}
+
+void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits()
+{
+    // An automation file names a results file the system cannot name: the
+    // start window says so and why before any quiz, in the reader's own
+    // message box, whose name in one piece still fits a small laptop's
+    // screen, and the box takes the keyboard. Nothing starts.
+    QFETCH(QString, name);
+    QFETCH(bool, chosen);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(name);
+    const QString ini = dir.filePath(QStringLiteral("lab.INI"));
+    QVERIFY(writeAll(ini, "[gladeOwlReaderAutomation]\n"
+                          "QuizPath = u3.qiz\n"
+                          "ResultsPath = " + name.toUtf8() + "\n"
+                          "StudentName = Cy\n"
+                          "AutoStart = Y\n"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("u3.qiz")), "not opened"));
+
+    // The real dialog, as the reader shows it.
+    delete m_messages;
+    m_messages = nullptr;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    QString headline;
+    QString explanation;
+    QString notFitting;
+    bool tookTheKeyboard = false;
+    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
+        headline = box->text();
+        explanation = box->informativeText();
+        notFitting = whereItDoesNotFit(*box);
+        tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
+            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
+        QTest::keyClick(tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
+    });
+    winMainWindow *window = nullptr;
+    if (chosen) {
+        // Chosen by hand: Start Quiz refuses it.
+        app()->Launch({});
+        window = winMainWindow::Existing();
+        QVERIFY(window);
+        window->fldStudentName->SetText(QStringLiteral("Cy"));
+        window->SetQuiz(dir.filePath(QStringLiteral("u3.qiz")));
+        window->SetResultsFile(results);
+        QTest::mouseClick(window->btnStartQuiz, Qt::LeftButton);
+    } else {
+        app()->Launch({ini});
+    }
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Answered(), 1);
+
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1024, 600));
+    QCOMPARE(headline, QStringLiteral("Results File Cannot Be Used"));
+    if (chosen)
+        QVERIFY2(explanation.startsWith(QStringLiteral("No results can be saved in the results file \"%1\": %2")
+                                            .arg(results, why)),
+                 qPrintable(explanation));
+    else
+        QCOMPARE(explanation, QStringLiteral("The automation file names the results file \"%1\", but no results can "
+                                             "be saved there: %2. No quiz starts until the automation file names a "
+                                             "results file that can be saved.")
+                                  .arg(results, why));
+    QCOMPARE(notFitting, QString());
+    QVERIFY(tookTheKeyboard);
+    window = winMainWindow::Existing();
+    QVERIFY(window && window->isVisible());
+    // The automation file's choice is no choice at all; one made by hand
+    // stays for the student to change.
+    QCOMPARE(window->pSelectedResultsFile.isEmpty(), !chosen);
 }
 
 void tst_Startup::closeWritesPrefsThenEmptiesThePool()
