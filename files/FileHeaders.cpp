@@ -9,13 +9,23 @@
 
 namespace FileHeaders {
 
-bool IsKnown(const QString &text)
+namespace {
+
+// The header text is, as listed, or an empty text.
+QLatin1String knownAs(const QString &text)
 {
     for (const QLatin1String known : All) {
         if (Values::TextEqual(text, known))
-            return true;
+            return known;
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool IsKnown(const QString &text)
+{
+    return knownAs(text).size() > 0;
 }
 
 bool IsQuiz(const QString &text)
@@ -36,12 +46,17 @@ bool StartsWithKnownHeader(int fd)
         return false;
     // A length byte and at most 255 letters.
     QByteArray bytes;
-    if (FilePlatform::ReadAll(fd, &bytes, 256) != 0 || bytes.isEmpty())
-        return false;
+    return FilePlatform::ReadAll(fd, &bytes, 256) == 0 && KnownHeaderOf(bytes).size() > 0;
+}
+
+QLatin1String KnownHeaderOf(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
     const int length = static_cast<quint8>(bytes.at(0));
     if (bytes.size() < 1 + length)
-        return false;
-    return IsKnown(QString::fromLatin1(bytes.constData() + 1, length));
+        return {};
+    return knownAs(QString::fromLatin1(bytes.constData() + 1, length));
 }
 
 } // namespace FileHeaders

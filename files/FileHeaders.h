@@ -22,6 +22,10 @@ bool IsKnown(const QString &text);
 // ignored.
 bool IsQuiz(const QString &text);
 
+// The header that bytes (a file's beginning) start with, as it is listed
+// above, or an empty text where they start with none.
+QLatin1String KnownHeaderOf(const QByteArray &bytes);
+
 // Whether the file at path is a regular file (not a link, a folder or a
 // device) that starts with one of the four headers. Whatever is at the name
 // is looked at once it is open, without following a link or waiting on a

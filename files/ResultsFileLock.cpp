@@ -3,6 +3,7 @@
 #include "common/MacOSException.h"
 #include "common/PlainFiles.h"
 #include "common/RuntimeException.h"
+#include "files/FileHeaders.h"
 #include "files/SafeSave.h"
 
 #include <QByteArray>
@@ -68,8 +69,10 @@ namespace {
 
 constexpr int kMinRetryMs = 5;
 constexpr int kMaxRetryMs = 40;
-// More than a lock file of QLockFile's or ours ever holds.
-constexpr qint64 kLongestContent = 4096;
+// The most a lock file of QLockFile's or ours holds: five lines (a process
+// number, an executable's name, a host name, the machine's and the boot's
+// ids), none longer than a file name may be.
+constexpr qint64 kLongestLock = 5 * (255 + 1);
 // How often one try begins again when the name changes under it.
 constexpr int kRounds = 3;
 
@@ -172,6 +175,24 @@ bool stale(const QByteArray &content, const struct stat &st)
     return sameComputer && !runs(holder);
 }
 
+// Why a file with content (of size bytes) is no lock file, or an empty text
+// where it can be one: whole, or as far as its reader wrote it.
+QString notALock(const QByteArray &content, qint64 size)
+{
+    const QLatin1String header = FileHeaders::KnownHeaderOf(content);
+    if (header.size() > 0)
+        return FileHeaders::IsQuiz(header) ? QStringLiteral("a quiz file carries its name")
+                                           : QStringLiteral("a results file carries its name");
+    if (size > kLongestLock)
+        return QStringLiteral("a file of %1 bytes carries its name, longer than any lock file").arg(size);
+    const qsizetype firstLine = content.indexOf('\n');
+    const QByteArray number = firstLine < 0 ? content : content.left(firstLine);
+    if (firstLine == 0
+        || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return QStringLiteral("a file that is no lock file carries its name");
+    return QString();
+}
+
 bool sameFile(const struct stat &a, dev_t device, ino_t inode)
 {
     return a.st_dev == device && a.st_ino == inode;
@@ -230,7 +251,19 @@ QString ResultsFileLock::lockFileOf(const QString &resultsFile, const Resolution
     // every reader: they all lock one name.
     const QString file = resolution.target.path.isEmpty() ? resultsFile : resolution.target.path;
     const qsizetype name = file.lastIndexOf(QLatin1Char('/')) + 1;
-    return file.left(name) + FilePlatform::FittedName(file.mid(name), QStringLiteral(".lock"));
+    return file.left(name) + LockNameOf(file.mid(name));
+}
+
+QString ResultsFileLock::LockNameOf(const QString &name)
+{
+    const QString suffix = QStringLiteral(".lock");
+    const QString lock = FilePlatform::FittedName(name, suffix);
+    // A name of 255 bytes that ends in ".lock" would be its own lock, which
+    // a taker of stale locks looks at and a reader's Unlock() removes: its
+    // lock gives way one byte more, and is another name.
+    if (lock == name)
+        return FilePlatform::FittedName(name, suffix, FilePlatform::kLongestName - 1);
+    return lock;
 }
 
 QString ResultsFileLock::LockFileFor(const QString &resultsFile)
@@ -442,7 +475,7 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
         return Outcome::Busy; // its reader holds it
     // Nobody holds it now; under its flock() no other taker gets further.
     QByteArray content;
-    if (FilePlatform::ReadAll(file.get(), &content, kLongestContent) != 0)
+    if (FilePlatform::ReadAll(file.get(), &content, kLongestLock + 1) != 0)
         return fail(QStringLiteral("read"), errno);
     if (::fstat(file.get(), &opened) != 0)
         return fail(QStringLiteral("fstat"), errno);
@@ -450,14 +483,18 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
         *gone = true;
         return Outcome::Busy;
     }
+    // What is no lock is nobody's to take over, however old: a class's
+    // results at this name stay as they are.
+    if (const QString why = notALock(content, std::max<qint64>(opened.st_size, content.size())); !why.isEmpty())
+        return refuse(why);
     if (!stale(content, opened))
         return Outcome::Busy;
-    if (FilePlatform::UnlinkIn(folder.get(), m_path) != 0) {
+    if (FilePlatform::UnlinkIfCarries(folder.get(), m_path, opened.st_dev, opened.st_ino) != 0) {
         // Another user's, in a folder that lets only its owner remove it:
         // it stays, and the flock() now held on it is the lock.
         if (errno == EPERM)
             return hold(folder, file, opened);
-        if (errno != ENOENT)
+        if (errno != ENOENT && errno != ESTALE)
             return fail(QStringLiteral("unlink"), errno);
     }
     *gone = true;

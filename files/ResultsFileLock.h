@@ -11,7 +11,8 @@
 // The lock of one results file: the file "<results file name>.lock" beside
 // it (beside the real file where the results file is a symbolic link; a
 // name too long to take ".lock" within a file name's 255 bytes is cut at
-// its end, between whole characters, to make room for it). A
+// its end, between whole characters, to make room for it, and never so that
+// the lock's name is the results file's own). A
 // reader holds it from before it looks whether the results file exists,
 // through the merge, to the end of the save, so that readers finishing at the
 // same moment in a shared folder never save over each other's students. The
@@ -30,8 +31,14 @@
 // as long as it holds the lock. The file holds what QLockFile writes (the
 // process id, the executable's name, the host name, the machine's and the
 // boot's ids, one per line), so readers that still lock with QLockFile and
-// this one keep out of each other's way. A lock file that nobody holds a
-// flock() on is taken over when it is stale:
+// this one keep out of each other's way. Only a file that can be a lock is
+// one: a file at the lock's name that begins with a quiz or results file's
+// header, that is longer than any lock a reader writes, or whose first line
+// is no process number, is nobody's lock -- it may be a class's results --
+// and is never removed, replaced or held: the lock cannot be made, and says
+// what carries its name. An empty lock file, or one cut short in its number,
+// is one a reader was writing. A lock file that nobody holds a flock() on
+// is taken over when it is stale:
 //  - it names a process that no longer runs on this computer, or this
 //    computer has been started again since it was made: at once;
 //  - it names no process (empty: its reader was killed before it wrote its
@@ -65,6 +72,9 @@ public:
 
     // The lock file's path for a results file.
     static QString LockFileFor(const QString &resultsFile);
+    // The lock file's name for a results file's name: "<name>.lock", cut to
+    // fit, and never the name itself.
+    static QString LockNameOf(const QString &name);
     const QString &LockFile() const;
     // The results file as given, and as resolved (an empty path when it
     // could not be: Lock() then fails and ErrorText() says why); while the

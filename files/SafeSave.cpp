@@ -506,10 +506,14 @@ QString SafeSave::TempNamePrefix(const QString &targetName, bool *exact)
 
 QString SafeSave::NewTempName(const QString &target)
 {
-    return FilePlatform::ChildPath(FilePlatform::FolderOf(target),
-                                   TempNamePrefix(FilePlatform::NameOf(target))
-                                       + QStringLiteral("%1").arg(FilePlatform::TempNumber(), kTempDigits, 10,
-                                                                  QLatin1Char('0')));
+    // A name cut to fit may come out as the target's own: another number.
+    const QString name = FilePlatform::NameOf(target);
+    const QString prefix = TempNamePrefix(name);
+    QString temp;
+    do
+        temp = prefix + QStringLiteral("%1").arg(FilePlatform::TempNumber(), kTempDigits, 10, QLatin1Char('0'));
+    while (temp == name);
+    return FilePlatform::ChildPath(FilePlatform::FolderOf(target), temp);
 }
 
 std::unique_ptr<QIODevice> SafeSave::Open()

@@ -167,7 +167,7 @@ public:
     static constexpr int kTempNameTail = 5 + 12; // ".Temp" and the digits, in bytes
     static QString TempNamePrefix(const QString &targetName, bool *exact = nullptr);
     // A fresh temporary name of that pattern for the target path: the path
-    // in the target's folder.
+    // in the target's folder, never the target's own.
     static QString NewTempName(const QString &target);
 
     // Open(), writer, Commit().

@@ -4,6 +4,7 @@
 #include "files/FileManager.h"
 #include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
+#include "files/ResultsFileLock.h"
 #include "files/SafeSave.h"
 
 #include <QDir>
@@ -186,9 +187,16 @@ Made WriteNew(const Folder &folder, const QString &file, const QString &label, c
         failed(QStringLiteral("close"));
 
     // Then the first free numbered name, never replacing what carries one.
+    // A number whose name, cut to fit, is the file's own or its lock's is
+    // passed over: where the file is not there yet, the side file would
+    // take its place.
+    const QString own = FilePlatform::NameOf(file);
+    const QString lock = ResultsFileLock::LockNameOf(own);
     QString at = NumberedName(file, label, 1, folder.path);
     for (int n = 1; !error; ++n) {
         at = NumberedName(file, label, n, folder.path);
+        if (const QString name = FilePlatform::NameOf(at); name == own || name == lock)
+            continue;
         FilePlatform::Call call = FilePlatform::Call::RenameNoReplace;
         if (FilePlatform::MoveToFreeNameIn(folder.fd, temp, at, &call) == 0) {
             made.path = at;

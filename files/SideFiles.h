@@ -22,7 +22,8 @@
 // moved to the first free numbered name from 1 by a move that never replaces
 // what carries a name (renameat2 RENAME_NOREPLACE, else link and unlink):
 // whatever carries the name already -- a file, a folder, a symbolic link,
-// even a dangling one -- makes it taken, and the next N is tried. A reader
+// even a dangling one -- makes it taken, and the next N is tried; so is an N
+// whose name, cut to fit, would be the file's own or its lock's. A reader
 // killed at any moment leaves either no side file or a whole one. A run of
 // zeros as long as a block is left as a hole, so that a copy of a sparse file
 // takes no more disk than the file.

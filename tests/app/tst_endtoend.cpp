@@ -23,6 +23,7 @@
 #include "controls/CPPushButton.h"
 #include "controls/Ticks.h"
 #include "files/BSpacket.h"
+#include "files/FilePlatform.h"
 #include "files/PacketCodes.h"
 #include "files/ResultsFileLock.h"
 #include "files/SideFiles.h"
@@ -49,6 +50,8 @@
 #include <array>
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +187,14 @@ QStringList recoveredFilesUnder(const QString &folder)
     return found;
 }
 
+// Everything in folder, sorted: files, folders, links, hidden or not.
+QStringList everythingIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class tst_EndToEnd : public QObject
@@ -211,6 +222,10 @@ private Q_SLOTS:
     void aClassLoggedOutAtOnceMergesEveryAttempt();
     void aLongResultsFileNameTakesEveryAttempt_data();
     void aLongResultsFileNameTakesEveryAttempt();
+    void aFileAtTheLocksNameThatIsNoLockIsLeftAlone_data();
+    void aFileAtTheLocksNameThatIsNoLockIsLeftAlone();
+    void aNameThatItsMadeNamesWouldTakeHasEveryStudentOnce_data();
+    void aNameThatItsMadeNamesWouldTakeHasEveryStudentOnce();
 
 private:
     // An automation file for the example quiz in folder (which holds a copy
@@ -228,6 +243,11 @@ private:
     // Every message and question the reader shows, answered as a student
     // who ends the quiz anyway, without running the dialogs.
     void answerWithoutDialogs();
+    // Runs one student's quiz of the built program, in a session folder of
+    // its own, into the results file results, ended by the session's end as
+    // a lab's reset does; whether it exited as it should. output receives
+    // what it wrote.
+    bool endOneQuizInProgram(const QString &results, const QString &student, QByteArray *output);
     // The automation file of one attempt, in the test's folder beside a copy
     // of the example quiz.
     QString automationFile(const QString &student);
@@ -363,6 +383,20 @@ QString tst_EndToEnd::automationFileIn(const QString &folder, const QString &stu
                             "ShowResults = N\n"
                             "HideDesktop = N\n" + extra;
     return writeAll(ini, text) ? ini : QString();
+}
+
+bool tst_EndToEnd::endOneQuizInProgram(const QString &results, const QString &student, QByteArray *output)
+{
+    QTemporaryDir session;
+    QProcess reader;
+    if (!session.isValid()
+        || !startQuizInProgram(reader, session.path(), student,
+                               "ResultsPath = " + results.toUtf8() + "\nTimeLimit = 60\nAutoTerminate = N\n", *output))
+        return false;
+    ::kill(pid_t(reader.processId()), SIGTERM);
+    const bool ended = reader.waitForFinished(kSessionEndsWithinMs);
+    *output += reader.readAllStandardError();
+    return ended && reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
 }
 
 bool tst_EndToEnd::startQuizInProgram(QProcess &reader, const QString &folder, const QString &student,
@@ -791,24 +825,9 @@ void tst_EndToEnd::aLongResultsFileNameTakesEveryAttempt()
     QVERIFY(classFolder.isValid());
     const QString results = classFolder.filePath(name);
     const auto endOneQuiz = [&](const QString &student, QByteArray *output) {
-        QTemporaryDir session;
-        QProcess reader;
-        if (!session.isValid()
-            || !startQuizInProgram(reader, session.path(), student,
-                                   "ResultsPath = " + results.toUtf8() + "\nTimeLimit = 60\nAutoTerminate = N\n",
-                                   *output))
-            return false;
-        ::kill(pid_t(reader.processId()), SIGTERM);
-        const bool ended = reader.waitForFinished(kSessionEndsWithinMs);
-        *output += reader.readAllStandardError();
-        return ended && reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+        return endOneQuizInProgram(results, student, output);
     };
-    const auto everything = [&] {
-        QStringList names = QDir(classFolder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
-                                                               | QDir::NoDotAndDotDot);
-        names.sort();
-        return names;
-    };
+    const auto everything = [&] { return everythingIn(classFolder.path()); };
 
     // Both merged, each on disk first; nothing left beside the results
     // file: no lock, no recovered, kept or temporary file.
@@ -841,6 +860,112 @@ void tst_EndToEnd::aLongResultsFileNameTakesEveryAttempt()
     QStringList left{name, recoveredName};
     left.sort();
     QCOMPARE(everything(), left);
+}
+
+void tst_EndToEnd::aFileAtTheLocksNameThatIsNoLockIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("name");     // the results file's
+    QTest::addColumn<QString>("planted");  // at its lock's name: another class's results
+    const QString n = QStringLiteral("n");
+    QTest::newRow("Results.rlt.lock") << "Results.rlt" << "Results.rlt.lock";
+    QTest::newRow("a 255-byte name's lock, its first 250 bytes")
+        << NameOfBytes(255, false) << n.repeated(250) + ".lock";
+    QTest::newRow("the lock of a 255-byte name ending in \".lock\"")
+        << n.repeated(250) + ".lock" << n.repeated(249) + ".lock";
+}
+
+void tst_EndToEnd::aFileAtTheLocksNameThatIsNoLockIsLeftAlone()
+{
+    // Another class's results file, a minute old, lies at the name the
+    // results file locks. A student of the results file ends: that file is
+    // no lock to take over, and stays byte for byte; the attempt is kept in
+    // its recovered file, the reason naming the file at the lock's name.
+    QFETCH(QString, name);
+    QFETCH(QString, planted);
+    QTemporaryDir classFolder;
+    QVERIFY(classFolder.isValid());
+    const QString results = classFolder.filePath(name);
+    const QString otherClass = classFolder.filePath(planted);
+    QCOMPARE(ResultsFileLock::LockFileFor(results), otherClass);
+    {
+        const QuizPtr quiz = readResults(m_dir.filePath(QStringLiteral("every-question-type.qiz")));
+        quiz->QuizResultsFile = results;
+        quiz->AddStudent()->Name = QStringLiteral("Cy Example");
+        quiz->SaveResults(nullptr);
+    }
+    saveForeignResults(otherClass);
+    const struct timespec aMinuteAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(otherClass).constData(), aMinuteAgo, 0), 0);
+    const QByteArray ours = readAll(results);
+    const QByteArray theirs = readAll(otherClass);
+
+    QByteArray output;
+    QVERIFY2(endOneQuizInProgram(results, QStringLiteral("No Example"), &output), output.constData());
+
+    QCOMPARE(readAll(otherClass), theirs);
+    QCOMPARE(savedStudents(otherClass), QStringList{QStringLiteral("Zed")});
+    QCOMPARE(readAll(results), ours);
+    const QString recovered = SideFiles::NumberedName(results, QStringLiteral("recovered"), 1);
+    QCOMPARE(savedStudents(recovered), QStringList{QStringLiteral("No Example")});
+    QVERIFY2(output.contains(QStringLiteral("The lock file %1 cannot be made: a results file carries its name.")
+                                 .arg(otherClass)
+                                 .toUtf8()),
+             output.constData());
+    QStringList left{name, planted, FilePlatform::NameOf(recovered)};
+    left.sort();
+    QCOMPARE(everythingIn(classFolder.path()), left);
+}
+
+void tst_EndToEnd::aNameThatItsMadeNamesWouldTakeHasEveryStudentOnce_data()
+{
+    QTest::addColumn<QString>("name"); // the results file's: 255 bytes
+    QTest::addColumn<bool>("unclean"); // a third student once it does not read clean
+    const QString n = QStringLiteral("n");
+    QTest::newRow("ending in \".lock\"") << n.repeated(250) + ".lock" << false;
+    QTest::newRow("ending in \" (recovered 1).rlt\"") << n.repeated(237) + " (recovered 1).rlt" << false;
+    QTest::newRow("ending in \" (before 1).rlt\"") << n.repeated(240) + " (before 1).rlt" << true;
+}
+
+void tst_EndToEnd::aNameThatItsMadeNamesWouldTakeHasEveryStudentOnce()
+{
+    // Cut to fit, the lock's name, the first recovered or kept copy's name
+    // would be the results file's own. None is: two students end one after
+    // the other and are in the results file once each, which is a results
+    // file as any reader makes one, open to the class.
+    QFETCH(QString, name);
+    QFETCH(bool, unclean);
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    QTemporaryDir classFolder;
+    QVERIFY(classFolder.isValid());
+    const QString results = classFolder.filePath(name);
+    for (const QString &student : {QStringLiteral("Lu Example"), QStringLiteral("Mo Example")}) {
+        QByteArray output;
+        QVERIFY2(endOneQuizInProgram(results, student, &output), output.constData());
+        QVERIFY2(output.contains("gladeowl.quiz: the attempt is merged into " + results.toUtf8()), output.constData());
+    }
+    QCOMPARE(savedStudents(results), (QStringList{QStringLiteral("Mo Example"), QStringLiteral("Lu Example")}));
+    QCOMPARE(everythingIn(classFolder.path()), QStringList{name});
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(results).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0666 & ~umask & ~mode_t(S_IWOTH));
+    if (!unclean)
+        return;
+
+    // A results file that does not read clean is kept as it was, beside
+    // it, before the save replaces it: not at its own name.
+    QVERIFY(appendSparsePacket(results, 1000, 16));
+    const QByteArray before = readAll(results);
+    QByteArray output;
+    QVERIFY2(endOneQuizInProgram(results, QStringLiteral("No Example"), &output), output.constData());
+    QCOMPARE(savedStudents(results),
+             (QStringList{QStringLiteral("No Example"), QStringLiteral("Mo Example"), QStringLiteral("Lu Example")}));
+    const QString kept = SideFiles::NumberedName(results, QStringLiteral("before"), 2);
+    QCOMPARE(readAll(kept), before);
+    QStringList left{name, FilePlatform::NameOf(kept)};
+    left.sort();
+    QCOMPARE(everythingIn(classFolder.path()), left);
 }
 
 READER_APPLICATION_TEST_MAIN(tst_EndToEnd)

@@ -10,6 +10,7 @@
 #include "files/HIOParam.h"
 #include "files/MacFileManager.h"
 #include "files/SafeSave.h"
+#include "NamesMade.h"
 #include "OtherUser.h"
 #include "TestMain.h"
 
@@ -29,7 +30,6 @@
 #include <memory>
 #include <optional>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -120,51 +120,6 @@ std::unique_ptr<QTemporaryDir> folderOnAnotherFileSystem(const QString &folder)
     return other;
 }
 
-// The names made in a folder from now on, in order, whatever is made and
-// removed again before anyone could list the folder (inotify).
-class NamesMade
-{
-public:
-    explicit NamesMade(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE) < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        if (m_fd < 0)
-            qWarning("no watch on %s: %s", qPrintable(folder), std::strerror(errno));
-    }
-    ~NamesMade()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    NamesMade(const NamesMade &) = delete;
-    NamesMade &operator=(const NamesMade &) = delete;
-
-    // What was made since the last call; "<no watch>" when there is none.
-    QStringList Names() const
-    {
-        if (m_fd < 0)
-            return {QStringLiteral("<no watch>")};
-        QStringList names;
-        alignas(struct inotify_event) char buffer[16 * 1024];
-        ssize_t got;
-        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
-            for (ssize_t at = 0; at < got;) {
-                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-                if (event->len > 0)
-                    names << QFile::decodeName(event->name);
-                at += ssize_t(sizeof(struct inotify_event) + event->len);
-            }
-        }
-        return names;
-    }
-
-private:
-    int m_fd;
-};
-
 bool exchangeWorksIn(const QString &folder)
 {
     const FilePlatform::ScopedExchangeSupport probe(ExchangeSupport::Probe);
@@ -251,6 +206,7 @@ private Q_SLOTS:
     void fileAppearingMeanwhileIsNeverOverwritten();
     void newTargetWithoutNoReplaceFlag();
     void tempNameCollisionTakesNewName();
+    void aTempNameIsNeverTheTargetsOwn();
     void tenCollidingTempNamesFail();
 
     void injectedFailureLeavesTargetUntouched_data();
@@ -947,6 +903,23 @@ void tst_SafeSave::tempNameCollisionTakesNewName()
     s.Commit();
     QCOMPARE(readFile(target), QByteArray("new"));
     QCOMPARE(readFile(path(QStringLiteral("class.rlt.Temp000000000001"))), QByteArray("someone else's"));
+}
+
+void tst_SafeSave::aTempNameIsNeverTheTargetsOwn()
+{
+    // A target of 255 bytes that ends as its temporary names do: cut to
+    // fit, one number gives the target's own name, which is passed over
+    // (while the target is not there, nothing else would refuse it).
+    const QString name = QString(238, QLatin1Char('n')) + QStringLiteral(".Temp000000000001");
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    const QString target = path(name);
+    const FilePlatform::ScopedTempNumbers numbers({1, 2});
+    SafeSave s(target);
+    s.Open()->write("new");
+    QCOMPARE(s.TempFile(), path(QString(238, QLatin1Char('n')) + QStringLiteral(".Temp000000000002")));
+    s.Commit();
+    QCOMPARE(readFile(target), QByteArray("new"));
+    QCOMPARE(entries(), QStringList{name});
 }
 
 void tst_SafeSave::tenCollidingTempNamesFail()

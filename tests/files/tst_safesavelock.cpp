@@ -60,6 +60,8 @@ private Q_SLOTS:
     // Nothing but a file at the lock's name is a lock.
     void nothingButAFileAtTheLocksNameIsALock_data();
     void nothingButAFileAtTheLocksNameIsALock();
+    void aFileThatIsNoLockIsNeverTakenOver_data();
+    void aFileThatIsNoLockIsNeverTakenOver();
     void resultsFileThatIsNoFileIsNotLocked_data();
     void resultsFileThatIsNoFileIsNotLocked();
     void lockFileIsNoWiderThanTheResultsFile_data();
@@ -416,6 +418,10 @@ void tst_SafeSaveLock::aLongNamesLockFitsAndIsOneForEveryReader_data()
     QTest::newRow("251 bytes") << n.repeated(247) + ".rlt" << n.repeated(247) + ".rl.lock";
     QTest::newRow("255 bytes") << n.repeated(251) + ".rlt" << n.repeated(250) + ".lock";
     QTest::newRow("255 bytes, ideographs") << "nn" + river.repeated(83) + ".rlt" << "nn" + river.repeated(82) + ".lock";
+    // Cut to fit, these would be their own locks.
+    QTest::newRow("255 bytes ending in \".lock\"") << n.repeated(250) + ".lock" << n.repeated(249) + ".lock";
+    QTest::newRow("255 bytes ending in \".lock\", ideographs")
+        << river.repeated(83) + "n.lock" << river.repeated(83) + ".lock";
 }
 
 void tst_SafeSaveLock::aLongNamesLockFitsAndIsOneForEveryReader()
@@ -665,6 +671,99 @@ void tst_SafeSaveLock::nothingButAFileAtTheLocksNameIsALock()
     QVERIFY(!lock.Lock(0));
     QVERIFY(!lock.Busy());
     QVERIFY2(lock.ErrorText().contains(reason), qPrintable(lock.ErrorText()));
+}
+
+void tst_SafeSaveLock::aFileThatIsNoLockIsNeverTakenOver_data()
+{
+    QTest::addColumn<QString>("name");       // the results file's
+    QTest::addColumn<QString>("lockName");   // where the file lies
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<QString>("reason");
+    const QString n = QStringLiteral("n");
+    const QString results = QStringLiteral("a results file carries its name");
+    // A class's results, as a reader saves them, at the lock's name.
+    QByteArray classResults;
+    {
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath(QStringLiteral("class.rlt"));
+        auto quiz = std::make_shared<Quiz>();
+        quiz->name = QStringLiteral("Rivers");
+        quiz->AddQuestion()->question = QStringLiteral("The longest?");
+        for (const char *student : {"Ann", "Bo", "Cy"})
+            quiz->AddStudent()->Name = QLatin1String(student);
+        quiz->QuizResultsFile = file;
+        quiz->SaveResults(nullptr);
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        classResults = saved.readAll();
+    }
+    const auto pString = [](const QByteArray &text) { return char(text.size()) + text; };
+
+    QTest::newRow("a class's results at \"Results.rlt.lock\", a minute old")
+        << "Results.rlt" << "Results.rlt.lock" << classResults << 60 << results;
+    QTest::newRow("the same, an hour old") << "Results.rlt" << "Results.rlt.lock" << classResults << 3600 << results;
+    QTest::newRow("another class's results where a 255-byte name locks")
+        << n.repeated(251) + ".rlt" << n.repeated(250) + ".lock" << classResults << 60 << results;
+    QTest::newRow("a class's results where a 255-byte name ending in \".lock\" locks")
+        << n.repeated(250) + ".lock" << n.repeated(249) + ".lock" << classResults << 60 << results;
+    QTest::newRow("enciphered results, letter case of its own")
+        << "Results.rlt" << "Results.rlt.lock" << pString("GLADEOWL2ENCRYPTEDRESULTSFILE") + QByteArray(40, '\x7f')
+        << 60 << results;
+    QTest::newRow("a quiz file, eleven minutes old")
+        << "Results.rlt" << "Results.rlt.lock" << pString("gladeOwl2FileFormat") + QByteArray(40, '\0') << 660
+        << "a quiz file carries its name";
+    QTest::newRow("longer than any lock, a number first")
+        << "Results.rlt" << "Results.rlt.lock" << "4242\n" + QByteArray(2000, 'x') << 660
+        << "a file of 2005 bytes carries its name, longer than any lock file";
+    QTest::newRow("a teacher's note")
+        << "Results.rlt" << "Results.rlt.lock" << QByteArray("Period 2: hand back on Friday\n") << 660
+        << "a file that is no lock file carries its name";
+    QTest::newRow("a line end before any number")
+        << "Results.rlt" << "Results.rlt.lock" << QByteArray("\n4242\n") << 660
+        << "a file that is no lock file carries its name";
+}
+
+void tst_SafeSaveLock::aFileThatIsNoLockIsNeverTakenOver()
+{
+    // Whatever lies at the lock's name that no reader could have written --
+    // a class's results above all -- is no lock to take over, however old:
+    // it stays byte for byte, and the lock cannot be made, saying why.
+    QFETCH(QString, name);
+    QFETCH(QString, lockName);
+    QFETCH(QByteArray, content);
+    QFETCH(int, ageSeconds);
+    QFETCH(QString, reason);
+    const QString results = m_dir->filePath(name);
+    const QString planted = m_dir->filePath(lockName);
+    QCOMPARE(ResultsFileLock::LockFileFor(results), planted);
+    QVERIFY(writeFile(results, "the results"));
+    QVERIFY(writeFile(planted, content));
+    QVERIFY(age(planted, ageSeconds));
+    struct stat before;
+    QCOMPARE(::lstat(QFile::encodeName(planted).constData(), &before), 0);
+
+    // In a process of its own, as another reader tries it, and in this one.
+    const ChildProcess::Outcome tried = ChildProcess::Run(kTryLock, {results}, {}, 15000);
+    QVERIFY2(tried.ExitCode() == 1, qPrintable(tried.Describe()));
+    QVERIFY2(tried.output.contains(reason) && tried.output.contains(planted), qPrintable(tried.output));
+    ResultsFileLock lock(results);
+    QVERIFY(!lock.Lock(0));
+    QVERIFY(!lock.Busy());
+    QCOMPARE(lock.ErrorText(), QStringLiteral("The lock file %1 cannot be made: %2.").arg(planted, reason));
+
+    struct stat after;
+    QCOMPARE(::lstat(QFile::encodeName(planted).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QFile file(planted);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expected{name, lockName};
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 void tst_SafeSaveLock::resultsFileThatIsNoFileIsNotLocked_data()

@@ -6,6 +6,7 @@
 // leaves nothing behind. And the folders of the user's own that recovered
 // files go to.
 
+#include "NamesMade.h"
 #include "OtherUser.h"
 #include "ResultsFiles.h"
 #include "TestMain.h"
@@ -13,11 +14,13 @@
 #include "common/MacOSException.h"
 #include "files/FilePlatform.h"
 #include "files/FileTypeCodes.h"
+#include "files/ResultsFileLock.h"
 #include "files/SideFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +99,10 @@ private Q_SLOTS:
     void namesMadeFromAnotherFit();
     void takenNamesArePassedOver_data();
     void takenNamesArePassedOver();
+    void aNameCutToFitIsNeverTheFilesOwn_data();
+    void aNameCutToFitIsNeverTheFilesOwn();
+    void temporaryNamesKeepTheirLabel_data();
+    void temporaryNamesKeepTheirLabel();
     void aLinkPlantedAtTheLastMomentIsPassedOver();
     void madeInTheFolderHeldWhateverItsPathLeadsTo();
     void readableByNoMoreThanTheResultsFile_data();
@@ -228,6 +235,92 @@ void tst_SideFiles::takenNamesArePassedOver()
         QCOMPARE(readAll(planted == QLatin1String("link") ? outside : first), QByteArray("someone's"));
     if (planted.endsWith(QLatin1String("link")))
         QVERIFY(QFileInfo(first).isSymLink());
+}
+
+void tst_SideFiles::aNameCutToFitIsNeverTheFilesOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("there"); // the results file is there already
+    QTest::addColumn<QString>("made");
+    // Names of 255 bytes that end as their first side file's would: cut to
+    // fit, " (recovered 1)" comes out as the name itself.
+    const QString n = QStringLiteral("n");
+    const QString recovered = n.repeated(237) + QStringLiteral(" (recovered 1).rlt");
+    const QString before = n.repeated(240) + QStringLiteral(" (before 1).rlt");
+    QTest::newRow("recovered, no results file yet")
+        << recovered << "recovered" << false << n.repeated(237) + " (recovered 2).rlt";
+    QTest::newRow("recovered, the results file there")
+        << recovered << "recovered" << true << n.repeated(237) + " (recovered 2).rlt";
+    QTest::newRow("kept before, no results file yet")
+        << before << "before" << false << n.repeated(240) + " (before 2).rlt";
+    const QString river = QString(QChar(0x6cb3)); // three bytes
+    QTest::newRow("recovered, ideographs, no results file yet")
+        << river.repeated(79) + " (recovered 1).rlt" << "recovered" << false
+        << river.repeated(79) + " (recovered 2).rlt";
+}
+
+void tst_SideFiles::aNameCutToFitIsNeverTheFilesOwn()
+{
+    // Where the results file is not there yet, a side file at its very name
+    // would be taken for it: merged into itself, and saved with the
+    // student's own permissions, keeping the class out.
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(bool, there);
+    QFETCH(QString, made);
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    const QString results = path(name);
+    if (there)
+        QVERIFY(writeAll(results, "the class"));
+    QCOMPARE(SideFiles::NumberedName(results, label, 1), results);
+
+    const QString written = writeNew(results, label, "the attempt");
+
+    QCOMPARE(written, path(made));
+    QCOMPARE(readAll(written), QByteArray("the attempt"));
+    if (there)
+        QCOMPARE(readAll(results), QByteArray("the class"));
+    else
+        QVERIFY(!QFileInfo::exists(results));
+    // Nor at its lock's name.
+    QVERIFY(FilePlatform::NameOf(written) != ResultsFileLock::LockNameOf(name));
+}
+
+void tst_SideFiles::temporaryNamesKeepTheirLabel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Results.rlt, recovered") << "Results.rlt" << "recovered";
+    QTest::newRow("242 bytes, recovered") << NameOfBytes(242, false) << "recovered";
+    QTest::newRow("255 bytes, recovered") << NameOfBytes(255, false) << "recovered";
+    QTest::newRow("255 bytes, ideographs, recovered") << NameOfBytes(255, true) << "recovered";
+    QTest::newRow("255 bytes, kept before") << NameOfBytes(255, false) << "before";
+}
+
+void tst_SideFiles::temporaryNamesKeepTheirLabel()
+{
+    // A side file is written whole under a temporary name first; a reader
+    // killed meanwhile leaves that name, which must still say what it holds
+    // and whose it is: "<beginning of the name> (<label>).<ext>.Temp" and
+    // twelve digits, within a name's 255 bytes, however long the results
+    // file's name is.
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    const QString results = path(name);
+    const NamesMade made(m_dir->path());
+    const QString written = writeNew(results, label, "the attempt");
+    const QStringList names = made.Names();
+
+    // The one name made (the side file's own comes by a move).
+    QCOMPARE(names.size(), 1);
+    QCOMPARE(written, SideFiles::NumberedName(results, label, 1));
+    const QString temp = names.first();
+    QVERIFY2(QFile::encodeName(temp).size() <= 255, qPrintable(temp));
+    const QRegularExpression pattern(QStringLiteral("^(.*) \\(%1\\)\\.rlt\\.Temp\\d{12}$").arg(label));
+    const QRegularExpressionMatch match = pattern.match(temp);
+    QVERIFY2(match.hasMatch(), qPrintable(temp));
+    QVERIFY2(!match.captured(1).isEmpty() && name.startsWith(match.captured(1)), qPrintable(temp));
 }
 
 void tst_SideFiles::aLinkPlantedAtTheLastMomentIsPassedOver()

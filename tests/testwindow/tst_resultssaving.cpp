@@ -6,6 +6,7 @@
 
 #include "ChildProcess.h"
 #include "MemoryStream.h"
+#include "NamesMade.h"
 #include "OtherUser.h"
 #include "ResultsFiles.h"
 #include "SaveKiller.h"
@@ -2104,10 +2105,22 @@ void tst_ResultsSaving::longNamesTakeEveryAttempt()
     quizFile->SaveQuiz(nullptr);
     const QByteArray refused = readAll(resultsFile);
     quiz = makeQuiz(resultsFile);
+    const NamesMade madeThen(m_dir->path());
     result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
     QCOMPARE(result.outcome, ResultsSaving::Outcome::Recovered);
     const QString recovered = SideFiles::NumberedName(resultsFile, QStringLiteral("recovered"), 1);
     QCOMPARE(result.file, recovered);
+    // Written whole under a temporary name first, which says what it holds
+    // as the recovered file's does.
+    const QStringList namesMade = madeThen.Names();
+    const QStringList temporary = namesMade.filter(QRegularExpression(QStringLiteral("\\.Temp\\d{12}$")));
+    QVERIFY2(temporary.size() == 1, qPrintable(namesMade.join(u'|')));
+    QVERIFY2(temporary.first().contains(QRegularExpression(QStringLiteral(" \\(recovered\\)\\.rlt\\.Temp\\d{12}$"))),
+             qPrintable(temporary.first()));
+    QVERIFY2(name.startsWith(temporary.first().section(QStringLiteral(" (recovered).rlt.Temp"), 0, 0)),
+             qPrintable(temporary.first()));
+    for (const QString &made : namesMade)
+        QVERIFY2(QFile::encodeName(made).size() <= 255 && made != name, qPrintable(made));
     QCOMPARE(studentsOf(recovered), QStringList{expected(kNewcomer)});
     QCOMPARE(readAll(resultsFile), refused);
     QStringList left = everything();
