@@ -50,6 +50,11 @@ void setLabel(QLabel *label, const QString &text, bool bold, Qt::Alignment align
     label->setText(text);
 }
 
+// The name row of the design: 20 pixels in from either side of the panel,
+// and 30 high for its one line.
+constexpr int kNameMargin = 20;
+constexpr int kNameHeight = 30;
+
 // The count-down's clock in microseconds: the controls' monotonic tick
 // counter, sixty ticks a second, which is more than whole seconds need.
 qint64 microseconds()
@@ -73,7 +78,8 @@ QuizInfoBlock::QuizInfoBlock(QWidget *parent)
     setLabel(lblEvaluation, QString(), true, Qt::AlignHCenter);
     lblEvaluation->hide();
 
-    lblQuizName = place(new QLabel(this), "lblQuizName", {20, 14, 600, 30}, EdgeLocks::LeftRight);
+    lblQuizName = place(new WrappingLabel(this), "lblQuizName", {kNameMargin, 14, 600, kNameHeight},
+                        EdgeLocks::LeftRight);
     setLabel(lblQuizName, QStringLiteral("Quiz Name"), false, Qt::AlignLeft, 24);
 
     lblAuthor = place(new CPStaticTextBig(this), "lblAuthor", {20, 50, 600, 20}, EdgeLocks::LeftRight);
@@ -124,6 +130,9 @@ void QuizInfoBlock::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_locks.Follow();
+    // The name's lines follow a new width.
+    if (event->size().width() != event->oldSize().width())
+        fitName();
 }
 
 void QuizInfoBlock::Initialize(const QuizPtr &quiz, const studentRecordPtr &student)
@@ -138,6 +147,8 @@ void QuizInfoBlock::Initialize(const QuizPtr &quiz, const studentRecordPtr &stud
 
     if (!quiz->name.isEmpty()) {
         lblQuizName->setText(quiz->name);
+        m_named = true;
+        fitName();
     } else {
         removeRow(lblQuizName, lblAuthor);
         // A quiz without a name never shows the top Done button.
@@ -183,6 +194,28 @@ void QuizInfoBlock::showInstructions(const QString &text)
     resize(this->width(), height() - d);
     canInstructions->SetBackdrop(picture);
     canInstructions->resize(width, h);
+}
+
+void QuizInfoBlock::fitName()
+{
+    if (!m_named || !lblQuizName)
+        return;
+    // The rows first follow the panel's width, the top Done button with them.
+    m_locks.Follow();
+    const QRect before = lblQuizName->geometry();
+    std::optional<int> buttonLeft;
+    if (btnTopDone && !btnTopDone->isHidden())
+        buttonLeft = btnTopDone->x();
+    const int w = TestPageLayout::HeaderNameWidth(before.x(), width() - kNameMargin, buttonLeft);
+    const WrappingLabel::Lines lines = lblQuizName->LinesAt(w);
+    const int h = TestPageLayout::HeaderNameHeight(kNameHeight, lines.firstHeight, lines.height);
+    const int grown = h - before.height();
+    // Every row below the name moves by what it grew; the top Done button
+    // stays beside its first line.
+    MoveUpControls(before.bottom(), -grown);
+    lblQuizName->setGeometry(before.x(), before.y(), w, h);
+    if (grown != 0)
+        resize(width(), TestPageLayout::Advance(height(), grown));
 }
 
 void QuizInfoBlock::removeRow(QWidget *row, QWidget *next)

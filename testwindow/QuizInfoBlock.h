@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/EdgeLocks.h"
+#include "controls/WrappingLabel.h"
 #include "model/Quiz.h"
 
 #include <QPointer>
@@ -17,8 +18,11 @@ class QTimer;
 // itself out: it starts from a fixed design of rows (name 14, author 50,
 // instructions 74, time 102, score 130, ungraded essays 154, evaluation 182)
 // and removes every row the quiz has nothing for, closing the gap, so that
-// its height fits its content. The owner sets its left, top and width,
-// calls Initialize and reads its height.
+// its height fits its content. The quiz's name reads whole: a name wider
+// than its row's one line wraps onto the lines it needs, and the rows below
+// move down by what it takes; where the top Done button shows, the name ends
+// left of it. The owner sets its left, top and width, calls Initialize and
+// reads its height.
 //
 // The count-down measures time from its start reading of the controls'
 // monotonic clock (Ticks::Now), never by counting timer ticks: late or
@@ -76,7 +80,7 @@ public:
     // closed and reads nullptr from then on.
     QPointer<QWidget> rectEvaluation;
     QPointer<CPStaticTextBig> lblEvaluation;
-    QPointer<QLabel> lblQuizName;
+    QPointer<WrappingLabel> lblQuizName;
     QPointer<CPStaticTextBig> lblAuthor;
     QPointer<QLabel> lblTimeRemaining;
     QPointer<BackdropCanvas> canInstructions;
@@ -110,6 +114,10 @@ private:
     int stackRows(bool scoreRow, bool essaysRow);
     void showEvaluation(const QString &message, int top);
     void showInstructions(const QString &text);
+    // Sizes the name's label to its lines at the room its row leaves (left
+    // of the top Done button where that shows) and moves the rows below by
+    // what the label's height changed.
+    void fitName();
     qint64 elapsedSeconds() const;
     template <class Control>
     Control *place(Control *control, const char *name, const QRect &geometry, EdgeLocks::Edges locks);
@@ -119,4 +127,6 @@ private:
     bool m_expired = false;
     // DisplayLinear has arranged the score rows one under the other.
     bool m_linear = false;
+    // Initialize has put the quiz's name in its row.
+    bool m_named = false;
 };

@@ -81,8 +81,11 @@ void QuizInfoBlock::InitializeScore(studentRecord *student)
     if (!message.isEmpty())
         showEvaluation(message, evaluationTop);
 
-    if (btnTopDone)
+    if (btnTopDone) {
         btnTopDone->show();
+        // The name makes room for the button beside it.
+        fitName();
+    }
 }
 
 void QuizInfoBlock::closeScoreGap(QWidget *row)

@@ -29,6 +29,19 @@ qint32 Advance(qint32 a, qint64 b)
     return saturate(qint64(a) + b);
 }
 
+int HeaderNameWidth(int left, int right, std::optional<int> buttonLeft)
+{
+    qint64 end = right;
+    if (buttonLeft)
+        end = std::min<qint64>(end, qint64(*buttonLeft) - HeaderNameButtonGap);
+    return saturate(std::max<qint64>(end - left, 0));
+}
+
+int HeaderNameHeight(int designHeight, int firstLineHeight, int textHeight)
+{
+    return std::max(Advance(designHeight, qint64(textHeight) - firstLineHeight), textHeight);
+}
+
 bool ParksQuestion(qint32 top)
 {
     return top > LastPageTop;

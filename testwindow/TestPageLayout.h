@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QtGlobal>
 
+#include <optional>
+
 // The arithmetic of the test window's page: where the page building parks
 // panels and buttons, when scrolling attaches them, the scroll range, the
 // page keys and the wheel, and the two screen layouts. Window coordinates
@@ -38,6 +40,17 @@ inline constexpr int HeaderGap = 10;
 
 // a + b, saturating at the ends of the 32-bit range.
 qint32 Advance(qint32 a, qint64 b);
+
+// The header's name row, in the header's own coordinates. The name's label,
+// whose left edge is at left, reaches to right, the header's right margin;
+// where the top Done button shows (its left edge at buttonLeft), it ends
+// this far before the button instead. Never below 0.
+inline constexpr int HeaderNameButtonGap = 8;
+int HeaderNameWidth(int left, int right, std::optional<int> buttonLeft);
+// The name label's height for lines that take textHeight pixels, the first
+// of them firstLineHeight: the design's height for one line, designHeight,
+// and every further line's height below it; never less than the lines take.
+int HeaderNameHeight(int designHeight, int firstLineHeight, int textHeight);
 
 // Whether the page building parks a question panel whose page top is top.
 bool ParksQuestion(qint32 top);

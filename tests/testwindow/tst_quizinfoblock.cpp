@@ -1,4 +1,5 @@
 #include "FakeMeasurers.h"
+#include "QuizNameChecks.h"
 #include "common/FormattedText.h"
 #include "common/RuntimeException.h"
 #include "common/StyledTextDrawing.h"
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void tallInstructionsAreCut_data();
     void tallInstructionsAreCut();
     void textsShownAsPlainText();
+    void nameReadsWhole_data();
+    void nameReadsWhole();
+    void nameFollowsANewWidth();
     void missingQuizOrStudentRaises();
 
     void countDownFromTwoMinutes();
@@ -232,6 +236,98 @@ void tst_QuizInfoBlock::textsShownAsPlainText()
     QCOMPARE(header.lblQuizName->text(), quiz->name);
     QCOMPARE(header.lblQuizName->textFormat(), Qt::PlainText);
     QCOMPARE(header.lblAuthor->textFormat(), Qt::PlainText);
+}
+
+void tst_QuizInfoBlock::nameReadsWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+
+    const std::pair<const char *, QString> names[] = {
+        {"a short name", QStringLiteral("Rivers of Europe")},
+        {"the examples' name", QStringLiteral("Example: every question type")},
+        {"200 characters of words", QuizNameChecks::kWords},
+        {"200 characters, a long word", QuizNameChecks::kLongWord},
+    };
+    for (const auto &[row, name] : names) {
+        QTest::addRow("%s", row) << name << 640;
+        QTest::addRow("%s, beside the word bank", row) << name << 460;
+    }
+}
+
+void tst_QuizInfoBlock::nameReadsWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QCOMPARE(QuizNameChecks::kWords.size(), 200);
+    QCOMPARE(QuizNameChecks::kLongWord.size(), 200);
+
+    auto quiz = quizWith(true, true, QString(), 10);
+    quiz->name = name;
+    QuizInfoBlock header;
+    header.resize(width, header.height());
+    header.Initialize(quiz, std::make_shared<studentRecord>());
+
+    const QString problems = QuizNameChecks::Problems(header);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+    // The name keeps its place and width; a name of one line keeps the
+    // design's height, a longer one is as high as its lines need, no higher.
+    QLabel *label = header.lblQuizName;
+    QCOMPARE(label->geometry().topLeft(), QPoint(20, 14));
+    QCOMPARE(label->width(), width - 40);
+    const QList<QuizNameChecks::Line> lines = QuizNameChecks::LaidOut(*label);
+    qreal needed = 0;
+    for (const QuizNameChecks::Line &line : lines)
+        needed += line.height;
+    if (lines.size() == 1)
+        QCOMPARE(label->height(), 30);
+    else
+        QVERIFY2(label->height() - needed <= 30 - lines.first().height + 1,
+                 qPrintable(QStringLiteral("%1 high for %2 lines of %3 pixels")
+                                .arg(label->height())
+                                .arg(lines.size())
+                                .arg(needed)));
+    if (name.size() == 200)
+        QVERIFY(lines.size() > 1);
+
+    // Every row below moves down by what the name grew; the top Done button
+    // stays beside its first line.
+    const int grown = label->height() - 30;
+    QCOMPARE(header.lblAuthor->y(), 50 + grown);
+    QCOMPARE(header.lblTimeRemaining->y(), 74 + grown);
+    QCOMPARE(header.lblScore->y(), 102 + grown);
+    QCOMPARE(header.lblUngradedEssays->y(), 126 + grown);
+    QCOMPARE(header.rectEvaluation->y(), 154 + grown);
+    QCOMPARE(header.height(), 94 + grown);
+    QCOMPARE(header.btnTopDone->geometry(), QRect(width - 109, 18, 90, 20));
+}
+
+void tst_QuizInfoBlock::nameFollowsANewWidth()
+{
+    auto quiz = quizWith(true, true, QString(), 10);
+    quiz->name = QuizNameChecks::kWords;
+    QuizInfoBlock header;
+    header.Initialize(quiz, std::make_shared<studentRecord>());
+    header.show();
+    const int wide = header.lblQuizName->height();
+
+    // Narrower, as beside a word bank: more lines, and the rows below follow.
+    header.resize(460, header.height());
+    QString problems = QuizNameChecks::Problems(header);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    QCOMPARE(header.lblQuizName->width(), 420);
+    QVERIFY(header.lblQuizName->height() > wide);
+    QCOMPARE(header.lblAuthor->y(), 50 + header.lblQuizName->height() - 30);
+    QCOMPARE(header.height(), 94 + header.lblQuizName->height() - 30);
+
+    // And back.
+    header.resize(640, header.height());
+    problems = QuizNameChecks::Problems(header);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    QCOMPARE(header.lblQuizName->geometry(), QRect(20, 14, 600, wide));
+    QCOMPARE(header.lblAuthor->y(), 50 + wide - 30);
+    QCOMPARE(header.height(), 94 + wide - 30);
 }
 
 void tst_QuizInfoBlock::missingQuizOrStudentRaises()

@@ -1,4 +1,5 @@
 #include "FakeMeasurers.h"
+#include "QuizNameChecks.h"
 #include "common/GeneralWidgets.h"
 #include "common/RuntimeException.h"
 #include "controls/CPPushButton.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void longMessageWrapsInsideItsBox();
     void topDoneOnlyWithAName_data();
     void topDoneOnlyWithAName();
+    void nameEndsLeftOfTopDone_data();
+    void nameEndsLeftOfTopDone();
     void failuresLeaveTheHeaderAsItWas();
 
     void narrowRowsStackInsideTheHeader_data();
@@ -285,6 +288,70 @@ void tst_ScoreDisplay::topDoneOnlyWithAName()
     header.Initialize(a.quiz, a.student);
     header.InitializeScore(a.student.get());
     QCOMPARE(shown(header.btnTopDone), named);
+}
+
+void tst_ScoreDisplay::nameEndsLeftOfTopDone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wordBank");
+
+    const std::pair<const char *, QString> names[] = {
+        {"a short name", QStringLiteral("Rivers of Europe")},
+        {"the examples' name", QStringLiteral("Example: every question type")},
+        {"200 characters of words", QuizNameChecks::kWords},
+        {"200 characters, a long word", QuizNameChecks::kLongWord},
+    };
+    for (const auto &[row, name] : names) {
+        QTest::addRow("%s", row) << name << false;
+        QTest::addRow("%s, beside the word bank", row) << name << true;
+    }
+}
+
+void tst_ScoreDisplay::nameEndsLeftOfTopDone()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, wordBank);
+
+    // The same attempt under a short name and under this one; every row is
+    // shown.
+    QuizInfoBlock shortName;
+    QuizInfoBlock header;
+    for (QuizInfoBlock *h : {&shortName, &header}) {
+        const Attempt a = attempt(QStringLiteral("RE"), kShort);
+        if (h == &header)
+            a.quiz->name = name;
+        if (wordBank) {
+            h->resize(h->width() - 180, h->height());
+            h->DisplayLinear();
+        }
+        h->Initialize(a.quiz, a.student);
+        h->InitializeScore(a.student.get());
+    }
+
+    QVERIFY(shown(header.btnTopDone));
+    const QString problems = QuizNameChecks::Problems(header);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    // The Done button stays where it was, beside the name's first line.
+    QCOMPARE(header.btnTopDone->geometry(), shortName.btnTopDone->geometry());
+    QCOMPARE(header.lblQuizName->geometry().topLeft(), QPoint(20, 14));
+
+    // Every row below lies as far below the name as under a short name.
+    const int grown = header.lblQuizName->height() - shortName.lblQuizName->height();
+    QCOMPARE(shortName.lblQuizName->height(), 30);
+    QVERIFY(grown >= 0);
+    const auto rows = [](QuizInfoBlock &h) {
+        return QList<QWidget *>{h.lblAuthor, h.lblScore, h.lblQuestionsCorrect, h.lblUngradedEssays,
+                                h.rectEvaluation, h.lblEvaluation};
+    };
+    const QList<QWidget *> moved = rows(header);
+    const QList<QWidget *> designed = rows(shortName);
+    for (qsizetype i = 0; i < moved.size(); ++i) {
+        QVERIFY(shown(moved.at(i)));
+        QCOMPARE(moved.at(i)->y(), designed.at(i)->y() + grown);
+    }
+    QCOMPARE(header.height(), shortName.height() + grown);
+    if (name.size() == 200)
+        QVERIFY(grown > 0);
 }
 
 void tst_ScoreDisplay::failuresLeaveTheHeaderAsItWas()

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <limits>
+#include <optional>
 
 using namespace TestPageLayout;
 
@@ -22,11 +23,70 @@ private Q_SLOTS:
     void scrollMaximum_data();
     void scrollMaximum();
     void advanceSaturates();
+    void headerNameWidth_data();
+    void headerNameWidth();
+    void headerNameHeight_data();
+    void headerNameHeight();
 
     void fullScreen_data();
     void fullScreen();
     void screenHeight();
 };
+
+// --- The header's name row
+
+void tst_TestPageLayout::headerNameWidth_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<std::optional<int>>("buttonLeft");
+    QTest::addColumn<int>("width");
+
+    constexpr int max = std::numeric_limits<int>::max();
+    constexpr int min = std::numeric_limits<int>::min();
+    QTest::newRow("no button: to the margin") << 20 << 620 << std::optional<int>() << 600;
+    QTest::newRow("no button, beside the word bank") << 20 << 440 << std::optional<int>() << 420;
+    QTest::newRow("the button at its design place") << 20 << 620 << std::optional<int>(531) << 503;
+    QTest::newRow("the button beside the word bank") << 20 << 440 << std::optional<int>(351) << 323;
+    QTest::newRow("the button right of the margin") << 20 << 620 << std::optional<int>(700) << 600;
+    QTest::newRow("the button just past the gap") << 20 << 620 << std::optional<int>(628) << 600;
+    QTest::newRow("the button left of the name") << 20 << 620 << std::optional<int>(10) << 0;
+    QTest::newRow("a margin left of the name") << 20 << 10 << std::optional<int>() << 0;
+    QTest::newRow("wider than a number holds") << min << max << std::optional<int>() << max;
+    QTest::newRow("the button at the far left") << 0 << 620 << std::optional<int>(min) << 0;
+}
+
+void tst_TestPageLayout::headerNameWidth()
+{
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(std::optional<int>, buttonLeft);
+    QTEST(HeaderNameWidth(left, right, buttonLeft), "width");
+}
+
+void tst_TestPageLayout::headerNameHeight_data()
+{
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("height");
+
+    // The design's one line is 30 high throughout.
+    QTest::newRow("one line") << 28 << 28 << 30;
+    QTest::newRow("three lines") << 28 << 84 << 86;
+    QTest::newRow("a taller second line") << 28 << 61 << 63;
+    QTest::newRow("one line taller than the design") << 33 << 33 << 33;
+    QTest::newRow("two lines taller than the design") << 33 << 66 << 66;
+    QTest::newRow("no text") << 0 << 0 << 30;
+    QTest::newRow("more lines than a number holds") << 28 << std::numeric_limits<int>::max()
+                                                    << std::numeric_limits<int>::max();
+}
+
+void tst_TestPageLayout::headerNameHeight()
+{
+    QFETCH(int, firstLine);
+    QFETCH(int, text);
+    QTEST(HeaderNameHeight(30, firstLine, text), "height");
+}
 
 // --- Keys and wheel
 
