@@ -1,5 +1,7 @@
 #include "common/FittingMessageBox.h"
 
+#include "common/TextMeasurer.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,8 +10,10 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QWindow>
 
 #include <algorithm>
@@ -17,10 +21,94 @@
 
 namespace {
 
-// The copy of a text that scrolls.
-constexpr char kScrolledTextName[] = "reader_msgbox_scrolledtext";
+// The copy of a text that shows it in its own label's place.
+constexpr char kCopiedTextName[] = "reader_msgbox_textcopy";
+
+// Where a line may break that could not: a zero-width space.
+constexpr QChar kLineBreak(0x200B);
+
+// How wide the lines of a label are when the label is width wide: less its
+// frame, its contents margins, its margin and its indent, as the label lays
+// its text out.
+int lineWidth(const QLabel *label, int width)
+{
+    const QMargins margins = label->contentsMargins();
+    width -= 2 * label->frameWidth() + margins.left() + margins.right() + 2 * label->margin();
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label->margin();
+    if (indent > 0 && (label->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+        width -= indent;
+    return width;
+}
+
+// A label, shown nowhere yet, that shows the label's text as the label
+// does, wrapped; its text is given as the box is fitted.
+QLabel *copyOf(const QLabel *label)
+{
+    auto *copy = new QLabel;
+    copy->setObjectName(QLatin1String(kCopiedTextName));
+    copy->setTextFormat(Qt::PlainText);
+    copy->setWordWrap(true);
+    copy->setFont(label->font());
+    copy->setContentsMargins(label->contentsMargins());
+    copy->setMargin(label->margin());
+    copy->setIndent(label->indent());
+    copy->setAlignment(label->alignment());
+    copy->setTextInteractionFlags(label->textInteractionFlags());
+    return copy;
+}
 
 } // namespace
+
+QString FittingMessageBox::Breakable(const QString &text, const QFont &font, double width,
+                                     const TextMeasurer &measurer)
+{
+    const auto tooWide = [&](QStringView part) { return measurer.StringWidth(font, part.toString()) > width; };
+    QString broken;
+    broken.reserve(text.size());
+    // A break between each two characters, as a reader counts them.
+    const auto everywhere = [&broken](QStringView part) {
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
+        qsizetype from = 0;
+        for (qsizetype to = characters.toNextBoundary(); to > from; to = characters.toNextBoundary()) {
+            if (from > 0)
+                broken += kLineBreak;
+            broken += part.mid(from, to - from);
+            from = to;
+        }
+    };
+    // The runs between the places where a line may break already.
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = lines.toNextBoundary(); end > start; end = lines.toNextBoundary()) {
+        const QStringView run = QStringView(text).mid(start, end - start);
+        start = end;
+        qsizetype length = run.size();
+        while (length > 0 && run.at(length - 1).isSpace())
+            --length;
+        const QStringView word = run.first(length);
+        if (!tooWide(word)) {
+            broken += run;
+            continue;
+        }
+        // A path breaks after its folders first.
+        for (qsizetype from = 0; from < word.size();) {
+            const qsizetype slash = word.indexOf(QLatin1Char('/'), from);
+            const qsizetype to = slash < 0 ? word.size() : slash + 1;
+            const QStringView part = word.mid(from, to - from);
+            if (from > 0)
+                broken += kLineBreak;
+            if (tooWide(part))
+                everywhere(part);
+            else
+                broken += part;
+            from = to;
+        }
+        broken += run.mid(length);
+    }
+    return broken;
+}
 
 void FittingMessageBox::showEvent(QShowEvent *event)
 {
@@ -84,15 +172,28 @@ void FittingMessageBox::fit()
     const QRect free = room();
     if (free.isEmpty())
         return;
-    if (m_areas.isEmpty() && (width() <= free.width() && height() <= free.height()))
-        return;
-    // No wider than the room: the texts' fields give up what is too much.
     const int excess = std::max(width() - free.width(), 0);
     const int width = this->width() - excess;
-    const auto narrow = [excess](QScrollArea *area) {
+    breakLongRuns(excess);
+    if (m_copies.isEmpty() && excess == 0 && height() <= free.height())
+        return;
+    // No wider than the room: the texts' copies and fields give up what is
+    // too much, and each copy breaks its text anew for the width it keeps.
+    const auto narrow = [excess](QWidget *shown) {
         if (excess > 0)
-            area->setMinimumWidth(std::max(area->minimumWidth() - excess, 0));
+            shown->setMinimumWidth(std::max(shown->minimumWidth() - excess, 0));
     };
+    std::for_each(m_areas.begin(), m_areas.end(), narrow);
+    for (QLabel *copy : std::as_const(m_copies)) {
+        narrow(copy);
+        breakToFit(copy);
+    }
+    if (m_areas.isEmpty() && heightAt(width) <= free.height()) {
+        // Every text in view, whole.
+        setFixedSize(width, heightAt(width));
+        keepOnScreen();
+        return;
+    }
     const auto frame = [](const QScrollArea *area) { return 2 * area->frameWidth(); };
     // A field shows at least a few lines of its text, and no more than all.
     const auto least = [&frame](const QScrollArea *area) {
@@ -108,7 +209,6 @@ void FittingMessageBox::fit()
             fields += area->minimumHeight();
         return heightAt(width) - fields;
     };
-    std::for_each(m_areas.begin(), m_areas.end(), narrow);
     // The longest text scrolls first; the next as well where the rest of
     // the box leaves too little for a few lines of each.
     for (;;) {
@@ -121,8 +221,9 @@ void FittingMessageBox::fit()
         if (!area)
             break;
         narrow(area);
+        breakToFit(static_cast<QLabel *>(area->widget()));
     }
-    if (m_areas.isEmpty())
+    if (m_areas.isEmpty() && m_copies.isEmpty())
         return;
     // The fields share what the rest of the box leaves of the room, the
     // shortest text taking no more than it needs.
@@ -148,7 +249,7 @@ QList<QLabel *> FittingMessageBox::TextLabels(const QMessageBox &box)
     QList<QLabel *> labels;
     const QString texts[] = {box.text(), box.informativeText()};
     for (QLabel *label : box.findChildren<QLabel *>()) {
-        if (label->objectName() == QLatin1String(kScrolledTextName) || label->text().isEmpty())
+        if (label->objectName() == QLatin1String(kCopiedTextName) || label->text().isEmpty())
             continue;
         if (std::find(std::begin(texts), std::end(texts), label->text()) != std::end(texts))
             labels << label;
@@ -156,43 +257,97 @@ QList<QLabel *> FittingMessageBox::TextLabels(const QMessageBox &box)
     return labels;
 }
 
+void FittingMessageBox::breakToFit(QLabel *copy) const
+{
+    const QLabel *own = m_copies.key(copy);
+    if (!own)
+        return;
+    // As wide as the label is kept, or its field less a scroll bar.
+    int width = copy->minimumWidth();
+    for (const QScrollArea *area : m_areas) {
+        if (area->widget() == copy)
+            width = area->minimumWidth() - 2 * area->frameWidth() - area->verticalScrollBar()->sizeHint().width();
+    }
+    const QString text = Breakable(own->text(), copy->font(), lineWidth(copy, width), TextMeasurer::Current());
+    if (copy->text() != text)
+        copy->setText(text);
+}
+
+void FittingMessageBox::breakLongRuns(int excess)
+{
+    for (QLabel *own : TextLabels(*this)) {
+        QWidget *holder = own->parentWidget();
+        if (own->isHidden() || m_copies.contains(own) || !holder || !holder->layout())
+            continue;
+        const int width = std::max(own->width() - excess, 0);
+        if (Breakable(own->text(), own->font(), lineWidth(own, width), TextMeasurer::Current()) == own->text())
+            continue;
+        // The box's own label keeps the text for the box's text(), hidden;
+        // the copy keeps the label's width.
+        QLabel *copy = copyOf(own);
+        QLayoutItem *replaced = holder->layout()->replaceWidget(own, copy);
+        if (!replaced) {
+            delete copy;
+            continue;
+        }
+        delete replaced;
+        copy->setMinimumWidth(own->width());
+        own->hide();
+        m_copies.insert(own, copy);
+        // Added to a box that shows: the layout counts it once it shows too.
+        copy->show();
+    }
+}
+
 QScrollArea *FittingMessageBox::scrollTheLongestText()
 {
+    // Each text as it shows now: in its own label, or in a copy that has
+    // no field yet.
+    const auto scrolls = [this](const QLabel *label) {
+        return std::any_of(m_areas.cbegin(), m_areas.cend(),
+                           [label](const QScrollArea *area) { return area->widget() == label; });
+    };
+    // A copy placed since the box was last laid out has no height yet: it
+    // takes the one its width gives it.
+    const auto heightOf = [](const QLabel *label) {
+        return label->objectName() == QLatin1String(kCopiedTextName) ? label->heightForWidth(label->minimumWidth())
+                                                                      : label->height();
+    };
     QLabel *longest = nullptr;
-    for (QLabel *label : TextLabels(*this)) {
-        if (!label->isHidden() && (!longest || label->height() > longest->height()))
-            longest = label;
+    for (QLabel *own : TextLabels(*this)) {
+        QLabel *shown = m_copies.value(own, own);
+        if (!shown->isHidden() && !scrolls(shown) && (!longest || heightOf(shown) > heightOf(longest)))
+            longest = shown;
     }
     QWidget *holder = longest ? longest->parentWidget() : nullptr;
     if (!holder || !holder->layout())
         return nullptr;
-    // A copy of the text: the box's own label keeps it for the box's
-    // text(), hidden.
-    auto *text = new QLabel;
-    text->setObjectName(QLatin1String(kScrolledTextName));
-    text->setTextFormat(Qt::PlainText);
-    text->setText(longest->text());
-    text->setWordWrap(true);
-    text->setFont(longest->font());
-    text->setContentsMargins(longest->contentsMargins());
-    text->setTextInteractionFlags(longest->textInteractionFlags());
+    QLabel *own = m_copies.key(longest, longest);
     auto *area = new QScrollArea(holder);
     area->setObjectName(QStringLiteral("reader_msgbox_scrollarea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setWidget(text);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // As wide and as tall as the text was: the box measures itself again
     // whenever its parts change, and keeps this width then.
-    area->setMinimumWidth(longest->width());
-    area->setFixedHeight(longest->height());
-    // In the label's place, wherever the box's layout holds it.
+    area->setMinimumWidth(longest == own ? own->width() : longest->minimumWidth());
+    area->setFixedHeight(heightOf(longest));
+    // In the text's place, wherever the box's layout holds it.
     QLayoutItem *replaced = holder->layout()->replaceWidget(longest, area);
     if (!replaced) {
         delete area;
         return nullptr;
     }
     delete replaced;
-    longest->hide();
+    // A copy of the text scrolls, as wide as the field lets it be: the box's
+    // own label keeps the text for the box's text(), hidden.
+    if (longest == own)
+        own->hide();
+    else
+        delete longest;
+    QLabel *copy = copyOf(own);
+    m_copies.insert(own, copy);
+    area->setWidget(copy);
     m_areas << area;
     // Added to a box that shows: the layout counts it once it shows too.
     area->show();

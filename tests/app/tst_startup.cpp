@@ -353,11 +353,13 @@ void tst_Startup::anAutomationFileThatCannotBeReadIsNamedWithWhy()
     const DialogRescue rescue;
     QString headline;
     QString explanation;
+    QStringList read;
     QString notFitting;
     bool tookTheKeyboard = false;
     WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
         headline = box->text();
         explanation = box->informativeText();
+        read = textsInView(*box);
         notFitting = whereItDoesNotFit(*box);
         // Return, typed wherever the keyboard goes, answers the box.
         tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
@@ -373,7 +375,10 @@ void tst_Startup::anAutomationFileThatCannotBeReadIsNamedWithWhy()
     QCOMPARE(explanation, QStringLiteral("The automation file \"%1\" could not be read: %2. None of its settings were "
                                          "used.")
                               .arg(path, why));
+    // Every line of it in view, however long the path, and the whole of it:
+    // read from the box's labels, as the box's own texts have it.
     QCOMPARE(notFitting, QString());
+    QCOMPARE(read, QStringList({headline, explanation}));
     QVERIFY(tookTheKeyboard);
     // Nothing of it was used; like any document that is no automation file,
     // it is the quiz chosen.
@@ -398,14 +403,21 @@ void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits_data()
     for (int level = 0; level < 21; ++level)
         deep += QString(200, QLatin1Char('f')) + u'/';
     QTest::newRow("a path of 4096 bytes or more, chosen") << deep + QStringLiteral("Cy.rlt") << true << "its path is";
+    // Each of its folder names as long as a name may be: wider than a line.
+    QString deepest;
+    for (int level = 0; level < 17; ++level)
+        deepest += QString(255, QLatin1Char('f')) + u'/';
+    QTest::newRow("a path of folder names of 255 bytes, chosen") << deepest + QStringLiteral("Cy.rlt") << true
+                                                                 << "its path is";
 }
 
 void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits()
 {
     // An automation file names a results file the system cannot name: the
     // start window says so and why before any quiz, in the reader's own
-    // message box, whose name in one piece still fits a small laptop's
-    // screen, and the box takes the keyboard. Nothing starts.
+    // message box on a small laptop's screen, where a name or a path in one
+    // piece wraps like any other text, and the box takes the keyboard.
+    // Nothing starts.
     QFETCH(QString, name);
     QFETCH(bool, chosen);
     QFETCH(QString, why);
@@ -427,11 +439,13 @@ void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits()
     const DialogRescue rescue;
     QString headline;
     QString explanation;
+    QStringList read;
     QString notFitting;
     bool tookTheKeyboard = false;
     WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
         headline = box->text();
         explanation = box->informativeText();
+        read = textsInView(*box);
         notFitting = whereItDoesNotFit(*box);
         tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
             && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
@@ -464,7 +478,10 @@ void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits()
                                              "be saved there: %2. No quiz starts until the automation file names a "
                                              "results file that can be saved.")
                                   .arg(results, why));
+    // Every line of it in view, however long the path, and the whole of it:
+    // read from the box's labels, as the box's own texts have it.
     QCOMPARE(notFitting, QString());
+    QCOMPARE(read, QStringList({headline, explanation}));
     QVERIFY(tookTheKeyboard);
     window = winMainWindow::Existing();
     QVERIFY(window && window->isVisible());

@@ -163,6 +163,8 @@ private Q_SLOTS:
     void question_data();
     void question();
     void dialogsThroughTheCoreHooks();
+    void longRunsGetPlacesToBreak_data();
+    void longRunsGetPlacesToBreak();
     void boxesFitTheScreen_data();
     void boxesFitTheScreen();
     void boxFitsWhateverItsLabelsAreNamed();
@@ -409,6 +411,50 @@ void tst_GeneralWidgets::dialogsThroughTheCoreHooks()
     QCOMPARE(details, (QStringList{QString(), callStack(), QString()}));
 }
 
+void tst_GeneralWidgets::longRunsGetPlacesToBreak_data()
+{
+    // Ten pixels a character (a UTF-16 unit); "|" in broken stands for the
+    // zero-width space where a line may break.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("broken");
+    QTest::newRow("nothing") << "" << 100.0 << "";
+    QTest::newRow("words that fit a line") << "Disk full. Try again." << 60.0 << "Disk full. Try again.";
+    QTest::newRow("a word exactly as wide as a line") << "abcdef gh" << 60.0 << "abcdef gh";
+    QTest::newRow("a word wider than a line") << "abcdefg" << 60.0 << "a|b|c|d|e|f|g";
+    QTest::newRow("the spaces after it stay whole") << "abcdefg  ok\tyes" << 60.0 << "a|b|c|d|e|f|g  ok\tyes";
+    QTest::newRow("each line of the text by itself") << "abcdefg\nabc\n\nabcdefg\n" << 60.0
+                                                    << "a|b|c|d|e|f|g\nabc\n\na|b|c|d|e|f|g\n";
+    // A line may break after a '/' before a letter already, not before a
+    // digit.
+    QTest::newRow("a path that breaks after its folders already") << "/home/class/u3.rlt" << 60.0
+                                                                  << "/home/class/u3.rlt";
+    QTest::newRow("a path breaks after folders named by numbers") << "2020/2021/u3.rlt" << 60.0
+                                                                  << "2020/|2021/u3.rlt";
+    QTest::newRow("a path that fits stays whole") << "see /2020/u3.rlt now" << 120.0 << "see /2020/u3.rlt now";
+    QTest::newRow("a folder wider than a line") << "/ab/cdefgh/ij" << 40.0 << "/ab/c|d|e|f|g|h|/ij";
+    QTest::newRow("a folder named by a number wider than a line") << "2020/20212022/u3.rlt" << 60.0
+                                                                  << "2020/|2|0|2|1|2|0|2|2|/u3.rlt";
+    QTest::newRow("a name in quotes, in a sentence") << "the file \"/tmp/nnnnnn.rlt\": its name" << 60.0
+                                                     << "the file \"/tmp/n|n|n|n|n|n|.|r|l|t|\"|: its name";
+    QTest::newRow("an accent stays with its letter") << "e\u0301e\u0301e\u0301e\u0301" << 30.0
+                                                     << "e\u0301|e\u0301|e\u0301|e\u0301";
+    QTest::newRow("a letter beyond 16 bits stays whole") << "\U0001D400\U0001D400\U0001D400" << 30.0
+                                                         << "\U0001D400|\U0001D400|\U0001D400";
+    // Between ideographs a line may break already.
+    QTest::newRow("ideographs") << "\u6cb3\u6cb3\u6cb3\u6cb3\u6cb3.rlt" << 50.0 << "\u6cb3\u6cb3\u6cb3\u6cb3\u6cb3.rlt";
+}
+
+void tst_GeneralWidgets::longRunsGetPlacesToBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(QString, broken);
+    const QString shown = FittingMessageBox::Breakable(text, QFont(), width, m_measurer);
+    QCOMPARE(QString(shown).replace(kLineBreakMark, QLatin1Char('|')), broken);
+    QCOMPARE(QString(shown).remove(kLineBreakMark), text);
+}
+
 void tst_GeneralWidgets::boxesFitTheScreen_data()
 {
     QTest::addColumn<QString>("kind"); // "message", "message in a window" or "question"
@@ -421,6 +467,7 @@ void tst_GeneralWidgets::boxesFitTheScreen_data()
     const QString paragraph = longParagraph();
     const QString lines = manyLines();
     const QString word(4000, QLatin1Char('x'));
+    const QString longerWord(20000, QLatin1Char('x'));
 
     const QString title = QStringLiteral("Error Saving Results");
     QTest::newRow("a short message") << "message" << title << "Disk full." << QString() << false;
@@ -433,7 +480,13 @@ void tst_GeneralWidgets::boxesFitTheScreen_data()
                                                                     << stack << true;
     QTest::newRow("many lines") << "message" << title << lines << QString() << true;
     QTest::newRow("many lines in a window") << "message in a window" << title << lines << QString() << true;
-    QTest::newRow("one word longer than the screen") << "message" << title << word << QString() << true;
+    // A word wider than a line wraps as other text does.
+    QTest::newRow("one word longer than the screen") << "message" << title << word << QString() << false;
+    QTest::newRow("one word longer than the screen shows") << "message" << title << longerWord << QString() << true;
+    QTest::newRow("one word longer than the screen, in a window, and a call stack")
+        << "message in a window" << title << word << stack << false;
+    QTest::newRow("one word longer than the screen shows, in a window, and a call stack")
+        << "message in a window" << title << longerWord << stack << true;
     QTest::newRow("a long question in a window") << "question" << title << lines << QString() << true;
     QTest::newRow("a long message and a long explanation in a window")
         << "message in a window" << paragraph << lines << stack << true;
@@ -472,21 +525,17 @@ void tst_GeneralWidgets::boxesFitTheScreen()
                                             : QStringList{message + QStringLiteral("\n\n") + explanation};
         QCOMPARE(box.text(), texts.first());
         QCOMPARE(box.informativeText(), texts.value(1));
-        QStringList inView;
-        for (const QLabel *label : FittingMessageBox::TextLabels(box)) {
-            if (label->isVisible())
-                inView << label->text();
-        }
+        for (const QLabel *label : labelsInView(box))
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        // A field scrolls down its text, never sideways.
         bool scrolled = false;
         for (const QScrollArea *area : box.findChildren<QScrollArea *>()) {
-            const auto *text = qobject_cast<QLabel *>(area->widget());
-            QVERIFY(text);
-            QCOMPARE(text->textFormat(), Qt::PlainText);
-            QVERIFY(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
-            inView << text->text();
+            QVERIFY(qobject_cast<QLabel *>(area->widget()));
+            QVERIFY(area->verticalScrollBar()->maximum() > 0);
             scrolled = true;
         }
         QCOMPARE(scrolled, scrolls);
+        const QStringList inView = textsInView(box);
         for (const QString &text : texts)
             QVERIFY2(text.isEmpty() || inView.contains(text), qPrintable(text.left(60)));
         QCOMPARE(box.detailedText(), details);

@@ -24,12 +24,15 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 template <class Dialog>
@@ -133,8 +136,69 @@ inline void clickButton(QMessageBox *box, const QString &caption)
     }
 }
 
+// The zero-width space a message box puts where a line of its text may
+// break that could not before; its own texts never hold one.
+inline constexpr QChar kLineBreakMark(0x200B);
+
+// The labels of the box that show a text now, in the box or in a field.
+inline QList<const QLabel *> labelsInView(const QMessageBox &box)
+{
+    QList<const QLabel *> labels;
+    for (const QLabel *label : box.findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            labels << label;
+    }
+    return labels;
+}
+
+// The texts of the box as a person reads them from its labels: without the
+// marks where a line may break.
+inline QStringList textsInView(const QMessageBox &box)
+{
+    QStringList texts;
+    for (const QLabel *label : labelsInView(box))
+        texts << QString(label->text()).remove(kLineBreakMark);
+    return texts;
+}
+
+// Where a line of the label's text runs past the label, laid out as the label
+// lays it out (its font and width, words wrapped but never within one); empty
+// when every line fits.
+inline QString whereALineRunsOver(const QLabel &label)
+{
+    // The label's text lies within its contents, its margin and its indent.
+    const int margin = label.margin();
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth() > 0)
+        indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin;
+    int width = label.contentsRect().width() - 2 * margin;
+    if (indent > 0 && (label.alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+        width -= indent;
+    QTextOption option;
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    for (const QString &paragraph : label.text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label.font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (line.naturalTextWidth() > width) {
+                const QString text = paragraph.mid(line.textStart(), line.textLength()).remove(kLineBreakMark);
+                layout.endLayout();
+                return QStringLiteral("the line \"%1...\" is %2 pixels wide, its label %3")
+                    .arg(text.left(40))
+                    .arg(line.naturalTextWidth())
+                    .arg(width);
+            }
+        }
+        layout.endLayout();
+    }
+    return QString();
+}
+
 // Where the box does not fit the free area of its screen, with its frame,
-// every button, its texts and its details in view; empty when it does.
+// every button, every line of its texts and its details in view, and no text
+// scrolling sideways; empty when it does.
 inline QString whereItDoesNotFit(QMessageBox &box)
 {
     const QRect free = box.screen()->availableGeometry();
@@ -149,13 +213,20 @@ inline QString whereItDoesNotFit(QMessageBox &box)
         if (!inView(button) || button->visibleRegion() != QRegion(button->rect()))
             return QStringLiteral("the button \"%1\" is out of view").arg(button->text());
     }
+    const QList<QScrollArea *> areas = box.findChildren<QScrollArea *>();
     QList<const QWidget *> parts;
-    for (const QLabel *label : FittingMessageBox::TextLabels(box)) {
-        if (label->isVisible())
+    for (const QLabel *label : labelsInView(box)) {
+        if (const QString line = whereALineRunsOver(*label); !line.isEmpty())
+            return line;
+        // A label in a field is in view as far as the field shows it.
+        if (std::none_of(areas.begin(), areas.end(), [label](const QScrollArea *a) { return a->widget() == label; }))
             parts << label;
     }
-    for (const QScrollArea *area : box.findChildren<QScrollArea *>())
+    for (const QScrollArea *area : areas) {
+        if (area->horizontalScrollBar()->isVisible() || area->horizontalScrollBar()->maximum() > 0)
+            return QStringLiteral("a text scrolls sideways");
         parts << area;
+    }
     if (const auto *details = box.findChild<QTextEdit *>(); details && details->isVisible())
         parts << details;
     for (const QWidget *part : std::as_const(parts)) {
