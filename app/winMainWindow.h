@@ -130,6 +130,9 @@ public:
     static QString kMainWindow_ExistingResultsFileAppend();
     static QString kMainWindow_ExistingResultsFileOverwrite();
     static QString kMainWindow_ExistingResultsFileExplainNoPrompt();
+    static QString kMainWindow_ResultsNotOverwritten();
+    static QString kMainWindow_ResultsNotOverwrittenBusyExplain();
+    static QString kMainWindow_ResultsNotOverwrittenExplain();
     static QString kMainWindow_ResultsIsQuiz();
     static QString kMainWindow_ResultsIsQuizExplain();
     static QString kMainWindow_UnusableResultsPath();
@@ -208,7 +211,9 @@ private:
     // quiz or results file) or refuses it. False: Start Quiz stops.
     bool settleExistingResultsFile(Quiz &quiz);
     // Deletes the quiz's results file under its lock; the lock is released
-    // again.
+    // again. Where it stays (another reader kept it busy, no lock can be
+    // made, the deletion failed), the student is told, and the log says,
+    // that its results were kept and the attempt will be added to them.
     void deleteResultsFile(Quiz &quiz);
     // "Results File Cannot Be Used", naming the automation's results path.
     void showUnusableResultsPath(const QString &why);

@@ -18,6 +18,7 @@
 #include "files/SafeSave.h"
 #include "files/winFileProgress.h"
 #include "model/Quiz.h"
+#include "testwindow/QuizLog.h"
 #include "testwindow/ResultsSaving.h"
 
 #include <QDateTime>
@@ -240,28 +241,57 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
     // reader's save ends before the file goes, waited for behind the
     // progress window with the event loop running. A lock that stays taken
     // or cannot be made, or a failed deletion, leaves the file to be merged
-    // when the quiz ends.
+    // when the quiz ends; the student is told so before the quiz starts.
     bool locked = false;
+    QString why; // why the file stays, as a sentence
     try {
         // Nothing of the student's is at stake yet: the end of the session
         // ends this wait at once.
         locked = winFileProgress::LockResultsFile(quiz, ResultsSaving::LockWaitMs(), this, 0,
                                                   winFileProgress::kProgress_WaitingForReader());
-    } catch (const RuntimeException &) {
+    } catch (const RuntimeException &e) {
+        why = e.Message();
     }
+    // Once the session ends no quiz starts, nothing goes for it, and there
+    // is nothing to tell.
+    if (ReaderHooks::SessionEnding()) {
+        quiz.UnlockResultsFile();
+        return;
+    }
+    const bool busy = !locked && quiz.ResultsFileLockBusy();
+    if (!locked && why.isEmpty())
+        why = quiz.ResultsFileLockError();
     // The file the lock resolved, seen again to be a quiz or results file,
     // goes through the folder the lock holds: what was put at its name or
-    // its folder's path meanwhile stays. Once the session ends no quiz
-    // starts, and nothing goes for it.
-    if (const ResultsFileLock *lock = quiz.ResultsLock(); locked && lock && !ReaderHooks::SessionEnding()) {
+    // its folder's path meanwhile stays. A file gone meanwhile kept no
+    // results: nothing to tell.
+    if (const ResultsFileLock *lock = quiz.ResultsLock(); locked && lock && lock->Target().exists) {
         struct stat st;
-        QString why;
-        const FilePlatform::Descriptor file(SafeSave::OpenTarget(lock->Target(), O_RDONLY, &st, &why));
-        if (file.valid() && FileHeaders::StartsWithKnownHeader(file.get()))
-            SafeSave::RemoveTarget(lock->Target(), &why);
+        QString failed;
+        const FilePlatform::Descriptor file(SafeSave::OpenTarget(lock->Target(), O_RDONLY, &st, &failed));
+        if (!file.valid())
+            why = QStringLiteral("It could not be deleted: %1").arg(failed);
+        else if (!FileHeaders::StartsWithKnownHeader(file.get()))
+            why = QStringLiteral("What now carries its name is not a quiz or results file.");
+        else if (!SafeSave::RemoveTarget(lock->Target(), &failed))
+            why = QStringLiteral("It could not be deleted: %1").arg(failed);
     }
-    // The save at the end takes the lock again.
+    // The save at the end takes the lock again; no message waits with it
+    // held.
     quiz.UnlockResultsFile();
+    if (!busy && why.isEmpty())
+        return;
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    const QString shown = QDir::toNativeSeparators(quiz.QuizResultsFile);
+    qCInfo(lcQuiz, "Overwrite did not happen: the results file %s is kept, and the attempt will be added to its "
+                   "results. %s",
+           qPrintable(shown), qPrintable(why));
+    // Both at once, so that a "%2" in the path stays as it is.
+    General::MessageBox(kMainWindow_ResultsNotOverwritten(),
+                        busy ? kMainWindow_ResultsNotOverwrittenBusyExplain().arg(shown)
+                             : kMainWindow_ResultsNotOverwrittenExplain().arg(shown, why),
+                        true, this);
 }
 
 qint32 winMainWindow::AskExistingResultsFile()
