@@ -81,8 +81,9 @@ public:
     // name and e-mail; locks the file choices under LockPaths; presses Start
     // Quiz under AutoStart when a quiz is chosen and a name entered. A
     // results file the automation names where none can be kept (its folder
-    // is missing or cannot be written, a folder stands at its path) is not
-    // chosen: the window says so and nothing starts.
+    // is missing or cannot be written, a folder stands at its path, its
+    // name, its path or the real path its links lead to is longer than the
+    // system takes) is not chosen: the window says so and nothing starts.
     void StartAutomation();
     // Tells that the automation file at path could not be read at all, and
     // why (the reason in words), over window when it is given: none of its

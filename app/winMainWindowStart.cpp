@@ -50,7 +50,10 @@ QString resolvedPath(const QString &path)
 
 // Why no results file can be kept at path, or an empty text: a file name
 // or path longer than the system takes (the names the reader makes from a
-// results file's give way to fit, the results file's own cannot).
+// results file's give way to fit, the results file's own cannot). The save
+// opens the real file, its links resolved, through its folder's real path:
+// a short path that leads through a link to a long one is measured by where
+// it leads.
 QString unusableName(const QString &path)
 {
     const qsizetype name = QFile::encodeName(FilePlatform::NameOf(path)).size();
@@ -63,6 +66,20 @@ QString unusableName(const QString &path)
         return QStringLiteral("its path is %1 bytes long, more than the %2 bytes a path may have")
             .arg(whole)
             .arg(PATH_MAX - 1);
+    // A path that cannot be resolved is not refused here: the save says why
+    // it fails. The real file's name is the name given or one the system
+    // made, and so fits.
+    QString real;
+    try {
+        real = SafeSave::RealTarget(path);
+    } catch (const RuntimeException &) {
+        return QString();
+    }
+    const qsizetype realWhole = QFile::encodeName(real).size();
+    // All at once, so that a "%2" in the path stays as it is.
+    if (realWhole >= PATH_MAX)
+        return QStringLiteral("its real path, \"%1\", is %2 bytes long, more than the %3 bytes a path may have")
+            .arg(QDir::toNativeSeparators(real), QString::number(realWhole), QString::number(PATH_MAX - 1));
     return QString();
 }
 

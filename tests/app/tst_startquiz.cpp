@@ -658,16 +658,35 @@ void tst_StartQuiz::resultsFileIsTheQuizThroughAutomation()
 void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("folderDepth"); // folders of 200 bytes above the file
-    QTest::addColumn<QString>("why");
-    QTest::newRow("a name of 255 bytes") << ResultsFiles::NameOfBytes(255, false) << 0 << QString();
-    QTest::newRow("a name of 255 bytes, ideographs") << ResultsFiles::NameOfBytes(255, true) << 0 << QString();
-    QTest::newRow("a name of 256 bytes") << ResultsFiles::NameOfBytes(256, false) << 0
+    QTest::addColumn<int>("folderDepth"); // folders of 200 bytes above the file, not made
+    // Folders made above the file: "" none; "folders" for a path of bytes;
+    // "link" for a real path of bytes, reached through a link in the test's
+    // folder; "link to folder" for a link to a folder of bytes.
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("why"); // "%1": the real path
+    QTest::newRow("a name of 255 bytes") << ResultsFiles::NameOfBytes(255, false) << 0 << "" << 0 << QString();
+    QTest::newRow("a name of 255 bytes, ideographs")
+        << ResultsFiles::NameOfBytes(255, true) << 0 << "" << 0 << QString();
+    QTest::newRow("a name of 256 bytes") << ResultsFiles::NameOfBytes(256, false) << 0 << "" << 0
                                          << "its name is 256 bytes long, more than the 255 bytes a file name may have";
-    QTest::newRow("a name of 258 bytes, ideographs") << ResultsFiles::NameOfBytes(258, true) << 0
+    QTest::newRow("a name of 258 bytes, ideographs") << ResultsFiles::NameOfBytes(258, true) << 0 << "" << 0
                                                      << "its name is 258 bytes long, more than the 255 bytes a file "
                                                         "name may have";
-    QTest::newRow("a path of 4096 bytes or more") << QStringLiteral("Cy.rlt") << 21 << "its path is";
+    QTest::newRow("a path of 4096 bytes or more") << QStringLiteral("Cy.rlt") << 21 << "" << 0 << "its path is";
+    // The longest path the system takes, and one byte more.
+    QTest::newRow("a path of 4095 bytes") << QStringLiteral("Cy.rlt") << 0 << "folders" << 4095 << QString();
+    QTest::newRow("a path of 4096 bytes") << QStringLiteral("Cy.rlt") << 0 << "folders" << 4096
+                                          << "its path is 4096 bytes long, more than the 4095 bytes a path may have";
+    // A short path, through a link: the save opens the path it leads to.
+    QTest::newRow("through a link, a real path of 4095 bytes")
+        << QStringLiteral("Cy.rlt") << 0 << "link" << 4095 << QString();
+    QTest::newRow("through a link, a real path of 4096 bytes")
+        << QStringLiteral("Cy.rlt") << 0 << "link" << 4096
+        << "its real path, \"%1\", is 4096 bytes long, more than the 4095 bytes a path may have";
+    QTest::newRow("through a link to a folder of 4096 bytes")
+        << QStringLiteral("Cy.rlt") << 0 << "link to folder" << 4096
+        << "its real path, \"%1\", is 4103 bytes long, more than the 4095 bytes a path may have";
 }
 
 void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused()
@@ -677,6 +696,8 @@ void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused()
     // the reason, and nothing starts.
     QFETCH(QString, name);
     QFETCH(int, folderDepth);
+    QFETCH(QString, made);
+    QFETCH(int, bytes);
     QFETCH(QString, why);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -686,6 +707,22 @@ void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused()
     for (int level = 0; level < folderDepth; ++level)
         results += u'/' + QString(200, QLatin1Char('f'));
     results += u'/' + name;
+    std::optional<LongPaths::Folders> deep;
+    if (!made.isEmpty()) {
+        const int folderBytes = made == u"link to folder" ? bytes : bytes - 1 - int(QFile::encodeName(name).size());
+        deep.emplace(dir.path(), folderBytes);
+        QVERIFY2(deep->IsValid(), qPrintable(deep->ErrorText()));
+        const QString real = deep->Path() + u'/' + name;
+        if (made == u"folders") {
+            results = real;
+            QCOMPARE(QFile::encodeName(results).size(), bytes);
+        } else {
+            QVERIFY(QFile::link(deep->RelativePath(), dir.filePath(QStringLiteral("class"))));
+            results = dir.filePath(QStringLiteral("class/") + name);
+            if (why.contains(QLatin1String("%1")))
+                why = why.arg(real);
+        }
+    }
 
     OpenStartWindow w;
     HandOff handOff;
@@ -1433,6 +1470,11 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed_data()
     QTest::newRow("a name of 257 bytes, ideographs") << ResultsFiles::NameOfBytes(257, true) << false
                                                      << "its name is 257 bytes long, more than the 255 bytes a file "
                                                         "name may have";
+    // A short path through a link to a folder of 4,096 bytes: the save would
+    // open the path the link leads to ("%1").
+    QTest::newRow("through a link to a folder of 4096 bytes")
+        << "a link/Cy.rlt" << false
+        << "its real path, \"%1\", is 4103 bytes long, more than the 4095 bytes a path may have";
 }
 
 void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
@@ -1454,6 +1496,13 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("read only")));
     QCOMPARE(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("read only"))).constData(), 0555), 0);
     const QString path = dir.filePath(results);
+    std::optional<LongPaths::Folders> deep;
+    if (results.startsWith(QLatin1String("a link/"))) {
+        deep.emplace(dir.path(), 4096);
+        QVERIFY2(deep->IsValid(), qPrintable(deep->ErrorText()));
+        QVERIFY(QFile::link(deep->RelativePath(), dir.filePath(QStringLiteral("a link"))));
+        why = why.arg(deep->Path() + u'/' + FilePlatform::NameOf(path));
+    }
 
     OpenStartWindow w;
     HandOff handOff;
