@@ -161,10 +161,12 @@ public:
 
 public slots:
     // Start Quiz: checks the name, the quiz and the results file (under
-    // AutoStart only the one the automation names is required), and that
-    // the results file is not the quiz file (each failure shows its message
-    // and stops), opens the quiz behind the progress window ("Unable to Open
-    // Quiz" when it cannot), settles a results file that exists, applies the
+    // AutoStart only the one the automation names is required; where the
+    // automation named one that cannot be used and the student may not
+    // choose another, the message says why), and that the results file is
+    // not the quiz file (each failure shows its message and stops), opens
+    // the quiz behind the progress window ("Unable to Open Quiz" when it
+    // cannot), settles a results file that exists, applies the
     // automation overrides to a quiz without a password, adds the student's
     // attempt, remembers the name and hands quiz and attempt to the test
     // window; then the window closes without quitting.

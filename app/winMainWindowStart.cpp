@@ -161,10 +161,15 @@ void winMainWindow::btnStartQuiz_Action()
     }
     // AutoStart lets a quiz run without a results file only when the
     // automation names none: a quiz never runs without the file it was told
-    // to use.
+    // to use. Where that file cannot be used and the student may not choose
+    // another (AutoStart wants that one, or LockPaths disabled Select), the
+    // student is told why no quiz starts, not to click Select.
     if (pSelectedResultsFile.isEmpty() && !(Automation::AutoStart && Automation::ResultsPath.isEmpty())) {
-        if (const QString why = unusableResultsPath(resolvedPath(Automation::ResultsPath));
-            Automation::AutoStart && !why.isEmpty())
+        const bool onlyTheNamedFile =
+            !Automation::ResultsPath.isEmpty() && (Automation::AutoStart || !btnSelectResults->isEnabled());
+        if (const QString why =
+                onlyTheNamedFile ? unusableResultsPath(resolvedPath(Automation::ResultsPath)) : QString();
+            !why.isEmpty())
             showUnusableResultsPath(why);
         else
             General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);

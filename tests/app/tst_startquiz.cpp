@@ -328,6 +328,8 @@ private Q_SLOTS:
     void autoStartWithAQuizThatDoesNotResolve();
     void automationResultsPathThatCannotBeUsed_data();
     void automationResultsPathThatCannotBeUsed();
+    void startQuizSaysWhyTheNamedResultsFileStopsIt_data();
+    void startQuizSaysWhyTheNamedResultsFileStopsIt();
     void laterStartWindowNeedsTheNamedResultsFile();
     void lockedQuizChoiceIgnoresDocuments();
 
@@ -1531,6 +1533,69 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
     // Start Quiz pressed by hand starts nothing either.
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
     QCOMPARE(w.messages.shown, (QStringList{unusableResultsMessage(path, why), unusableResultsMessage(path, why)}));
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void tst_StartQuiz::startQuizSaysWhyTheNamedResultsFileStopsIt_data()
+{
+    QTest::addColumn<bool>("lockPaths");
+    QTest::addColumn<bool>("autoStart");
+    QTest::addColumn<bool>("selectEnabled");
+    QTest::addColumn<bool>("namedFileIsWhy"); // else "No Results File Selected"
+    // Select disabled: only the automation file can name another.
+    QTest::newRow("LockPaths") << true << false << false << true;
+    QTest::newRow("LockPaths, AutoStart") << true << true << false << true;
+    // AutoStart wants the file the automation file names.
+    QTest::newRow("AutoStart") << false << true << true << true;
+    // The student may choose another with Select.
+    QTest::newRow("neither") << false << false << true << false;
+}
+
+void tst_StartQuiz::startQuizSaysWhyTheNamedResultsFileStopsIt()
+{
+    // The automation file names a results file that cannot be used: the
+    // start window refuses it at once, in the reader's own message box.
+    // Start Quiz, clicked by the student afterwards, says again why no quiz
+    // starts, unless the student may choose another results file with
+    // Select (and not one that is disabled).
+    QFETCH(bool, lockPaths);
+    QFETCH(bool, autoStart);
+    QFETCH(bool, selectEnabled);
+    QFETCH(bool, namedFileIsWhy);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("no such folder/Cy.rlt"));
+    const QString unusable =
+        unusableResultsMessage(results, QStringLiteral("its folder is missing or cannot be written to"));
+
+    OpenStartWindow w;
+    HandOff handOff;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    QStringList shown;
+    WhenModalShows<QMessageBox> answer(
+        [&](QMessageBox *box) {
+            shown << box->text() + QStringLiteral(" | ") + box->informativeText();
+            clickButton(box, LangConstants::kGeneral_OK());
+        },
+        2);
+    Automation::QuizPath = example("every-question-type.qiz");
+    Automation::ResultsPath = results;
+    Automation::StudentName = QStringLiteral("Cy");
+    Automation::LockPaths = lockPaths;
+    Automation::AutoStart = autoStart;
+    w->StartAutomation();
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(shown, QStringList{unusable});
+    QCOMPARE(w->btnSelectResults->isEnabled(), selectEnabled);
+
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Answered(), 2);
+    const QString noResults =
+        message(winMainWindow::kMainWindow_NoResults(), winMainWindow::kMainWindow_NoResultsExplain());
+    QCOMPARE(shown, (QStringList{unusable, namedFileIsWhy ? unusable : noResults}));
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w->isVisible());
 }
