@@ -81,8 +81,9 @@ public:
     // name and e-mail; locks the file choices under LockPaths; presses Start
     // Quiz under AutoStart when a quiz is chosen and a name entered. A
     // results file the automation names where none can be kept (its folder
-    // is missing or cannot be written, a folder stands at its path) is not
-    // chosen: the window says so and nothing starts.
+    // is missing or cannot be written, a folder stands at its path, its
+    // name, its path or the real path its links lead to is longer than the
+    // system takes) is not chosen: the window says so and nothing starts.
     void StartAutomation();
     // Tells that the automation file at path could not be read at all, and
     // why (the reason in words), over window when it is given: none of its
@@ -130,6 +131,9 @@ public:
     static QString kMainWindow_ExistingResultsFileAppend();
     static QString kMainWindow_ExistingResultsFileOverwrite();
     static QString kMainWindow_ExistingResultsFileExplainNoPrompt();
+    static QString kMainWindow_ResultsNotOverwritten();
+    static QString kMainWindow_ResultsNotOverwrittenBusyExplain();
+    static QString kMainWindow_ResultsNotOverwrittenExplain();
     static QString kMainWindow_ResultsIsQuiz();
     static QString kMainWindow_ResultsIsQuizExplain();
     static QString kMainWindow_UnusableResultsPath();
@@ -157,10 +161,12 @@ public:
 
 public slots:
     // Start Quiz: checks the name, the quiz and the results file (under
-    // AutoStart only the one the automation names is required), and that
-    // the results file is not the quiz file (each failure shows its message
-    // and stops), opens the quiz behind the progress window ("Unable to Open
-    // Quiz" when it cannot), settles a results file that exists, applies the
+    // AutoStart only the one the automation names is required; where the
+    // automation named one that cannot be used and the student may not
+    // choose another, the message says why), and that the results file is
+    // not the quiz file (each failure shows its message and stops), opens
+    // the quiz behind the progress window ("Unable to Open Quiz" when it
+    // cannot), settles a results file that exists, applies the
     // automation overrides to a quiz without a password, adds the student's
     // attempt, remembers the name and hands quiz and attempt to the test
     // window; then the window closes without quitting.
@@ -208,7 +214,9 @@ private:
     // quiz or results file) or refuses it. False: Start Quiz stops.
     bool settleExistingResultsFile(Quiz &quiz);
     // Deletes the quiz's results file under its lock; the lock is released
-    // again.
+    // again. Where it stays (another reader kept it busy, no lock can be
+    // made, the deletion failed), the student is told, and the log says,
+    // that its results were kept and the attempt will be added to them.
     void deleteResultsFile(Quiz &quiz);
     // "Results File Cannot Be Used", naming the automation's results path.
     void showUnusableResultsPath(const QString &why);

@@ -66,6 +66,13 @@ MAIN_WINDOW_TEXT(kMainWindow_ExistingResultsFileOverwrite, "Overwrite")
 MAIN_WINDOW_TEXT(kMainWindow_ExistingResultsFileExplainNoPrompt,
                  "The results file you specified already exists. You must choose a different "
                  "location to save your results file.")
+MAIN_WINDOW_TEXT(kMainWindow_ResultsNotOverwritten, "Results File Not Overwritten")
+MAIN_WINDOW_TEXT(kMainWindow_ResultsNotOverwrittenBusyExplain,
+                 "Another reader was saving into the results file \"%1\", so it was not overwritten. The "
+                 "results already in it were kept, and your results from this quiz will be added to them.")
+MAIN_WINDOW_TEXT(kMainWindow_ResultsNotOverwrittenExplain,
+                 "The results file \"%1\" could not be overwritten. %2 The results already in it were kept, "
+                 "and your results from this quiz will be added to them.")
 MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuiz, "The results file cannot be the quiz file.")
 MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuizExplain, "Choose another results file.")
 MAIN_WINDOW_TEXT(kMainWindow_UnusableResultsPath, "Results File Cannot Be Used")

@@ -18,6 +18,7 @@
 #include "files/SafeSave.h"
 #include "files/winFileProgress.h"
 #include "model/Quiz.h"
+#include "testwindow/QuizLog.h"
 #include "testwindow/ResultsSaving.h"
 
 #include <QDateTime>
@@ -49,7 +50,10 @@ QString resolvedPath(const QString &path)
 
 // Why no results file can be kept at path, or an empty text: a file name
 // or path longer than the system takes (the names the reader makes from a
-// results file's give way to fit, the results file's own cannot).
+// results file's give way to fit, the results file's own cannot). The save
+// opens the real file, its links resolved, through its folder's real path:
+// a short path that leads through a link to a long one is measured by where
+// it leads.
 QString unusableName(const QString &path)
 {
     const qsizetype name = QFile::encodeName(FilePlatform::NameOf(path)).size();
@@ -62,6 +66,20 @@ QString unusableName(const QString &path)
         return QStringLiteral("its path is %1 bytes long, more than the %2 bytes a path may have")
             .arg(whole)
             .arg(PATH_MAX - 1);
+    // A path that cannot be resolved is not refused here: the save says why
+    // it fails. The real file's name is the name given or one the system
+    // made, and so fits.
+    QString real;
+    try {
+        real = SafeSave::RealTarget(path);
+    } catch (const RuntimeException &) {
+        return QString();
+    }
+    const qsizetype realWhole = QFile::encodeName(real).size();
+    // All at once, so that a "%2" in the path stays as it is.
+    if (realWhole >= PATH_MAX)
+        return QStringLiteral("its real path, \"%1\", is %2 bytes long, more than the %3 bytes a path may have")
+            .arg(QDir::toNativeSeparators(real), QString::number(realWhole), QString::number(PATH_MAX - 1));
     return QString();
 }
 
@@ -143,10 +161,15 @@ void winMainWindow::btnStartQuiz_Action()
     }
     // AutoStart lets a quiz run without a results file only when the
     // automation names none: a quiz never runs without the file it was told
-    // to use.
+    // to use. Where that file cannot be used and the student may not choose
+    // another (AutoStart wants that one, or LockPaths disabled Select), the
+    // student is told why no quiz starts, not to click Select.
     if (pSelectedResultsFile.isEmpty() && !(Automation::AutoStart && Automation::ResultsPath.isEmpty())) {
-        if (const QString why = unusableResultsPath(resolvedPath(Automation::ResultsPath));
-            Automation::AutoStart && !why.isEmpty())
+        const bool onlyTheNamedFile =
+            !Automation::ResultsPath.isEmpty() && (Automation::AutoStart || !btnSelectResults->isEnabled());
+        if (const QString why =
+                onlyTheNamedFile ? unusableResultsPath(resolvedPath(Automation::ResultsPath)) : QString();
+            !why.isEmpty())
             showUnusableResultsPath(why);
         else
             General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
@@ -240,28 +263,57 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
     // reader's save ends before the file goes, waited for behind the
     // progress window with the event loop running. A lock that stays taken
     // or cannot be made, or a failed deletion, leaves the file to be merged
-    // when the quiz ends.
+    // when the quiz ends; the student is told so before the quiz starts.
     bool locked = false;
+    QString why; // why the file stays, as a sentence
     try {
         // Nothing of the student's is at stake yet: the end of the session
         // ends this wait at once.
         locked = winFileProgress::LockResultsFile(quiz, ResultsSaving::LockWaitMs(), this, 0,
                                                   winFileProgress::kProgress_WaitingForReader());
-    } catch (const RuntimeException &) {
+    } catch (const RuntimeException &e) {
+        why = e.Message();
     }
+    // Once the session ends no quiz starts, nothing goes for it, and there
+    // is nothing to tell.
+    if (ReaderHooks::SessionEnding()) {
+        quiz.UnlockResultsFile();
+        return;
+    }
+    const bool busy = !locked && quiz.ResultsFileLockBusy();
+    if (!locked && why.isEmpty())
+        why = quiz.ResultsFileLockError();
     // The file the lock resolved, seen again to be a quiz or results file,
     // goes through the folder the lock holds: what was put at its name or
-    // its folder's path meanwhile stays. Once the session ends no quiz
-    // starts, and nothing goes for it.
-    if (const ResultsFileLock *lock = quiz.ResultsLock(); locked && lock && !ReaderHooks::SessionEnding()) {
+    // its folder's path meanwhile stays. A file gone meanwhile kept no
+    // results: nothing to tell.
+    if (const ResultsFileLock *lock = quiz.ResultsLock(); locked && lock && lock->Target().exists) {
         struct stat st;
-        QString why;
-        const FilePlatform::Descriptor file(SafeSave::OpenTarget(lock->Target(), O_RDONLY, &st, &why));
-        if (file.valid() && FileHeaders::StartsWithKnownHeader(file.get()))
-            SafeSave::RemoveTarget(lock->Target(), &why);
+        QString failed;
+        const FilePlatform::Descriptor file(SafeSave::OpenTarget(lock->Target(), O_RDONLY, &st, &failed));
+        if (!file.valid())
+            why = QStringLiteral("It could not be deleted: %1").arg(failed);
+        else if (!FileHeaders::StartsWithKnownHeader(file.get()))
+            why = QStringLiteral("What now carries its name is not a quiz or results file.");
+        else if (!SafeSave::RemoveTarget(lock->Target(), &failed))
+            why = QStringLiteral("It could not be deleted: %1").arg(failed);
     }
-    // The save at the end takes the lock again.
+    // The save at the end takes the lock again; no message waits with it
+    // held.
     quiz.UnlockResultsFile();
+    if (!busy && why.isEmpty())
+        return;
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    const QString shown = QDir::toNativeSeparators(quiz.QuizResultsFile);
+    qCInfo(lcQuiz, "Overwrite did not happen: the results file %s is kept, and the attempt will be added to its "
+                   "results. %s",
+           qPrintable(shown), qPrintable(why));
+    // Both at once, so that a "%2" in the path stays as it is.
+    General::MessageBox(kMainWindow_ResultsNotOverwritten(),
+                        busy ? kMainWindow_ResultsNotOverwrittenBusyExplain().arg(shown)
+                             : kMainWindow_ResultsNotOverwrittenExplain().arg(shown, why),
+                        true, this);
 }
 
 qint32 winMainWindow::AskExistingResultsFile()

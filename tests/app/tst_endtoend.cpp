@@ -10,6 +10,7 @@
 #include "ApplicationTestMain.h"
 #include "MemoryStream.h"
 #include "ModalDialogs.h"
+#include "OtherReader.h"
 #include "ResultsFiles.h"
 
 #include "app/App.h"
@@ -109,49 +110,6 @@ bool waitForOutput(QProcess &reader, QByteArray &output, const QByteArray &text)
         output += reader.readAllStandardError();
     }
     return true;
-}
-
-// Another reader that holds the lock of the results file args[0] until it
-// is killed (a save that takes minutes), and makes the file args[1] once
-// it holds it; exit code 1 when it could not take the lock.
-const ChildProcess::Job kHoldTheLock("hold the lock", [](const QStringList &args) {
-    ResultsFileLock lock(args.at(0));
-    if (!lock.Lock(0))
-        return 1;
-    QFile held(args.at(1));
-    if (!held.open(QIODevice::WriteOnly))
-        return 2;
-    held.close();
-    for (;;)
-        ::pause();
-});
-
-// Starts another reader that holds the lock of results; its process, once
-// it holds it, or -1 (why says why).
-pid_t holdTheLock(const QString &results, QString *why)
-{
-    const QString held = results + QStringLiteral(".held");
-    const pid_t holder = ChildProcess::Start(kHoldTheLock, {results, held});
-    if (holder <= 0) {
-        *why = QStringLiteral("the other reader did not start");
-        return -1;
-    }
-    int status = 0;
-    const bool holds = QTest::qWaitFor(
-        [&] { return QFileInfo::exists(held) || ::waitpid(holder, &status, WNOHANG) == holder; }, 30000);
-    if (holds && QFileInfo::exists(held))
-        return holder;
-    ::kill(holder, SIGKILL);
-    ChildProcess::WaitFor(holder);
-    *why = QStringLiteral("the other reader did not take the lock: ") + ChildProcess::DescribeStatus(status);
-    return -1;
-}
-
-// Whether another reader holds the lock of results now.
-bool lockHeldElsewhere(const QString &results)
-{
-    ResultsFileLock probe(results);
-    return !probe.Lock(0) && probe.Busy();
 }
 
 // The seconds since the reader started at which it wrote the log line that
@@ -666,12 +624,9 @@ void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
         quiz->SaveQuiz(nullptr);
     }
     QString why;
-    const pid_t holder = holdTheLock(results, &why);
+    const pid_t holder = OtherReader::HoldTheLock(results, &why);
     QVERIFY2(holder > 0, qPrintable(why));
-    const auto stopHolder = qScopeGuard([holder] {
-        ::kill(holder, SIGKILL);
-        ChildProcess::WaitFor(holder);
-    });
+    const auto stopHolder = qScopeGuard([holder] { OtherReader::Stop(holder); });
 
     QProcess reader;
     QByteArray output;
@@ -701,7 +656,7 @@ void tst_EndToEnd::theSessionEndsTheWaitForAnotherReadersLock()
     QVERIFY(!QFileInfo::exists(results));
     // The other reader still holds the lock it held all along.
     QCOMPARE(::waitpid(holder, nullptr, WNOHANG), 0);
-    QVERIFY(lockHeldElsewhere(results));
+    QVERIFY(OtherReader::HoldsTheLock(results));
 }
 
 void tst_EndToEnd::aKillDuringASlowMergeLeavesTheAttempt_data()

@@ -2,14 +2,18 @@
 // their order with their messages (a results file that is the quiz file
 // itself included), the opening of the quiz (a FIFO planted at its name, a
 // file the student may not read included, each named with why), a results file that exists (asked about, merged later,
-// overwritten only when it is a quiz or results file, or refused; the end
+// overwritten only when it is a quiz or results file, or refused; an
+// Overwrite that did not happen said so before the quiz, and why; the end
 // of the session while Overwrite waits), the student's attempt handed to the
 // test window, and what an automation file fills in, locks and starts.
 
 #include "ChildProcess.h"
 #include "InsideEventLoop.h"
+#include "LongPaths.h"
 #include "ModalDialogs.h"
 #include "NotPlainFiles.h"
+#include "OtherReader.h"
+#include "QuizLogLines.h"
 #include "ResultsFiles.h"
 #include "StartWindowFixture.h"
 #include "TestMain.h"
@@ -19,6 +23,7 @@
 #include "testwindow/ResultsSaving.h"
 #include "common/FileTypes.h"
 #include "common/General.h"
+#include "common/GeneralWidgets.h"
 #include "common/LangConstants.h"
 #include "common/MacOSException.h"
 #include "controls/CPEditFieldBig.h"
@@ -37,6 +42,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -49,6 +55,7 @@
 #include <cstdio>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -124,6 +131,17 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 QByteArray header(const QByteArray &text)
 {
     return char(text.size()) + text;
+}
+
+// A results file at path that holds the students of names.
+void saveResultsOf(const QString &path, const QStringList &names)
+{
+    Quiz quiz;
+    quiz.name = QStringLiteral("Unit 3");
+    for (const QString &name : names)
+        quiz.AddStudent()->Name = name;
+    quiz.QuizResultsFile = path;
+    quiz.SaveResults(nullptr);
 }
 
 // Answers the existing-results question with the button of that caption,
@@ -293,6 +311,8 @@ private Q_SLOTS:
     void overwriteDeletesOnlyQuizOrResultsFiles_data();
     void overwriteDeletesOnlyQuizOrResultsFiles();
     void overwriteNeverDeletesUnderAnotherSavesLock();
+    void overwriteThatFailsKeepsTheResultsAndSaysWhy_data();
+    void overwriteThatFailsKeepsTheResultsAndSaysWhy();
     void overwriteWaitsForAnotherSaveToEnd();
     void overwriteWaitsWithTheStartWindowResponding();
     void overwriteRemovesOnlyTheFileItLocked_data();
@@ -308,6 +328,8 @@ private Q_SLOTS:
     void autoStartWithAQuizThatDoesNotResolve();
     void automationResultsPathThatCannotBeUsed_data();
     void automationResultsPathThatCannotBeUsed();
+    void startQuizSaysWhyTheNamedResultsFileStopsIt_data();
+    void startQuizSaysWhyTheNamedResultsFileStopsIt();
     void laterStartWindowNeedsTheNamedResultsFile();
     void lockedQuizChoiceIgnoresDocuments();
 
@@ -638,16 +660,35 @@ void tst_StartQuiz::resultsFileIsTheQuizThroughAutomation()
 void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("folderDepth"); // folders of 200 bytes above the file
-    QTest::addColumn<QString>("why");
-    QTest::newRow("a name of 255 bytes") << ResultsFiles::NameOfBytes(255, false) << 0 << QString();
-    QTest::newRow("a name of 255 bytes, ideographs") << ResultsFiles::NameOfBytes(255, true) << 0 << QString();
-    QTest::newRow("a name of 256 bytes") << ResultsFiles::NameOfBytes(256, false) << 0
+    QTest::addColumn<int>("folderDepth"); // folders of 200 bytes above the file, not made
+    // Folders made above the file: "" none; "folders" for a path of bytes;
+    // "link" for a real path of bytes, reached through a link in the test's
+    // folder; "link to folder" for a link to a folder of bytes.
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("why"); // "%1": the real path
+    QTest::newRow("a name of 255 bytes") << ResultsFiles::NameOfBytes(255, false) << 0 << "" << 0 << QString();
+    QTest::newRow("a name of 255 bytes, ideographs")
+        << ResultsFiles::NameOfBytes(255, true) << 0 << "" << 0 << QString();
+    QTest::newRow("a name of 256 bytes") << ResultsFiles::NameOfBytes(256, false) << 0 << "" << 0
                                          << "its name is 256 bytes long, more than the 255 bytes a file name may have";
-    QTest::newRow("a name of 258 bytes, ideographs") << ResultsFiles::NameOfBytes(258, true) << 0
+    QTest::newRow("a name of 258 bytes, ideographs") << ResultsFiles::NameOfBytes(258, true) << 0 << "" << 0
                                                      << "its name is 258 bytes long, more than the 255 bytes a file "
                                                         "name may have";
-    QTest::newRow("a path of 4096 bytes or more") << QStringLiteral("Cy.rlt") << 21 << "its path is";
+    QTest::newRow("a path of 4096 bytes or more") << QStringLiteral("Cy.rlt") << 21 << "" << 0 << "its path is";
+    // The longest path the system takes, and one byte more.
+    QTest::newRow("a path of 4095 bytes") << QStringLiteral("Cy.rlt") << 0 << "folders" << 4095 << QString();
+    QTest::newRow("a path of 4096 bytes") << QStringLiteral("Cy.rlt") << 0 << "folders" << 4096
+                                          << "its path is 4096 bytes long, more than the 4095 bytes a path may have";
+    // A short path, through a link: the save opens the path it leads to.
+    QTest::newRow("through a link, a real path of 4095 bytes")
+        << QStringLiteral("Cy.rlt") << 0 << "link" << 4095 << QString();
+    QTest::newRow("through a link, a real path of 4096 bytes")
+        << QStringLiteral("Cy.rlt") << 0 << "link" << 4096
+        << "its real path, \"%1\", is 4096 bytes long, more than the 4095 bytes a path may have";
+    QTest::newRow("through a link to a folder of 4096 bytes")
+        << QStringLiteral("Cy.rlt") << 0 << "link to folder" << 4096
+        << "its real path, \"%1\", is 4103 bytes long, more than the 4095 bytes a path may have";
 }
 
 void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused()
@@ -657,6 +698,8 @@ void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused()
     // the reason, and nothing starts.
     QFETCH(QString, name);
     QFETCH(int, folderDepth);
+    QFETCH(QString, made);
+    QFETCH(int, bytes);
     QFETCH(QString, why);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -666,6 +709,22 @@ void tst_StartQuiz::aResultsFileTheSystemCannotNameIsRefused()
     for (int level = 0; level < folderDepth; ++level)
         results += u'/' + QString(200, QLatin1Char('f'));
     results += u'/' + name;
+    std::optional<LongPaths::Folders> deep;
+    if (!made.isEmpty()) {
+        const int folderBytes = made == u"link to folder" ? bytes : bytes - 1 - int(QFile::encodeName(name).size());
+        deep.emplace(dir.path(), folderBytes);
+        QVERIFY2(deep->IsValid(), qPrintable(deep->ErrorText()));
+        const QString real = deep->Path() + u'/' + name;
+        if (made == u"folders") {
+            results = real;
+            QCOMPARE(QFile::encodeName(results).size(), bytes);
+        } else {
+            QVERIFY(QFile::link(deep->RelativePath(), dir.filePath(QStringLiteral("class"))));
+            results = dir.filePath(QStringLiteral("class/") + name);
+            if (why.contains(QLatin1String("%1")))
+                why = why.arg(real);
+        }
+    }
 
     OpenStartWindow w;
     HandOff handOff;
@@ -847,30 +906,116 @@ void tst_StartQuiz::overwriteDeletesOnlyQuizOrResultsFiles()
 
 void tst_StartQuiz::overwriteNeverDeletesUnderAnotherSavesLock()
 {
+    // Another reader, in a process of its own, is saving into the file and
+    // keeps its lock throughout. Overwrite waits for it, and gives up: the
+    // file keeps its students, to be merged when the quiz ends. Before the
+    // quiz starts, the student is told so in the reader's own message box,
+    // and the log says it.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString results = dir.filePath(QStringLiteral("shared.rlt"));
-    const QByteArray earlier = header("gladeOwl2ResultsFile") + QByteArray("earlier students");
-    QVERIFY(writeAll(results, earlier));
-    // Another reader is saving into the file and keeps its lock throughout.
-    Quiz saving;
-    saving.QuizResultsFile = results;
-    QVERIFY(saving.LockResultsFile(0));
+    saveResultsOf(results, {QStringLiteral("Bo"), QStringLiteral("Di")});
+    const QByteArray earlier = readAll(results);
+    QString why;
+    const pid_t holder = OtherReader::HoldTheLock(results, &why);
+    QVERIFY2(holder > 0, qPrintable(why));
+    const auto stopHolder = qScopeGuard([holder] { OtherReader::Stop(holder); });
     const LockWait shortWait(100);
 
     OpenStartWindow w;
     HandOff handOff;
+    const QuizLogLines log;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    QString shown;
+    bool startedWhenShown = true;
+    QString notFitting;
+    bool tookTheKeyboard = false;
+    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
+        shown = box->text() + QStringLiteral(" | ") + box->informativeText();
+        startedWhenShown = !handOff.calls.isEmpty();
+        notFitting = whereItDoesNotFit(*box);
+        tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
+            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
+        QTest::keyClick(tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
+    });
     fillToOverwrite(w.window, results);
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
 
-    // The lock was held all along, and the file is untouched: it is merged
-    // when the quiz ends, as a file that could not be deleted.
-    QVERIFY(saving.ResultsFileLocked());
-    QCOMPARE(readAll(results), earlier);
+    QCOMPARE(answer.Answered(), 1);
+    QCOMPARE(shown, message(QStringLiteral("Results File Not Overwritten"),
+                            QStringLiteral("Another reader was saving into the results file \"%1\", so it was not "
+                                           "overwritten. The results already in it were kept, and your results "
+                                           "from this quiz will be added to them.")
+                                .arg(results)));
+    QVERIFY(!startedWhenShown);
+    QCOMPARE(notFitting, QString());
+    QVERIFY(tookTheKeyboard);
+    // The quiz started after it, without the lock; the other reader held it
+    // all along, and the file is untouched.
     QCOMPARE(handOff.calls.size(), 1);
-    QVERIFY(w.messages.shown.isEmpty());
-    // The quiz does not keep the lock into the test window.
     QVERIFY(!handOff.calls.first().quiz->ResultsFileLocked());
+    QVERIFY(OtherReader::HoldsTheLock(results));
+    QCOMPARE(readAll(results), earlier);
+    QCOMPARE(ResultsFiles::savedStudents(results), (QStringList{QStringLiteral("Bo"), QStringLiteral("Di")}));
+    const QString logged = QStringLiteral("Overwrite did not happen: the results file %1 is kept, and the attempt "
+                                          "will be added to its results. Another reader kept the results file busy")
+                               .arg(results);
+    QVERIFY2(log.lines.size() == 1 && log.lines.first().startsWith(logged), qPrintable(log.lines.join(u'\n')));
+}
+
+void tst_StartQuiz::overwriteThatFailsKeepsTheResultsAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("the deletion fails") << "unlink";
+    QTest::newRow("no lock can be made") << "lock";
+}
+
+void tst_StartQuiz::overwriteThatFailsKeepsTheResultsAndSaysWhy()
+{
+    // Overwrite cannot delete the file: the file keeps its students, to be
+    // merged when the quiz ends, and the student is told so, with why,
+    // before the quiz starts; the log says it too.
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    saveResultsOf(results, {QStringLiteral("Bo")});
+    const QByteArray earlier = readAll(results);
+    const QString lockFile = ResultsFileLock::LockFileFor(results);
+    QString why;
+    std::optional<FilePlatform::ScopedFault> fault;
+    if (failure == u"unlink") {
+        // The first file to go is the results file: the lock's goes after.
+        fault.emplace(FilePlatform::Call::Unlink, EPERM, 0, 1);
+        why = QStringLiteral("It could not be deleted: %1.")
+                  .arg(MacOSException::StandardMessage(QStringLiteral("unlink"), EPERM));
+    } else {
+        fault.emplace(FilePlatform::Call::Open, EACCES, 0, -1, lockFile);
+        why = QStringLiteral("The lock file %1 cannot be made: %2")
+                  .arg(lockFile, MacOSException::StandardMessage(QStringLiteral("open"), EACCES));
+    }
+
+    OpenStartWindow w;
+    HandOff handOff;
+    const QuizLogLines log;
+    fillToOverwrite(w.window, results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QCOMPARE(fault->Hits(), 1);
+    fault.reset();
+
+    if (!why.endsWith(u'.'))
+        why += u'.';
+    QCOMPARE(w.messages.shown, QStringList{message(winMainWindow::kMainWindow_ResultsNotOverwritten(),
+                                                   winMainWindow::kMainWindow_ResultsNotOverwrittenExplain().arg(
+                                                       results, why))});
+    QCOMPARE(handOff.calls.size(), 1);
+    QCOMPARE(readAll(results), earlier);
+    QVERIFY(!QFileInfo::exists(lockFile));
+    QCOMPARE(log.lines, QStringList{QStringLiteral("Overwrite did not happen: the results file %1 is kept, and the "
+                                                   "attempt will be added to its results. %2")
+                                        .arg(results, why)});
 }
 
 void tst_StartQuiz::overwriteWaitsForAnotherSaveToEnd()
@@ -982,16 +1127,23 @@ void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked_data()
     // What the owner of the class folder does once the reader holds the
     // lock, before the file goes.
     QTest::addColumn<QString>("swap");
-    QTest::newRow("the folder moved, a link to another class's in its place") << "folder";
-    QTest::newRow("another class's results moved in at the name") << "file";
+    QTest::addColumn<QString>("why"); // why the file stays; "%1": the results file
+    QTest::newRow("the folder moved, a link to another class's in its place")
+        << "folder" << "It could not be deleted: " + MacOSException::StandardMessage(QStringLiteral("open"), ENOTDIR);
+    QTest::newRow("another class's results moved in at the name")
+        << "file" << "It could not be deleted: %1 is no longer the file it was (it was replaced meanwhile)";
+    QTest::newRow("notes written over it") << "text" << "What now carries its name is not a quiz or results file";
 }
 
 void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked()
 {
     // Only the file that the reader locked goes, and only from the folder
-    // that the lock holds, through it: another class's results, put at the
-    // path meanwhile, stay.
+    // that the lock holds, through it, and only while it is a quiz or
+    // results file: another class's results, put at the path meanwhile,
+    // stay, and so does a file that is no results file any more; the
+    // student is told why before the quiz starts.
     QFETCH(QString, swap);
+    QFETCH(QString, why);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("class")));
@@ -1022,7 +1174,9 @@ void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked()
     const auto swapUnderTheLock = [&] {
         ResultsFileLock probe(results);
         heldWhenSwapped = !otherReader.IsLocked() && !probe.Lock(0) && probe.Busy();
-        if (swap == u"folder") {
+        if (swap == u"text") {
+            swapped = writeAll(results, "notes\n");
+        } else if (swap == u"folder") {
             swapped = ::rename(QFile::encodeName(dir.filePath(QStringLiteral("class"))).constData(),
                                QFile::encodeName(dir.filePath(QStringLiteral("class.moved"))).constData())
                     == 0
@@ -1049,7 +1203,14 @@ void tst_StartQuiz::overwriteRemovesOnlyTheFileItLocked()
     QVERIFY(swapped);
     QVERIFY(heldWhenSwapped);
     QCOMPARE(handOff.calls.size(), 1);
-    QVERIFY(w.messages.shown.isEmpty());
+    QCOMPARE(w.messages.shown,
+             QStringList{message(winMainWindow::kMainWindow_ResultsNotOverwritten(),
+                                 winMainWindow::kMainWindow_ResultsNotOverwrittenExplain().arg(
+                                     results, why.replace(QStringLiteral("%1"), results) + u'.'))});
+    if (swap == u"text") {
+        QCOMPARE(readAll(results), QByteArray("notes\n"));
+        return;
+    }
     // Another class's results stay, wherever the path now leads.
     QCOMPARE(readAll(swap == u"folder" ? others : results), theirs);
     // The locked file, moved away from the path chosen, is not there to go.
@@ -1311,6 +1472,11 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed_data()
     QTest::newRow("a name of 257 bytes, ideographs") << ResultsFiles::NameOfBytes(257, true) << false
                                                      << "its name is 257 bytes long, more than the 255 bytes a file "
                                                         "name may have";
+    // A short path through a link to a folder of 4,096 bytes: the save would
+    // open the path the link leads to ("%1").
+    QTest::newRow("through a link to a folder of 4096 bytes")
+        << "a link/Cy.rlt" << false
+        << "its real path, \"%1\", is 4103 bytes long, more than the 4095 bytes a path may have";
 }
 
 void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
@@ -1332,6 +1498,13 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("read only")));
     QCOMPARE(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("read only"))).constData(), 0555), 0);
     const QString path = dir.filePath(results);
+    std::optional<LongPaths::Folders> deep;
+    if (results.startsWith(QLatin1String("a link/"))) {
+        deep.emplace(dir.path(), 4096);
+        QVERIFY2(deep->IsValid(), qPrintable(deep->ErrorText()));
+        QVERIFY(QFile::link(deep->RelativePath(), dir.filePath(QStringLiteral("a link"))));
+        why = why.arg(deep->Path() + u'/' + FilePlatform::NameOf(path));
+    }
 
     OpenStartWindow w;
     HandOff handOff;
@@ -1360,6 +1533,69 @@ void tst_StartQuiz::automationResultsPathThatCannotBeUsed()
     // Start Quiz pressed by hand starts nothing either.
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
     QCOMPARE(w.messages.shown, (QStringList{unusableResultsMessage(path, why), unusableResultsMessage(path, why)}));
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void tst_StartQuiz::startQuizSaysWhyTheNamedResultsFileStopsIt_data()
+{
+    QTest::addColumn<bool>("lockPaths");
+    QTest::addColumn<bool>("autoStart");
+    QTest::addColumn<bool>("selectEnabled");
+    QTest::addColumn<bool>("namedFileIsWhy"); // else "No Results File Selected"
+    // Select disabled: only the automation file can name another.
+    QTest::newRow("LockPaths") << true << false << false << true;
+    QTest::newRow("LockPaths, AutoStart") << true << true << false << true;
+    // AutoStart wants the file the automation file names.
+    QTest::newRow("AutoStart") << false << true << true << true;
+    // The student may choose another with Select.
+    QTest::newRow("neither") << false << false << true << false;
+}
+
+void tst_StartQuiz::startQuizSaysWhyTheNamedResultsFileStopsIt()
+{
+    // The automation file names a results file that cannot be used: the
+    // start window refuses it at once, in the reader's own message box.
+    // Start Quiz, clicked by the student afterwards, says again why no quiz
+    // starts, unless the student may choose another results file with
+    // Select (and not one that is disabled).
+    QFETCH(bool, lockPaths);
+    QFETCH(bool, autoStart);
+    QFETCH(bool, selectEnabled);
+    QFETCH(bool, namedFileIsWhy);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("no such folder/Cy.rlt"));
+    const QString unusable =
+        unusableResultsMessage(results, QStringLiteral("its folder is missing or cannot be written to"));
+
+    OpenStartWindow w;
+    HandOff handOff;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    QStringList shown;
+    WhenModalShows<QMessageBox> answer(
+        [&](QMessageBox *box) {
+            shown << box->text() + QStringLiteral(" | ") + box->informativeText();
+            clickButton(box, LangConstants::kGeneral_OK());
+        },
+        2);
+    Automation::QuizPath = example("every-question-type.qiz");
+    Automation::ResultsPath = results;
+    Automation::StudentName = QStringLiteral("Cy");
+    Automation::LockPaths = lockPaths;
+    Automation::AutoStart = autoStart;
+    w->StartAutomation();
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(shown, QStringList{unusable});
+    QCOMPARE(w->btnSelectResults->isEnabled(), selectEnabled);
+
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Answered(), 2);
+    const QString noResults =
+        message(winMainWindow::kMainWindow_NoResults(), winMainWindow::kMainWindow_NoResultsExplain());
+    QCOMPARE(shown, (QStringList{unusable, namedFileIsWhy ? unusable : noResults}));
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w->isVisible());
 }

@@ -8,6 +8,7 @@
 #include "MemoryStream.h"
 #include "NamesMade.h"
 #include "OtherUser.h"
+#include "QuizLogLines.h"
 #include "ResultsFiles.h"
 #include "SaveKiller.h"
 #include "StandardError.h"
@@ -34,7 +35,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -397,35 +397,6 @@ const ChildProcess::Job kTakeTheLock("take the lock", [](const QStringList &args
     ResultsFileLock lock(args.at(0));
     return lock.Lock(0) ? 0 : 1;
 });
-
-// What the end of a quiz logs while the object lives.
-class QuizLog
-{
-public:
-    QuizLog()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("gladeowl.quiz.info=true"));
-        s_lines = &lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
-            if (context.category && qstrcmp(context.category, "gladeowl.quiz") == 0)
-                s_lines->append(text);
-        });
-    }
-    ~QuizLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QuizLog(const QuizLog &) = delete;
-    QuizLog &operator=(const QuizLog &) = delete;
-
-    QStringList lines;
-
-private:
-    static inline QStringList *s_lines = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // The first visible progress window, if any.
 winFileProgress *visibleProgressWindow()
@@ -2230,7 +2201,7 @@ void tst_ResultsSaving::theLogSaysWhenTheAttemptIsMerged()
         copyAtTheSave = QFileInfo::exists(recovered);
         saveHere(q);
     });
-    QuizLog log;
+    QuizLogLines log;
 
     const ResultsSaving::Result result = ResultsSaving::MergeAndSave(quiz, addStudent(quiz, kNewcomer));
 
@@ -2258,7 +2229,7 @@ void tst_ResultsSaving::aClassmatesFileAtTheCopysNameIsLeftAlone()
         swapped = QFile::rename(recovered, m_dir->filePath(QStringLiteral("moved away")))
             && writeAll(recovered, "a classmate's file");
     });
-    QuizLog log;
+    QuizLogLines log;
     QString written;
     ResultsSaving::Result result;
     {
