@@ -9,6 +9,7 @@
 // the configuration folder of the preferences are temporary.
 
 #include "ApplicationTestMain.h"
+#include "LongPaths.h"
 #include "ModalDialogs.h"
 #include "NotPlainFiles.h"
 #include "ResultsFiles.h"
@@ -42,6 +43,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -403,6 +405,12 @@ void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits_data()
     for (int level = 0; level < 21; ++level)
         deep += QString(200, QLatin1Char('f')) + u'/';
     QTest::newRow("a path of 4096 bytes or more, chosen") << deep + QStringLiteral("Cy.rlt") << true << "its path is";
+    // A short path through a link to a folder of 4,096 bytes: the real path
+    // the save would open ("%1") is named whole.
+    const QString real = QStringLiteral("its real path, \"%1\", is 4103 bytes long, more than the 4095 bytes a path "
+                                        "may have");
+    QTest::newRow("through a link to a folder of 4096 bytes") << "a link/Cy.rlt" << false << real;
+    QTest::newRow("through a link to a folder of 4096 bytes, chosen") << "a link/Cy.rlt" << true << real;
     // Each of its folder names as long as a name may be: wider than a line.
     QString deepest;
     for (int level = 0; level < 17; ++level)
@@ -431,6 +439,13 @@ void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits()
                           "StudentName = Cy\n"
                           "AutoStart = Y\n"));
     QVERIFY(writeAll(dir.filePath(QStringLiteral("u3.qiz")), "not opened"));
+    std::optional<LongPaths::Folders> deep;
+    if (name.startsWith(QLatin1String("a link/"))) {
+        deep.emplace(dir.path(), 4096);
+        QVERIFY2(deep->IsValid(), qPrintable(deep->ErrorText()));
+        QVERIFY(QFile::link(deep->RelativePath(), dir.filePath(QStringLiteral("a link"))));
+        why = why.arg(deep->Path() + QStringLiteral("/Cy.rlt"));
+    }
 
     // The real dialog, as the reader shows it.
     delete m_messages;
