@@ -12,6 +12,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <utility>
 
 // What the tests of the header's quiz name check: that the name reads whole.
 // Its lines are laid out here as Qt lays out a text in the label's font at
@@ -29,6 +30,18 @@ inline const QString kWords = QStringLiteral(
 inline const QString kLongWord = QStringLiteral(
     "Rivers of Europe: Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherungsanstalts"
     "angestelltengewerkschaftsvorsitzendenstellvertreterinnenausschussmitgliederversammlungsprotokollbuecherei");
+
+// The names a test of the header's name takes, by the names of their rows:
+// one that fits, the examples' own, and the two above.
+inline QList<std::pair<const char *, QString>> Names()
+{
+    return {
+        {"a short name", QStringLiteral("Rivers of Europe")},
+        {"the examples' name", QStringLiteral("Example: every question type")},
+        {"200 characters of words", kWords},
+        {"200 characters, a long word", kLongWord},
+    };
+}
 
 struct Line
 {

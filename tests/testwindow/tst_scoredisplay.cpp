@@ -295,13 +295,7 @@ void tst_ScoreDisplay::nameEndsLeftOfTopDone_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("wordBank");
 
-    const std::pair<const char *, QString> names[] = {
-        {"a short name", QStringLiteral("Rivers of Europe")},
-        {"the examples' name", QStringLiteral("Example: every question type")},
-        {"200 characters of words", QuizNameChecks::kWords},
-        {"200 characters, a long word", QuizNameChecks::kLongWord},
-    };
-    for (const auto &[row, name] : names) {
+    for (const auto &[row, name] : QuizNameChecks::Names()) {
         QTest::addRow("%s", row) << name << false;
         QTest::addRow("%s, beside the word bank", row) << name << true;
     }
