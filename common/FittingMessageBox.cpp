@@ -3,6 +3,7 @@
 #include "common/TextMeasurer.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -42,11 +43,160 @@ int lineWidth(const QLabel *label, int width)
     return width;
 }
 
+// A text with zero-width spaces where a line may break, and where they are:
+// each is put before the character of the text as given at that position.
+struct BrokenText
+{
+    QString text;
+    QList<qsizetype> breaks;
+};
+
+BrokenText breakText(const QString &text, const QFont &font, double width, const TextMeasurer &measurer)
+{
+    const auto tooWide = [&](QStringView part) { return measurer.StringWidth(font, part.toString()) > width; };
+    BrokenText broken;
+    broken.text.reserve(text.size());
+    // Each break goes before what of the text comes next.
+    const auto breakHere = [&broken] {
+        broken.breaks << broken.text.size() - broken.breaks.size();
+        broken.text += kLineBreak;
+    };
+    // A break between each two characters, as a reader counts them.
+    const auto everywhere = [&broken, &breakHere](QStringView part) {
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
+        qsizetype from = 0;
+        for (qsizetype to = characters.toNextBoundary(); to > from; to = characters.toNextBoundary()) {
+            if (from > 0)
+                breakHere();
+            broken.text += part.mid(from, to - from);
+            from = to;
+        }
+    };
+    // The runs between the places where a line may break already.
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = lines.toNextBoundary(); end > start; end = lines.toNextBoundary()) {
+        const QStringView run = QStringView(text).mid(start, end - start);
+        start = end;
+        qsizetype length = run.size();
+        while (length > 0 && run.at(length - 1).isSpace())
+            --length;
+        const QStringView word = run.first(length);
+        if (!tooWide(word)) {
+            broken.text += run;
+            continue;
+        }
+        // A path breaks after its folders first.
+        for (qsizetype from = 0; from < word.size();) {
+            const qsizetype slash = word.indexOf(QLatin1Char('/'), from);
+            const qsizetype to = slash < 0 ? word.size() : slash + 1;
+            const QStringView part = word.mid(from, to - from);
+            if (from > 0)
+                breakHere();
+            if (tooWide(part))
+                everywhere(part);
+            else
+                broken.text += part;
+            from = to;
+        }
+        broken.text += run.mid(length);
+    }
+    return broken;
+}
+
+// The copy of a text that shows it in its own label's place, with the places
+// where a line may break put in. What it copies (a copy key, a selection made
+// with the mouse, which the middle button pastes) is the part of the text as
+// given that is selected, without them: a path copied from it names its file.
+// (Qt gives a label of plain text no context menu to copy from.)
+//
+// The label copies as it handles a key or a click, through the text control
+// that Qt keeps to itself; what reaches the clipboard or the selection while
+// it does is its own, and the text as given takes its place once the label
+// is done. A change made anywhere else, and the label's own putting back,
+// are left alone.
+class CopiedText final : public QLabel
+{
+public:
+    CopiedText()
+    {
+        connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+            if (m_copying && !m_taken.contains(mode))
+                m_taken << mode;
+        });
+    }
+
+    // Shows the text as broken.
+    void showBroken(const QString &given, BrokenText broken)
+    {
+        m_given = given;
+        m_breaks = std::move(broken.breaks);
+        if (text() != broken.text)
+            setText(broken.text);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            break;
+        default:
+            return QLabel::event(event);
+        }
+        bool handled = false;
+        {
+            const QScopedValueRollback<bool> copying(m_copying, true);
+            handled = QLabel::event(event);
+        }
+        if (hasSelectedText()) {
+            const QString part = selectedPart();
+            for (const QClipboard::Mode mode : std::as_const(m_taken))
+                QGuiApplication::clipboard()->setText(part, mode);
+        }
+        m_taken.clear();
+        return handled;
+    }
+
+private:
+    // The position in the text as given of a position in the text the
+    // label holds: the breaks before it left out, and a line end of "\r\n",
+    // one character there, counted as the two it is.
+    qsizetype given(qsizetype shown) const
+    {
+        qsizetype at = 0;
+        auto next = m_breaks.cbegin();
+        for (; shown > 0 && at < m_given.size(); --shown) {
+            if (next != m_breaks.cend() && *next == at)
+                ++next;
+            else
+                at += QStringView(m_given).sliced(at).startsWith(u"\r\n") ? 2 : 1;
+        }
+        return at;
+    }
+
+    QString selectedPart() const
+    {
+        const qsizetype from = given(selectionStart());
+        return m_given.mid(from, given(selectionStart() + selectedText().size()) - from);
+    }
+
+    QString m_given;
+    QList<qsizetype> m_breaks;
+    // Whether the label handles a key or a click now, and the clipboard and
+    // selection it changed meanwhile.
+    bool m_copying = false;
+    QList<QClipboard::Mode> m_taken;
+};
+
 // A label, shown nowhere yet, that shows the label's text as the label
 // does, wrapped; its text is given as the box is fitted.
 QLabel *copyOf(const QLabel *label)
 {
-    auto *copy = new QLabel;
+    auto *copy = new CopiedText;
     copy->setObjectName(QLatin1String(kCopiedTextName));
     copy->setTextFormat(Qt::PlainText);
     copy->setWordWrap(true);
@@ -64,50 +214,7 @@ QLabel *copyOf(const QLabel *label)
 QString FittingMessageBox::Breakable(const QString &text, const QFont &font, double width,
                                      const TextMeasurer &measurer)
 {
-    const auto tooWide = [&](QStringView part) { return measurer.StringWidth(font, part.toString()) > width; };
-    QString broken;
-    broken.reserve(text.size());
-    // A break between each two characters, as a reader counts them.
-    const auto everywhere = [&broken](QStringView part) {
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
-        qsizetype from = 0;
-        for (qsizetype to = characters.toNextBoundary(); to > from; to = characters.toNextBoundary()) {
-            if (from > 0)
-                broken += kLineBreak;
-            broken += part.mid(from, to - from);
-            from = to;
-        }
-    };
-    // The runs between the places where a line may break already.
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    qsizetype start = 0;
-    for (qsizetype end = lines.toNextBoundary(); end > start; end = lines.toNextBoundary()) {
-        const QStringView run = QStringView(text).mid(start, end - start);
-        start = end;
-        qsizetype length = run.size();
-        while (length > 0 && run.at(length - 1).isSpace())
-            --length;
-        const QStringView word = run.first(length);
-        if (!tooWide(word)) {
-            broken += run;
-            continue;
-        }
-        // A path breaks after its folders first.
-        for (qsizetype from = 0; from < word.size();) {
-            const qsizetype slash = word.indexOf(QLatin1Char('/'), from);
-            const qsizetype to = slash < 0 ? word.size() : slash + 1;
-            const QStringView part = word.mid(from, to - from);
-            if (from > 0)
-                broken += kLineBreak;
-            if (tooWide(part))
-                everywhere(part);
-            else
-                broken += part;
-            from = to;
-        }
-        broken += run.mid(length);
-    }
-    return broken;
+    return breakText(text, font, width, measurer).text;
 }
 
 void FittingMessageBox::showEvent(QShowEvent *event)
@@ -268,9 +375,9 @@ void FittingMessageBox::breakToFit(QLabel *copy) const
         if (area->widget() == copy)
             width = area->minimumWidth() - 2 * area->frameWidth() - area->verticalScrollBar()->sizeHint().width();
     }
-    const QString text = Breakable(own->text(), copy->font(), lineWidth(copy, width), TextMeasurer::Current());
-    if (copy->text() != text)
-        copy->setText(text);
+    // Every copy is made by copyOf().
+    static_cast<CopiedText *>(copy)->showBroken(
+        own->text(), breakText(own->text(), copy->font(), lineWidth(copy, width), TextMeasurer::Current()));
 }
 
 void FittingMessageBox::breakLongRuns(int excess)

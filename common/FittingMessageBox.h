@@ -15,7 +15,8 @@ class TextMeasurer;
 // A message box that fits the free area of the screen it shows on, its frame
 // and its buttons in view, however long its texts: a text that holds a run
 // of characters too wide for a line (a long name, a path in one piece) shows
-// in a copy that may break it, and wraps like any other text; when the box
+// in a copy that may break it, and wraps like any other text (what is copied
+// from it is the text as given, without those breaks); when the box
 // would not fit, its longest text moves into a field that scrolls down, as
 // tall as the room left -- and its other text into a field of its own where
 // the rest of the box still leaves too little room, the two sharing it --

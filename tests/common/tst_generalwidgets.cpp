@@ -8,11 +8,15 @@
 #include "ModalDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,7 +25,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -126,6 +132,68 @@ QString manyLines()
     return failures.join(QStringLiteral("\n\n"));
 }
 
+// A path of exactly bytes bytes below /home/class: folders of 200 bytes,
+// the last as long as it takes, and a results file.
+QString pathOfBytes(int bytes)
+{
+    const QString name = QStringLiteral("/Cy.rlt");
+    QString path = QStringLiteral("/home/class");
+    for (qsizetype left = bytes - path.size() - name.size(); left > 0;) {
+        const qsizetype length = std::min<qsizetype>(200, left - 1);
+        path += u'/' + QString(length, QLatin1Char('f'));
+        left -= length + 1;
+    }
+    return path + name;
+}
+
+// The label of the box that shows a text with places to break put in: the
+// copy in its own label's place; nullptr unless there is one.
+QLabel *brokenTextLabel(QMessageBox &box)
+{
+    QLabel *found = nullptr;
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text().contains(kLineBreakMark)) {
+            if (found)
+                return nullptr;
+            found = label;
+        }
+    }
+    return found;
+}
+
+// Selects the label's text with the mouse, dragging from one point to
+// another as a person does; by default from its first character to its last.
+void dragOver(QLabel *label, QPoint from = QPoint(1, 1), std::optional<QPoint> to = std::nullopt)
+{
+    const QPoint end = to.value_or(QPoint(label->width() - 2, label->height() - 2));
+    QTest::mousePress(label, Qt::LeftButton, {}, from);
+    QTest::mouseMove(label, end);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, end);
+}
+
+// Shows the explanation in the real message box, modal within a window as
+// large as the screen, and hands the box to use while it waits; OK closes it
+// then.
+void useRealBox(const QString &explanation, const std::function<void(QMessageBox &)> &use)
+{
+    QWidget window;
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
+        const auto close = qScopeGuard([box] { clickButton(box, QStringLiteral("OK")); });
+        // The box has the keyboard, as the window system gives it a dialog
+        // that shows.
+        box->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+        use(*box);
+    });
+    const DialogRescue rescue;
+    General::ShowMessageDialog(QStringLiteral("Results File Not Accepted"), explanation, &window);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Answered(), 1);
+}
+
 // The box's button of the role, or nullptr.
 QAbstractButton *buttonOfRole(QMessageBox &box, QMessageBox::ButtonRole role)
 {
@@ -168,6 +236,9 @@ private Q_SLOTS:
     void boxesFitTheScreen_data();
     void boxesFitTheScreen();
     void boxFitsWhateverItsLabelsAreNamed();
+    void copiedTextIsTheTextAsGiven_data();
+    void copiedTextIsTheTextAsGiven();
+    void copyingTouchesNothingElse();
     void dialogRunsModallyUntilAnswered();
     void closeOpenDialogsEndsEveryWaitingDialog();
 
@@ -606,6 +677,168 @@ void tst_GeneralWidgets::boxFitsWhateverItsLabelsAreNamed()
     texts.sort();
     scrolled.sort();
     QCOMPARE(scrolled, texts);
+}
+
+void tst_GeneralWidgets::copiedTextIsTheTextAsGiven_data()
+{
+    QTest::addColumn<QString>("explanation");
+    // What a triple click on the text's first line (the path, on however
+    // many lines it wraps) selects: that line with its end.
+    QTest::addColumn<QString>("firstLine");
+    // "all" (dragged from the first character to the last), "part" (dragged
+    // from within the first line to the middle) or "line" (a triple click).
+    QTest::addColumn<QString>("selection");
+    // "key" (the key sequence; each that the platform copies with), "menu"
+    // (the context menu's Copy) or "selection" (the selection that the
+    // middle button pastes).
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QKeySequence>("key");
+
+    struct Text
+    {
+        const char *name;
+        QString path;
+        QString lineEnd;
+        bool ownBreaks; // whether the text holds a zero-width space or a "\r\n" of its own
+    };
+    QString folders = QStringLiteral("/home/class");
+    for (int level = 0; level < 15; ++level)
+        folders += u'/' + QString(255, QLatin1Char('f'));
+    const Text texts[] = {
+        {"a path of 4096 bytes", pathOfBytes(4096), QStringLiteral("\n"), false},
+        {"a path of folder names of 255 bytes", folders + QStringLiteral("/Cy.rlt"), QStringLiteral("\n"), false},
+        {"a path of Japanese folder names and a long name",
+         QStringLiteral("/home/\u751f\u5f92/2024\u5e74\u5ea6/\U00020B9F\u7530\u306e\u6210\u7e3e/")
+             + QStringLiteral("quizresults2024").repeated(20) + QStringLiteral(".rlt"),
+         QStringLiteral("\n"), false},
+        {"a name with a zero-width space of its own, lines ending in CR LF",
+         folders + QStringLiteral("/Cy\u200B") + QString(300, QLatin1Char('x')) + QStringLiteral(".rlt"),
+         QStringLiteral("\r\n"), true},
+    };
+    for (const Text &text : texts) {
+        const QString explanation = text.path + text.lineEnd + text.lineEnd
+            + QStringLiteral("Its path is %1 bytes long; no results file can be made there.")
+                  .arg(text.path.toUtf8().size());
+        const QString firstLine = text.path + text.lineEnd;
+        for (const char *selection : {"all", "part", "line"}) {
+            // What part of a text of its own breaks is selected is not
+            // worked out here.
+            if (text.ownBreaks && qstrcmp(selection, "part") == 0)
+                continue;
+            for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Copy)) {
+                QTest::addRow("%s, %s, %s", text.name, selection, qPrintable(key.toString()))
+                    << explanation << firstLine << selection << "key" << key;
+            }
+        }
+        QTest::addRow("%s, all, the context menu", text.name) << explanation << firstLine << "all" << "menu"
+                                                               << QKeySequence();
+        for (const char *selection : {"all", "line"}) {
+            QTest::addRow("%s, %s, the selection", text.name, selection)
+                << explanation << firstLine << selection << "selection" << QKeySequence();
+        }
+    }
+}
+
+void tst_GeneralWidgets::copiedTextIsTheTextAsGiven()
+{
+    // A text too wide for a line shows in a copy with places to break put
+    // in; what is copied from it, as a person selects and copies it in the
+    // real box, is the text as given, or the selected part of it.
+    QFETCH(QString, explanation);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, selection);
+    QFETCH(QString, copy);
+    QFETCH(QKeySequence, key);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QClipboard::Mode mode = copy == QLatin1String("selection") ? QClipboard::Selection : QClipboard::Clipboard;
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection())
+        QSKIP("this platform has no selection for the middle button to paste");
+    const QString before = QStringLiteral("copied before the box showed");
+    clipboard->setText(before, mode);
+
+    QString expected;
+    QString copied;
+    bool menuShown = false;
+    useRealBox(explanation, [&](QMessageBox &box) {
+        QLabel *label = brokenTextLabel(box);
+        QVERIFY(label);
+        // Selected with the mouse, as a person does: from the first
+        // character to the last, from within the first line to the middle,
+        // or the first line with a triple click.
+        const QPoint first(1, 1);
+        if (selection == QLatin1String("line")) {
+            QTest::mouseDClick(label, Qt::LeftButton, {}, first);
+            QTest::mouseClick(label, Qt::LeftButton, {}, first);
+            expected = firstLine;
+        } else if (selection == QLatin1String("all")) {
+            dragOver(label);
+            expected = explanation;
+        } else {
+            dragOver(label, QPoint(label->width() / 3, label->fontMetrics().height() / 2),
+                     QPoint(label->width() * 2 / 3, label->height() / 2));
+            expected = QString(label->selectedText())
+                           .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                           .remove(kLineBreakMark);
+            QVERIFY(!expected.isEmpty() && !explanation.startsWith(expected) && !explanation.endsWith(expected));
+        }
+        // The selection crosses places to break, and is what it should be.
+        QVERIFY(label->selectedText().contains(kLineBreakMark));
+        QVERIFY(explanation.contains(expected));
+        if (copy == QLatin1String("key")) {
+            // The click gave the label the keyboard.
+            QCOMPARE(QApplication::focusWidget(), label);
+            QTest::keyClick(label, key[0].key(), key[0].keyboardModifiers());
+        } else if (copy == QLatin1String("menu")) {
+            QTest::mouseClick(box.windowHandle(), Qt::RightButton, {}, label->mapTo(&box, first));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            menuShown = menu != nullptr;
+            if (menu) {
+                const QList<QAction *> actions = menu->actions();
+                const auto copyAction = std::find_if(actions.begin(), actions.end(), [](const QAction *a) {
+                    return a->objectName() == QLatin1String("edit-copy");
+                });
+                QVERIFY(copyAction != actions.end());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*copyAction).center());
+            }
+        }
+        copied = clipboard->text(mode);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    if (copy == QLatin1String("menu") && !menuShown)
+        QSKIP("the label offers no context menu: Qt gives a label of plain text none");
+    QVERIFY2(copied != before, "nothing was copied");
+    QCOMPARE(copied.size(), expected.size());
+    QCOMPARE(copied, expected);
+}
+
+void tst_GeneralWidgets::copyingTouchesNothingElse()
+{
+    // What the box does not copy itself stays on the clipboard as it is:
+    // the same text with its places to break, put there by someone else
+    // while the box shows; and a click or a copy key with nothing selected
+    // copies nothing.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QStringList copied;
+    useRealBox(pathOfBytes(4096), [&](QMessageBox &box) {
+        QLabel *label = brokenTextLabel(box);
+        QVERIFY(label);
+        dragOver(label);
+        const QString shown = label->selectedText();
+        QVERIFY(shown.contains(kLineBreakMark));
+        clipboard->setText(shown);
+        copied << clipboard->text();
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(label->width() / 2, label->height() / 2));
+        QVERIFY(!label->hasSelectedText());
+        copied << clipboard->text();
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        copied << clipboard->text();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(copied.size(), 3);
+    QVERIFY(copied.first().contains(kLineBreakMark));
+    QCOMPARE(copied, QStringList(3, copied.first()));
 }
 
 void tst_GeneralWidgets::dialogRunsModallyUntilAnswered()
