@@ -927,31 +927,22 @@ void tst_StartQuiz::overwriteNeverDeletesUnderAnotherSavesLock()
     const QuizLogLines log;
     General::InstallDialogHandlers();
     const DialogRescue rescue;
-    QString shown;
     bool startedWhenShown = true;
-    QString notFitting;
-    bool tookTheKeyboard = false;
-    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
-        shown = box->text() + QStringLiteral(" | ") + box->informativeText();
-        startedWhenShown = !handOff.calls.isEmpty();
-        notFitting = whereItDoesNotFit(*box);
-        tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
-            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
-        QTest::keyClick(tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
-    });
+    AnswerWithReturn answer(1, [&](QMessageBox *) { startedWhenShown = !handOff.calls.isEmpty(); });
     fillToOverwrite(w.window, results);
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
     QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(answer.Answered(), 1);
-    QCOMPARE(shown, message(QStringLiteral("Results File Not Overwritten"),
+    const SeenMessageBox &seen = answer.seen.first();
+    QCOMPARE(answer.Shown().first(), message(QStringLiteral("Results File Not Overwritten"),
                             QStringLiteral("Another reader was saving into the results file \"%1\", so it was not "
                                            "overwritten. The results already in it were kept, and your results "
                                            "from this quiz will be added to them.")
                                 .arg(results)));
     QVERIFY(!startedWhenShown);
-    QCOMPARE(notFitting, QString());
-    QVERIFY(tookTheKeyboard);
+    QCOMPARE(seen.notFitting, QString());
+    QVERIFY(seen.tookTheKeyboard);
     // The quiz started after it, without the lock; the other reader held it
     // all along, and the file is untouched.
     QCOMPARE(handOff.calls.size(), 1);
