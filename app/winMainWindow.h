@@ -214,9 +214,12 @@ private:
     // quiz or results file) or refuses it. False: Start Quiz stops.
     bool settleExistingResultsFile(Quiz &quiz);
     // Deletes the quiz's results file under its lock; the lock is released
-    // again. Where it stays (another reader kept it busy, no lock can be
-    // made, the deletion failed), the student is told, and the log says,
-    // that its results were kept and the attempt will be added to them.
+    // again. Where it stays, the student is told, and the log says, that its
+    // results were kept and what the end of the quiz will do with the
+    // attempt: where another reader kept it busy, add it to them; where no
+    // lock can be made or the file cannot be deleted, save it apart, in a
+    // new results file beside it (where its folder takes none, in a folder
+    // of the student's own). The quiz starts either way.
     void deleteResultsFile(Quiz &quiz);
     // "Results File Cannot Be Used", naming the automation's results path.
     void showUnusableResultsPath(const QString &why);
