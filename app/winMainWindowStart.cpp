@@ -161,19 +161,25 @@ void winMainWindow::btnStartQuiz_Action()
     }
     // AutoStart lets a quiz run without a results file only when the
     // automation names none: a quiz never runs without the file it was told
-    // to use. Where that file cannot be used and the student may not choose
-    // another (AutoStart wants that one, or LockPaths disabled Select), the
-    // student is told why no quiz starts, not to click Select.
+    // to use. Where the student may not choose another (AutoStart wants that
+    // one, or LockPaths disabled Select), the file this window was refused
+    // is looked at again: one usable by now (a share mounted late) is taken
+    // as the automation file named it; one still unusable stops the quiz,
+    // and the student is told why, not to click Select.
     if (pSelectedResultsFile.isEmpty() && !(Automation::AutoStart && Automation::ResultsPath.isEmpty())) {
         const bool onlyTheNamedFile =
             !Automation::ResultsPath.isEmpty() && (Automation::AutoStart || !btnSelectResults->isEnabled());
-        if (const QString why =
-                onlyTheNamedFile ? unusableResultsPath(resolvedPath(Automation::ResultsPath)) : QString();
-            !why.isEmpty())
+        const QString named = onlyTheNamedFile ? resolvedPath(Automation::ResultsPath) : QString();
+        const QString why = onlyTheNamedFile ? unusableResultsPath(named) : QString();
+        if (!why.isEmpty()) {
             showUnusableResultsPath(why);
-        else
+            return;
+        }
+        if (!onlyTheNamedFile || !m_namedResultsFileRefused) {
             General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
-        return;
+            return;
+        }
+        SetResultsFile(named);
     }
     // A results file the system cannot name is refused now, not after the
     // quiz.
@@ -368,6 +374,7 @@ void winMainWindow::StartAutomation()
         const QString results = resolvedPath(Automation::ResultsPath);
         resultsUnusable = unusableResultsPath(results);
         SetResultsFile(resultsUnusable.isEmpty() ? results : QString());
+        m_namedResultsFileRefused = !resultsUnusable.isEmpty();
     }
     if (!Automation::StudentName.isEmpty())
         fldStudentName->SetText(Automation::StudentName);

@@ -7,7 +7,8 @@
 // the end of the quiz then does with the attempt, the quiz taken to its end
 // to see it; the end of the session while Overwrite waits), the student's
 // attempt handed to the test window, and what an automation file fills in,
-// locks and starts.
+// locks and starts (a results file it names that could not be used, looked
+// at again by Start Quiz).
 
 #include "ChildProcess.h"
 #include "InsideEventLoop.h"
@@ -402,6 +403,8 @@ private Q_SLOTS:
     void automationResultsPathThatCannotBeUsed();
     void startQuizSaysWhyTheNamedResultsFileStopsIt_data();
     void startQuizSaysWhyTheNamedResultsFileStopsIt();
+    void startQuizLooksAgainAtTheNamedResultsFile_data();
+    void startQuizLooksAgainAtTheNamedResultsFile();
     void laterStartWindowNeedsTheNamedResultsFile();
     void lockedQuizChoiceIgnoresDocuments();
 
@@ -1858,6 +1861,80 @@ void tst_StartQuiz::startQuizSaysWhyTheNamedResultsFileStopsIt()
     QCOMPARE(shown, (QStringList{unusable, namedFileIsWhy ? unusable : noResults}));
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w->isVisible());
+}
+
+void tst_StartQuiz::startQuizLooksAgainAtTheNamedResultsFile_data()
+{
+    QTest::addColumn<bool>("lockPaths");
+    QTest::addColumn<bool>("autoStart");
+    QTest::addColumn<bool>("started"); // else "No Results File Selected"
+    // Only the automation file names the results file.
+    QTest::newRow("LockPaths") << true << false << true;
+    QTest::newRow("LockPaths, AutoStart") << true << true << true;
+    QTest::newRow("AutoStart") << false << true << true;
+    // The student chooses one with Select.
+    QTest::newRow("neither") << false << false << false;
+}
+
+void tst_StartQuiz::startQuizLooksAgainAtTheNamedResultsFile()
+{
+    // The automation file names a results file on a share not mounted yet:
+    // its folder is missing, and the start window refuses it at once. The
+    // share comes; Start Quiz, clicked by the student, looks at the named
+    // file again and takes it as the automation file named it: the quiz
+    // starts with it, and at its end the attempt is in it.
+    QFETCH(bool, lockPaths);
+    QFETCH(bool, autoStart);
+    QFETCH(bool, started);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString share = dir.filePath(QStringLiteral("share"));
+    const QString results = share + QStringLiteral("/Cy.rlt");
+    const QString unusable =
+        unusableResultsMessage(results, QStringLiteral("its folder is missing or cannot be written to"));
+    const auto cleanUp = qScopeGuard([] { TestWindowFixture::closeEverything(); });
+
+    OpenStartWindow w;
+    HandOff handOff;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    AnswerWithReturn answer(3);
+    Automation::QuizPath = example("every-question-type.qiz");
+    Automation::ResultsPath = results;
+    Automation::StudentName = QStringLiteral("Cy");
+    Automation::LockPaths = lockPaths;
+    Automation::AutoStart = autoStart;
+    endInAWindowWithoutTheReview();
+    w->StartAutomation();
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Shown(), QStringList{unusable});
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->pSelectedResultsFile.isEmpty());
+
+    QVERIFY(QDir().mkdir(share));
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    if (!started) {
+        const QString noResults =
+            message(winMainWindow::kMainWindow_NoResults(), winMainWindow::kMainWindow_NoResultsExplain());
+        QCOMPARE(answer.Shown(), (QStringList{unusable, noResults}));
+        QVERIFY(handOff.calls.isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(w->pSelectedResultsFile.isEmpty());
+        return;
+    }
+    QCOMPARE(answer.Shown(), QStringList{unusable});
+    QCOMPARE(handOff.calls.size(), 1);
+    QCOMPARE(handOff.calls.first().quiz->QuizResultsFile, results);
+    QCOMPARE(handOff.calls.first().student->Name, QStringLiteral("Cy"));
+    QVERIFY(!w->isVisible());
+
+    QVERIFY(takeToTheEnd(handOff.calls.first()));
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    // Done's warning alone: the save had nothing to tell.
+    QCOMPARE(answer.Answered(), 2);
+    QVERIFY(answer.Shown().last().startsWith(kUnansweredWarning));
+    QCOMPARE(ResultsFiles::savedStudents(results), QStringList{QStringLiteral("Cy")});
 }
 
 void tst_StartQuiz::laterStartWindowNeedsTheNamedResultsFile()
