@@ -83,7 +83,9 @@ public:
     // results file the automation names where none can be kept (its folder
     // is missing or cannot be written, a folder stands at its path, its
     // name, its path or the real path its links lead to is longer than the
-    // system takes) is not chosen: the window says so and nothing starts.
+    // system takes) is not chosen: the window says so and nothing starts;
+    // where the student may not choose another, Start Quiz looks at it
+    // again.
     void StartAutomation();
     // Tells that the automation file at path could not be read at all, and
     // why (the reason in words), over window when it is given: none of its
@@ -162,8 +164,9 @@ public:
 public slots:
     // Start Quiz: checks the name, the quiz and the results file (under
     // AutoStart only the one the automation names is required; where the
-    // automation named one that cannot be used and the student may not
-    // choose another, the message says why), and that the results file is
+    // automation named one that this window refused and the student may
+    // not choose another, it is looked at again: usable now, it is chosen;
+    // else the message says why), and that the results file is
     // not the quiz file (each failure shows its message and stops), opens
     // the quiz behind the progress window ("Unable to Open Quiz" when it
     // cannot), settles a results file that exists, applies the
@@ -214,9 +217,12 @@ private:
     // quiz or results file) or refuses it. False: Start Quiz stops.
     bool settleExistingResultsFile(Quiz &quiz);
     // Deletes the quiz's results file under its lock; the lock is released
-    // again. Where it stays (another reader kept it busy, no lock can be
-    // made, the deletion failed), the student is told, and the log says,
-    // that its results were kept and the attempt will be added to them.
+    // again. Where it stays, the student is told, and the log says, that its
+    // results were kept and what the end of the quiz will do with the
+    // attempt: where another reader kept it busy, add it to them; where no
+    // lock can be made or the file cannot be deleted, save it apart, in a
+    // new results file beside it (where its folder takes none, in a folder
+    // of the student's own). The quiz starts either way.
     void deleteResultsFile(Quiz &quiz);
     // "Results File Cannot Be Used", naming the automation's results path.
     void showUnusableResultsPath(const QString &why);
@@ -237,5 +243,8 @@ private:
     // The controls locked to the left and right edges of the content.
     EdgeLocks m_edgeLocks{centralWidget()};
     bool m_startingQuiz = false;
+    // Whether this window's StartAutomation refused the results file the
+    // automation named: Start Quiz looks at it again.
+    bool m_namedResultsFileRefused = false;
     bool m_linkPressed = false;
 };

@@ -71,8 +71,10 @@ MAIN_WINDOW_TEXT(kMainWindow_ResultsNotOverwrittenBusyExplain,
                  "Another reader was saving into the results file \"%1\", so it was not overwritten. The "
                  "results already in it were kept, and your results from this quiz will be added to them.")
 MAIN_WINDOW_TEXT(kMainWindow_ResultsNotOverwrittenExplain,
-                 "The results file \"%1\" could not be overwritten. %2 The results already in it were kept, "
-                 "and your results from this quiz will be added to them.")
+                 "The results file \"%1\" could not be overwritten. %2 The results already in it were kept. "
+                 "Your results from this quiz cannot be added to them: when the quiz ends, they will be saved "
+                 "in a new results file beside it (where its folder takes none, in a folder of your own), and "
+                 "you will be told where.")
 MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuiz, "The results file cannot be the quiz file.")
 MAIN_WINDOW_TEXT(kMainWindow_ResultsIsQuizExplain, "Choose another results file.")
 MAIN_WINDOW_TEXT(kMainWindow_UnusableResultsPath, "Results File Cannot Be Used")

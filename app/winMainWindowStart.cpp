@@ -161,19 +161,25 @@ void winMainWindow::btnStartQuiz_Action()
     }
     // AutoStart lets a quiz run without a results file only when the
     // automation names none: a quiz never runs without the file it was told
-    // to use. Where that file cannot be used and the student may not choose
-    // another (AutoStart wants that one, or LockPaths disabled Select), the
-    // student is told why no quiz starts, not to click Select.
+    // to use. Where the student may not choose another (AutoStart wants that
+    // one, or LockPaths disabled Select), the file this window was refused
+    // is looked at again: one usable by now (a share mounted late) is taken
+    // as the automation file named it; one still unusable stops the quiz,
+    // and the student is told why, not to click Select.
     if (pSelectedResultsFile.isEmpty() && !(Automation::AutoStart && Automation::ResultsPath.isEmpty())) {
         const bool onlyTheNamedFile =
             !Automation::ResultsPath.isEmpty() && (Automation::AutoStart || !btnSelectResults->isEnabled());
-        if (const QString why =
-                onlyTheNamedFile ? unusableResultsPath(resolvedPath(Automation::ResultsPath)) : QString();
-            !why.isEmpty())
+        const QString named = onlyTheNamedFile ? resolvedPath(Automation::ResultsPath) : QString();
+        const QString why = onlyTheNamedFile ? unusableResultsPath(named) : QString();
+        if (!why.isEmpty()) {
             showUnusableResultsPath(why);
-        else
+            return;
+        }
+        if (!onlyTheNamedFile || !m_namedResultsFileRefused) {
             General::MessageBox(kMainWindow_NoResults(), kMainWindow_NoResultsExplain(), true, this);
-        return;
+            return;
+        }
+        SetResultsFile(named);
     }
     // A results file the system cannot name is refused now, not after the
     // quiz.
@@ -262,8 +268,9 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
     // Under the results file's lock, as every save into it runs: another
     // reader's save ends before the file goes, waited for behind the
     // progress window with the event loop running. A lock that stays taken
-    // or cannot be made, or a failed deletion, leaves the file to be merged
-    // when the quiz ends; the student is told so before the quiz starts.
+    // or cannot be made, or a failed deletion, leaves the file as it is;
+    // the student is told so, and what the end of the quiz will do with the
+    // attempt, before the quiz starts.
     bool locked = false;
     QString why; // why the file stays, as a sentence
     try {
@@ -306,9 +313,20 @@ void winMainWindow::deleteResultsFile(Quiz &quiz)
     if (!why.endsWith(QLatin1Char('.')))
         why += QLatin1Char('.');
     const QString shown = QDir::toNativeSeparators(quiz.QuizResultsFile);
-    qCInfo(lcQuiz, "Overwrite did not happen: the results file %s is kept, and the attempt will be added to its "
-                   "results. %s",
-           qPrintable(shown), qPrintable(why));
+    // Another reader that was only busy is done by the end of the quiz, and
+    // the attempt is merged. What else kept the file there (no lock can be
+    // made, the file cannot go, or what carries its name is no results
+    // file) stops the save at the end just as well: the attempt then stays
+    // in the recovered file the end of a quiz writes first.
+    if (busy)
+        qCInfo(lcQuiz, "Overwrite did not happen: the results file %s is kept, and the attempt will be added to its "
+                       "results. %s",
+               qPrintable(shown), qPrintable(why));
+    else
+        qCInfo(lcQuiz, "Overwrite did not happen: the results file %s is kept; the attempt cannot be added to its "
+                       "results and will be saved in a new results file beside it (where its folder takes none, in "
+                       "a folder of the user's own). %s",
+               qPrintable(shown), qPrintable(why));
     // Both at once, so that a "%2" in the path stays as it is.
     General::MessageBox(kMainWindow_ResultsNotOverwritten(),
                         busy ? kMainWindow_ResultsNotOverwrittenBusyExplain().arg(shown)
@@ -356,6 +374,7 @@ void winMainWindow::StartAutomation()
         const QString results = resolvedPath(Automation::ResultsPath);
         resultsUnusable = unusableResultsPath(results);
         SetResultsFile(resultsUnusable.isEmpty() ? results : QString());
+        m_namedResultsFileRefused = !resultsUnusable.isEmpty();
     }
     if (!Automation::StudentName.isEmpty())
         fldStudentName->SetText(Automation::StudentName);

@@ -3,9 +3,12 @@
 // itself included), the opening of the quiz (a FIFO planted at its name, a
 // file the student may not read included, each named with why), a results file that exists (asked about, merged later,
 // overwritten only when it is a quiz or results file, or refused; an
-// Overwrite that did not happen said so before the quiz, and why; the end
-// of the session while Overwrite waits), the student's attempt handed to the
-// test window, and what an automation file fills in, locks and starts.
+// Overwrite that did not happen said so before the quiz, and why, and what
+// the end of the quiz then does with the attempt, the quiz taken to its end
+// to see it; the end of the session while Overwrite waits), the student's
+// attempt handed to the test window, and what an automation file fills in,
+// locks and starts (a results file it names that could not be used, looked
+// at again by Start Quiz).
 
 #include "ChildProcess.h"
 #include "InsideEventLoop.h"
@@ -17,6 +20,7 @@
 #include "ResultsFiles.h"
 #include "StartWindowFixture.h"
 #include "TestMain.h"
+#include "TestWindowFixture.h"
 
 #include "app/QuizHandOff.h"
 #include "app/SessionSignals.h"
@@ -33,6 +37,7 @@
 #include "files/FileHeaders.h"
 #include "files/FilePlatform.h"
 #include "files/ResultsFileLock.h"
+#include "files/SideFiles.h"
 #include "files/winFileProgress.h"
 
 #include <QApplication>
@@ -47,6 +52,8 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +151,17 @@ void saveResultsOf(const QString &path, const QStringList &names)
     quiz.SaveResults(nullptr);
 }
 
+// A results file at path of the example quiz Start Quiz opens, holding the
+// students of names: one that the end of a quiz of it merges.
+void saveClassOf(const QString &path, const QStringList &names)
+{
+    const QuizPtr quiz = ResultsFiles::readResults(example("every-question-type.qiz"));
+    for (const QString &name : names)
+        quiz->AddStudent()->Name = name;
+    quiz->QuizResultsFile = path;
+    quiz->SaveResults(nullptr);
+}
+
 // Answers the existing-results question with the button of that caption,
 // after writing down what the question shows.
 struct ExistingResultsAnswer
@@ -197,6 +215,58 @@ void fillToOverwrite(winMainWindow *w, const QString &results)
     w->SetQuiz(example("every-question-type.qiz"));
     w->SetResultsFile(results);
 }
+
+// The end of the quiz as the student sees it: the real test window, the page
+// built, Done pressed; whatever asks or tells meanwhile (Done's warning about
+// unanswered questions, the save's messages) is answered by the test. Whether
+// the window went at the end.
+bool takeToTheEnd(const HandOff::Call &call)
+{
+    winTest *window = winTest::Instance();
+    window->ShowFor(call.quiz, call.student, call.isPreview, call.entry);
+    if (!TestWindowFixture::waitBuilt(window))
+        return false;
+    QTest::mouseClick(window->btnDone, Qt::LeftButton);
+    return TestWindowFixture::testWindowGone();
+}
+
+// The automation overrides that take a quiz to its end in a window of its
+// own, without the review: the window closes once the results are saved.
+void endInAWindowWithoutTheReview()
+{
+    Automation::ShowResults = Automation::TriBool::GivenFalse;
+    Automation::HideDesktop = Automation::TriBool::GivenFalse;
+}
+
+// The headline of Done's warning about unanswered questions, which Return
+// answers with "End Quiz Anyway".
+const QString kUnansweredWarning = QStringLiteral("Unanswered Questions Warning");
+
+// Sets (on) or clears the immutable flag of the file at path: empty when it
+// was done, else why not.
+QString setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return MacOSException::StandardMessage(QStringLiteral("open"), errno);
+    QString why;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        why = QStringLiteral("the file system keeps no flags of a file: ")
+            + MacOSException::StandardMessage(QStringLiteral("ioctl"), errno);
+    } else {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            why = QStringLiteral("a file cannot be made immutable here: ")
+                + MacOSException::StandardMessage(QStringLiteral("ioctl"), errno);
+    }
+    ::close(fd);
+    return why;
+}
+
+// Where the test's process tells the other user's, running the same case,
+// which class folder it made for it.
+constexpr const char *kClassFolderVariable = "READER_TEST_CLASS_FOLDER";
 
 // Counts the paint events of the widgets it watches.
 class PaintCount : public QObject
@@ -313,6 +383,9 @@ private Q_SLOTS:
     void overwriteNeverDeletesUnderAnotherSavesLock();
     void overwriteThatFailsKeepsTheResultsAndSaysWhy_data();
     void overwriteThatFailsKeepsTheResultsAndSaysWhy();
+    void overwriteThatDoesNotHappenSaysWhatTheEndDoes_data();
+    void overwriteThatDoesNotHappenSaysWhatTheEndDoes();
+    void overwriteMessageWaitsWithTheLockFree();
     void overwriteWaitsForAnotherSaveToEnd();
     void overwriteWaitsWithTheStartWindowResponding();
     void overwriteRemovesOnlyTheFileItLocked_data();
@@ -330,6 +403,8 @@ private Q_SLOTS:
     void automationResultsPathThatCannotBeUsed();
     void startQuizSaysWhyTheNamedResultsFileStopsIt_data();
     void startQuizSaysWhyTheNamedResultsFileStopsIt();
+    void startQuizLooksAgainAtTheNamedResultsFile_data();
+    void startQuizLooksAgainAtTheNamedResultsFile();
     void laterStartWindowNeedsTheNamedResultsFile();
     void lockedQuizChoiceIgnoresDocuments();
 
@@ -927,31 +1002,22 @@ void tst_StartQuiz::overwriteNeverDeletesUnderAnotherSavesLock()
     const QuizLogLines log;
     General::InstallDialogHandlers();
     const DialogRescue rescue;
-    QString shown;
     bool startedWhenShown = true;
-    QString notFitting;
-    bool tookTheKeyboard = false;
-    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
-        shown = box->text() + QStringLiteral(" | ") + box->informativeText();
-        startedWhenShown = !handOff.calls.isEmpty();
-        notFitting = whereItDoesNotFit(*box);
-        tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
-            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
-        QTest::keyClick(tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
-    });
+    AnswerWithReturn answer(1, [&](QMessageBox *) { startedWhenShown = !handOff.calls.isEmpty(); });
     fillToOverwrite(w.window, results);
     QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
     QVERIFY2(!rescue.Fired(), rescue.Report());
 
     QCOMPARE(answer.Answered(), 1);
-    QCOMPARE(shown, message(QStringLiteral("Results File Not Overwritten"),
+    const SeenMessageBox &seen = answer.seen.first();
+    QCOMPARE(answer.Shown().first(), message(QStringLiteral("Results File Not Overwritten"),
                             QStringLiteral("Another reader was saving into the results file \"%1\", so it was not "
                                            "overwritten. The results already in it were kept, and your results "
                                            "from this quiz will be added to them.")
                                 .arg(results)));
     QVERIFY(!startedWhenShown);
-    QCOMPARE(notFitting, QString());
-    QVERIFY(tookTheKeyboard);
+    QCOMPARE(seen.notFitting, QString());
+    QVERIFY(seen.tookTheKeyboard);
     // The quiz started after it, without the lock; the other reader held it
     // all along, and the file is untouched.
     QCOMPARE(handOff.calls.size(), 1);
@@ -974,9 +1040,12 @@ void tst_StartQuiz::overwriteThatFailsKeepsTheResultsAndSaysWhy_data()
 
 void tst_StartQuiz::overwriteThatFailsKeepsTheResultsAndSaysWhy()
 {
-    // Overwrite cannot delete the file: the file keeps its students, to be
-    // merged when the quiz ends, and the student is told so, with why,
-    // before the quiz starts; the log says it too.
+    // Overwrite cannot delete the file: the file keeps its students, and the
+    // student is told so, with why, before the quiz starts, and that the
+    // attempt will be kept apart; the log says it too. (The failures are
+    // made for the test, in this process, and only at the start; those of a
+    // real folder, which last to the end of the quiz, are taken there by
+    // overwriteThatDoesNotHappenSaysWhatTheEndDoes.)
     QFETCH(QString, failure);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1013,9 +1082,203 @@ void tst_StartQuiz::overwriteThatFailsKeepsTheResultsAndSaysWhy()
     QCOMPARE(handOff.calls.size(), 1);
     QCOMPARE(readAll(results), earlier);
     QVERIFY(!QFileInfo::exists(lockFile));
-    QCOMPARE(log.lines, QStringList{QStringLiteral("Overwrite did not happen: the results file %1 is kept, and the "
-                                                   "attempt will be added to its results. %2")
+    QCOMPARE(log.lines, QStringList{QStringLiteral("Overwrite did not happen: the results file %1 is kept; the "
+                                                   "attempt cannot be added to its results and will be saved in a "
+                                                   "new results file beside it (where its folder takes none, in a "
+                                                   "folder of the user's own). %2")
                                         .arg(results, why)});
+}
+
+void tst_StartQuiz::overwriteThatDoesNotHappenSaysWhatTheEndDoes_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("added"); // else kept apart, beside the results file
+    // Done by the end of the quiz.
+    QTest::newRow("another reader busy past the wait") << "busy" << true;
+    // No reader made what carries the lock's name: no lock, now or later.
+    QTest::newRow("another class's results at the lock's name") << "results at the lock" << false;
+    QTest::newRow("a folder at the lock's name") << "folder at the lock" << false;
+    // The save at the end replaces the file: what the deletion may not do,
+    // it may not either.
+    QTest::newRow("the deletion fails: another user's file in a sticky folder") << "sticky folder" << false;
+    QTest::newRow("the deletion fails: an immutable file") << "immutable" << false;
+}
+
+void tst_StartQuiz::overwriteThatDoesNotHappenSaysWhatTheEndDoes()
+{
+    // Overwrite does not happen, and the box says what the end of the quiz
+    // will do with the attempt: add it to the results kept, or keep it
+    // apart, beside them. The quiz starts all the same and is taken to its
+    // end, where the attempt is looked for: what the box said is what
+    // happened. The log says the same as the box.
+    QFETCH(QString, reason);
+    QFETCH(bool, added);
+    std::optional<QTemporaryDir> dir;
+    QString folder;
+    if (reason == u"sticky folder" && !ChildProcess::IsChild()) {
+        // The class folder is shared as /tmp is, the results file is root's,
+        // and the student another user, who runs this case in a process of
+        // its own.
+        OtherUser::Ids student;
+        READER_SKIP_WITHOUT_OTHER_USER(student);
+        dir.emplace();
+        QVERIFY(dir->isValid());
+        folder = OtherUser::MakeStickyFolder(dir->path(), QStringLiteral("class"));
+        QVERIFY(!folder.isEmpty());
+        const QString results = QDir(folder).filePath(QStringLiteral("shared.rlt"));
+        saveClassOf(results, {QStringLiteral("Bo"), QStringLiteral("Di")});
+        QCOMPARE(::chmod(QFile::encodeName(results).constData(), 0644), 0);
+        qputenv(kClassFolderVariable, QFile::encodeName(folder));
+        const auto forget = qScopeGuard([] { qunsetenv(kClassFolderVariable); });
+        const QString failed = ChildProcess::RunThisCase({.asUser = student});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        return;
+    }
+    if (reason == u"sticky folder") {
+        folder = qEnvironmentVariable(kClassFolderVariable);
+        QVERIFY(!folder.isEmpty());
+    } else {
+        dir.emplace();
+        QVERIFY(dir->isValid());
+        folder = dir->path();
+    }
+    const QString results = QDir(folder).filePath(QStringLiteral("shared.rlt"));
+    const QString lockFile = ResultsFileLock::LockFileFor(results);
+    const QString recovered = SideFiles::NumberedName(results, QStringLiteral("recovered"), 1);
+    if (reason != u"sticky folder")
+        saveClassOf(results, {QStringLiteral("Bo"), QStringLiteral("Di")});
+    const QByteArray earlier = readAll(results);
+    std::optional<pid_t> holder;
+    if (reason == u"busy") {
+        QString why;
+        holder = OtherReader::HoldTheLock(results, &why);
+        QVERIFY2(*holder > 0, qPrintable(why));
+    } else if (reason == u"results at the lock") {
+        saveResultsOf(lockFile, {QStringLiteral("Zed")});
+    } else if (reason == u"folder at the lock") {
+        QVERIFY(QDir().mkdir(lockFile));
+    } else if (reason == u"immutable") {
+        if (const QString why = setImmutable(results, true); !why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no immutable file can be had: ") + why));
+    }
+    const auto cleanUp = qScopeGuard([&] {
+        if (holder && *holder > 0)
+            OtherReader::Stop(*holder);
+        if (reason == u"immutable")
+            setImmutable(results, false);
+        TestWindowFixture::closeEverything();
+    });
+    const LockWait shortWait(100);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    const QuizLogLines log;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    AnswerWithReturn answer(3);
+    endInAWindowWithoutTheReview();
+    fillToOverwrite(w.window, results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Answered(), 1);
+    QCOMPARE(handOff.calls.size(), 1);
+    // What the box said the end will do.
+    const SeenMessageBox said = answer.seen.first();
+    QCOMPARE(said.headline, QStringLiteral("Results File Not Overwritten"));
+    const QString addedText = QStringLiteral("The results already in it were kept, and your results from this quiz "
+                                             "will be added to them.");
+    const QString apartText = QStringLiteral("The results already in it were kept. Your results from this quiz "
+                                             "cannot be added to them: when the quiz ends, they will be saved in a "
+                                             "new results file beside it (where its folder takes none, in a folder "
+                                             "of your own), and you will be told where.");
+    const bool saidAdded = said.explanation.endsWith(addedText);
+    QVERIFY2(saidAdded || said.explanation.endsWith(apartText), qPrintable(said.explanation));
+    QCOMPARE(saidAdded, added);
+    QVERIFY2(said.explanation.contains(QStringLiteral("\"%1\"").arg(results)), qPrintable(said.explanation));
+    if (reason.endsWith(QLatin1String("at the lock")))
+        QVERIFY2(said.explanation.contains(lockFile), qPrintable(said.explanation));
+    else if (!added)
+        QVERIFY2(said.explanation.contains(QStringLiteral("It could not be deleted: ")), qPrintable(said.explanation));
+    QCOMPARE(said.notFitting, QString());
+    QVERIFY(said.tookTheKeyboard);
+    // The log says the same.
+    QStringList told;
+    for (const QString &line : std::as_const(log.lines)) {
+        if (line.startsWith(QLatin1String("Overwrite did not happen: ")))
+            told << line;
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(saidAdded ? QStringLiteral("the attempt will be added to its results.")
+                                             : QStringLiteral("the attempt cannot be added to its results and will "
+                                                              "be saved in a new results file beside it")),
+             qPrintable(told.first()));
+
+    // The other reader has long finished when the quiz ends.
+    if (holder) {
+        OtherReader::Stop(*holder);
+        holder.reset();
+    }
+    QVERIFY(takeToTheEnd(handOff.calls.first()));
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    const QStringList shown = answer.Shown();
+    QVERIFY2(shown.size() >= 2 && shown.at(1).startsWith(kUnansweredWarning), qPrintable(shown.join(u'\n')));
+    if (saidAdded) {
+        // In the results file, after the results kept; nothing beside it,
+        // and nothing to tell.
+        QVERIFY2(shown.size() == 2, qPrintable(shown.join(u'\n')));
+        QCOMPARE(ResultsFiles::savedStudents(results),
+                 (QStringList{QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Di")}));
+        QVERIFY(!QFileInfo::exists(recovered));
+        return;
+    }
+    // Apart, in a new results file beside it, which the student is told;
+    // the results file is as it was.
+    QCOMPARE(readAll(results), earlier);
+    QCOMPARE(ResultsFiles::savedStudents(recovered), QStringList{QStringLiteral("Ann")});
+    QVERIFY2(shown.size() == 3, qPrintable(shown.join(u'\n')));
+    QVERIFY2(shown.at(2).contains(QStringLiteral("Your results were saved in a new results file beside it instead: %1.")
+                                      .arg(recovered)),
+             qPrintable(shown.at(2)));
+}
+
+void tst_StartQuiz::overwriteMessageWaitsWithTheLockFree()
+{
+    // Overwrite cannot delete the file, and says so: while its box waits for
+    // the student, the results file's lock is free. Another reader, in a
+    // process of its own, takes it and lets it go meanwhile.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString results = dir.filePath(QStringLiteral("shared.rlt"));
+    saveResultsOf(results, {QStringLiteral("Bo")});
+    // The first file to go is the results file: the lock's goes after.
+    FilePlatform::ScopedFault fault(FilePlatform::Call::Unlink, EPERM, 0, 1);
+
+    OpenStartWindow w;
+    HandOff handOff;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    QString headline;
+    QString taken;
+    AnswerWithReturn answer(1, [&](QMessageBox *box) {
+        headline = box->text();
+        QString why;
+        const pid_t other = OtherReader::HoldTheLock(results, &why);
+        if (other <= 0) {
+            taken = why;
+            return;
+        }
+        OtherReader::Stop(other);
+        taken = QStringLiteral("taken and let go");
+    });
+    fillToOverwrite(w.window, results);
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+
+    QCOMPARE(fault.Hits(), 1);
+    QCOMPARE(answer.Answered(), 1);
+    QCOMPARE(headline, QStringLiteral("Results File Not Overwritten"));
+    QCOMPARE(taken, QStringLiteral("taken and let go"));
+    QCOMPARE(handOff.calls.size(), 1);
 }
 
 void tst_StartQuiz::overwriteWaitsForAnotherSaveToEnd()
@@ -1598,6 +1861,80 @@ void tst_StartQuiz::startQuizSaysWhyTheNamedResultsFileStopsIt()
     QCOMPARE(shown, (QStringList{unusable, namedFileIsWhy ? unusable : noResults}));
     QVERIFY(handOff.calls.isEmpty());
     QVERIFY(w->isVisible());
+}
+
+void tst_StartQuiz::startQuizLooksAgainAtTheNamedResultsFile_data()
+{
+    QTest::addColumn<bool>("lockPaths");
+    QTest::addColumn<bool>("autoStart");
+    QTest::addColumn<bool>("started"); // else "No Results File Selected"
+    // Only the automation file names the results file.
+    QTest::newRow("LockPaths") << true << false << true;
+    QTest::newRow("LockPaths, AutoStart") << true << true << true;
+    QTest::newRow("AutoStart") << false << true << true;
+    // The student chooses one with Select.
+    QTest::newRow("neither") << false << false << false;
+}
+
+void tst_StartQuiz::startQuizLooksAgainAtTheNamedResultsFile()
+{
+    // The automation file names a results file on a share not mounted yet:
+    // its folder is missing, and the start window refuses it at once. The
+    // share comes; Start Quiz, clicked by the student, looks at the named
+    // file again and takes it as the automation file named it: the quiz
+    // starts with it, and at its end the attempt is in it.
+    QFETCH(bool, lockPaths);
+    QFETCH(bool, autoStart);
+    QFETCH(bool, started);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString share = dir.filePath(QStringLiteral("share"));
+    const QString results = share + QStringLiteral("/Cy.rlt");
+    const QString unusable =
+        unusableResultsMessage(results, QStringLiteral("its folder is missing or cannot be written to"));
+    const auto cleanUp = qScopeGuard([] { TestWindowFixture::closeEverything(); });
+
+    OpenStartWindow w;
+    HandOff handOff;
+    General::InstallDialogHandlers();
+    const DialogRescue rescue;
+    AnswerWithReturn answer(3);
+    Automation::QuizPath = example("every-question-type.qiz");
+    Automation::ResultsPath = results;
+    Automation::StudentName = QStringLiteral("Cy");
+    Automation::LockPaths = lockPaths;
+    Automation::AutoStart = autoStart;
+    endInAWindowWithoutTheReview();
+    w->StartAutomation();
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(answer.Shown(), QStringList{unusable});
+    QVERIFY(handOff.calls.isEmpty());
+    QVERIFY(w->pSelectedResultsFile.isEmpty());
+
+    QVERIFY(QDir().mkdir(share));
+    QTest::mouseClick(w->btnStartQuiz, Qt::LeftButton);
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    if (!started) {
+        const QString noResults =
+            message(winMainWindow::kMainWindow_NoResults(), winMainWindow::kMainWindow_NoResultsExplain());
+        QCOMPARE(answer.Shown(), (QStringList{unusable, noResults}));
+        QVERIFY(handOff.calls.isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(w->pSelectedResultsFile.isEmpty());
+        return;
+    }
+    QCOMPARE(answer.Shown(), QStringList{unusable});
+    QCOMPARE(handOff.calls.size(), 1);
+    QCOMPARE(handOff.calls.first().quiz->QuizResultsFile, results);
+    QCOMPARE(handOff.calls.first().student->Name, QStringLiteral("Cy"));
+    QVERIFY(!w->isVisible());
+
+    QVERIFY(takeToTheEnd(handOff.calls.first()));
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    // Done's warning alone: the save had nothing to tell.
+    QCOMPARE(answer.Answered(), 2);
+    QVERIFY(answer.Shown().last().startsWith(kUnansweredWarning));
+    QCOMPARE(ResultsFiles::savedStudents(results), QStringList{QStringLiteral("Cy")});
 }
 
 void tst_StartQuiz::laterStartWindowNeedsTheNamedResultsFile()

@@ -353,24 +353,12 @@ void tst_Startup::anAutomationFileThatCannotBeReadIsNamedWithWhy()
     m_messages = nullptr;
     General::InstallDialogHandlers();
     const DialogRescue rescue;
-    QString headline;
-    QString explanation;
-    QStringList read;
-    QString notFitting;
-    bool tookTheKeyboard = false;
-    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
-        headline = box->text();
-        explanation = box->informativeText();
-        read = textsInView(*box);
-        notFitting = whereItDoesNotFit(*box);
-        // Return, typed wherever the keyboard goes, answers the box.
-        tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
-            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
-        QTest::keyClick(tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
-    });
+    // Return, typed wherever the keyboard goes, answers the box.
+    AnswerWithReturn answer;
     app()->Launch({path});
     QVERIFY2(!rescue.Fired(), rescue.Report());
     QCOMPARE(answer.Answered(), 1);
+    const auto &[headline, explanation, read, notFitting, tookTheKeyboard] = answer.seen.first();
 
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1024, 600));
     QCOMPARE(headline, QStringLiteral("Automation File Not Used"));
@@ -452,20 +440,7 @@ void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits()
     m_messages = nullptr;
     General::InstallDialogHandlers();
     const DialogRescue rescue;
-    QString headline;
-    QString explanation;
-    QStringList read;
-    QString notFitting;
-    bool tookTheKeyboard = false;
-    WhenModalShows<QMessageBox> answer([&](QMessageBox *box) {
-        headline = box->text();
-        explanation = box->informativeText();
-        read = textsInView(*box);
-        notFitting = whereItDoesNotFit(*box);
-        tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
-            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
-        QTest::keyClick(tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
-    });
+    AnswerWithReturn answer;
     winMainWindow *window = nullptr;
     if (chosen) {
         // Chosen by hand: Start Quiz refuses it.
@@ -481,6 +456,7 @@ void tst_Startup::aResultsFileTheSystemCannotNameIsRefusedInABoxThatFits()
     }
     QVERIFY2(!rescue.Fired(), rescue.Report());
     QCOMPARE(answer.Answered(), 1);
+    const auto &[headline, explanation, read, notFitting, tookTheKeyboard] = answer.seen.first();
 
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1024, 600));
     QCOMPARE(headline, QStringLiteral("Results File Cannot Be Used"));

@@ -235,3 +235,73 @@ inline QString whereItDoesNotFit(QMessageBox &box)
     }
     return QString();
 }
+
+// What the reader's own message box showed the person who answered it.
+struct SeenMessageBox
+{
+    QString headline;    // its text
+    QString explanation; // its informative text
+    // Its texts as read from its labels (textsInView).
+    QStringList read;
+    // Where it does not fit its screen (whereItDoesNotFit); empty when it
+    // fits.
+    QString notFitting;
+    // Whether it became the active window with the keyboard's focus in it.
+    bool tookTheKeyboard = false;
+};
+
+// Answers each real message box that shows, up to times, as a person would:
+// what it shows is noted (seen), and then Return is typed wherever the
+// keyboard goes, which answers it with its default button. meanwhile, when
+// given, runs first, with the box open and waiting.
+//
+//     General::InstallDialogHandlers();
+//     const DialogRescue rescue;
+//     AnswerWithReturn answer;
+//     ...                          // code that shows the box and waits
+//     QVERIFY2(!rescue.Fired(), rescue.Report());
+//     QCOMPARE(answer.Answered(), 1);
+//     QCOMPARE(answer.seen.first().notFitting, QString());
+//     QVERIFY(answer.seen.first().tookTheKeyboard);
+class AnswerWithReturn
+{
+public:
+    explicit AnswerWithReturn(int times = 1, std::function<void(QMessageBox *)> meanwhile = {})
+        : m_meanwhile(std::move(meanwhile)), m_when([this](QMessageBox *box) { answer(box); }, times)
+    {
+    }
+    AnswerWithReturn(const AnswerWithReturn &) = delete;
+    AnswerWithReturn &operator=(const AnswerWithReturn &) = delete;
+
+    int Answered() const { return m_when.Answered(); }
+    // The headline and the explanation of each box, as "headline | explanation".
+    QStringList Shown() const
+    {
+        QStringList shown;
+        for (const SeenMessageBox &box : seen)
+            shown << box.headline + QStringLiteral(" | ") + box.explanation;
+        return shown;
+    }
+
+    // Each box answered, in order.
+    QList<SeenMessageBox> seen;
+
+private:
+    void answer(QMessageBox *box)
+    {
+        if (m_meanwhile)
+            m_meanwhile(box);
+        SeenMessageBox looked;
+        looked.headline = box->text();
+        looked.explanation = box->informativeText();
+        looked.read = textsInView(*box);
+        looked.notFitting = whereItDoesNotFit(*box);
+        looked.tookTheKeyboard = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 5000)
+            && QApplication::focusWidget() && QApplication::focusWidget()->window() == box;
+        seen << looked;
+        QTest::keyClick(looked.tookTheKeyboard ? QApplication::focusWidget() : box, Qt::Key_Return);
+    }
+
+    std::function<void(QMessageBox *)> m_meanwhile;
+    WhenModalShows<QMessageBox> m_when;
+};
