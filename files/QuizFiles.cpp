@@ -84,6 +84,23 @@ QString comparedQuestionText(QString s)
     return s.left(kComparedQuestionCharacters);
 }
 
+// Whether the name or author that a merged results file carries is the
+// quiz's own text: equal with letter case ignored, or exactly the bytes
+// that a reader which wrote the text's UTF-8 left in the file, cut to a
+// P-string (what became of a name that is not UTF-8, or is too long once
+// decoded).
+bool sameQuizText(const QByteArray &merged, const QString &own)
+{
+    return Values::TextEqual(text(merged), own) || merged == General::FitPString(own.toUtf8(), false);
+}
+
+// What a name or author read from bytes is written as: those bytes, while
+// the text is still what they decode to; the text's UTF-8 otherwise.
+QByteArray writtenText(const QString &value, const QByteArray &readFrom)
+{
+    return text(readFrom) == value ? readFrom : value.toUtf8();
+}
+
 // A difference between the merged file and the quiz: go on only when the
 // dialog says so.
 bool settleDifference(AppendDialog *dialog)
@@ -463,12 +480,14 @@ bool Quiz::HandlePacket(BSpacket &p, qint32 &questionNumber, qint32 &studentNumb
     try {
         // Name and author: compared in a merge, ignored when a quiz is added.
         if (code == PacketCodes::kQuizName || code == PacketCodes::kQuizAuthor) {
-            QString &field = code == PacketCodes::kQuizName ? name : author;
+            const bool isName = code == PacketCodes::kQuizName;
+            QString &field = isName ? name : author;
             if (resultsAppend) {
-                if (!Values::TextEqual(text(p.bString), field) && !settleDifference(dialog))
+                if (!sameQuizText(p.bString, field) && !settleDifference(dialog))
                     return false;
             } else if (!append) {
                 field = text(p.bString);
+                (isName ? nameBytes : authorBytes) = p.bString;
             }
             return true;
         }
@@ -565,8 +584,8 @@ void Quiz::writeQuizToStream(SmartStream *stream, bool withAttachments, Progress
     if (!stream)
         return;
     PacketRun run(*stream);
-    run.string(PacketCodes::kQuizName, name.toUtf8());
-    run.string(PacketCodes::kQuizAuthor, author.toUtf8());
+    run.string(PacketCodes::kQuizName, writtenText(name, nameBytes));
+    run.string(PacketCodes::kQuizAuthor, writtenText(author, authorBytes));
     run.string(20, password.toUtf8());
     run.byte(2, timeLimit);
     run.byte(3, period);

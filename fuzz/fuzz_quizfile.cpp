@@ -1,7 +1,8 @@
 // Reads a quiz or results file from any bytes, plain or with an enciphered
 // header: a damaged file must end in UnsupportedFormatException or a false
 // answer, never in a crash, a hang or a huge allocation. Whatever was read
-// is written again, and the reader must accept that output whole.
+// is written again, and the reader must accept that output whole, with the
+// quiz's name and author as they were read.
 //
 // The first byte chooses how the rest is read (bits 0 and 1):
 //   0  opened as a file (normal reading)
@@ -116,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!again.ReadFromBuffer(&in, 1, 1, nullptr))
         std::abort();
     if (again.Questions.size() != quiz->Questions.size() || again.Students.size() != quiz->Students.size())
+        std::abort();
+    // The name and author read back as the texts they were: a merge of what
+    // was written finds its own quiz.
+    if (again.name != quiz->name || again.author != quiz->author)
         std::abort();
     return 0;
 }

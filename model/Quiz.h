@@ -188,6 +188,12 @@ public:
     QString author;
     QString moreInfo;
     QString name;
+    // The bytes that name and author were read from (packets 0 and 1). The
+    // writers give them back unchanged while the texts are still what they
+    // decode to, so that a name that is not UTF-8, or that its writer cut
+    // inside a character, reads back as the same text.
+    QByteArray nameBytes;
+    QByteArray authorBytes;
     qint32 period = 1;          // unit of timeLimit: 1 minutes, else seconds
     qint32 timeLimit = 0;       // 0: no limit
     bool giveRandomOrder = true;

@@ -11,6 +11,7 @@
 #include "MemoryStream.h"
 #include "ModalDialogs.h"
 #include "OtherReader.h"
+#include "QuizNameBytes.h"
 #include "ResultsFiles.h"
 
 #include "app/App.h"
@@ -153,6 +154,19 @@ QStringList everythingIn(const QString &folder)
     return names;
 }
 
+// The quiz file quiz (bytes) with the name name instead of its own.
+QByteArray quizNamed(const QByteArray &quiz, const QByteArray &name)
+{
+    MemoryStream read(quiz);
+    const QByteArray header = read.stream.readPString();
+    if (read.stream.readPacket().code != PacketCodes::kQuizName)
+        return QByteArray();
+    MemoryStream named;
+    named.stream.writePString(header);
+    named.stream.writePacket(BSpacket::MakeString(PacketCodes::kQuizName, name));
+    return named.bytes() + quiz.mid(read.binary->Position());
+}
+
 } // namespace
 
 class tst_EndToEnd : public QObject
@@ -184,6 +198,8 @@ private Q_SLOTS:
     void aFileAtTheLocksNameThatIsNoLockIsLeftAlone();
     void aNameThatItsMadeNamesWouldTakeHasEveryStudentOnce_data();
     void aNameThatItsMadeNamesWouldTakeHasEveryStudentOnce();
+    void aQuizNameOfAnyBytesHasEveryStudentOnce_data();
+    void aQuizNameOfAnyBytesHasEveryStudentOnce();
 
 private:
     // An automation file for the example quiz in folder (which holds a copy
@@ -204,8 +220,9 @@ private:
     // Runs one student's quiz of the built program, in a session folder of
     // its own, into the results file results, ended by the session's end as
     // a lab's reset does; whether it exited as it should. output receives
-    // what it wrote.
-    bool endOneQuizInProgram(const QString &results, const QString &student, QByteArray *output);
+    // what it wrote. The extra lines of the automation file come last.
+    bool endOneQuizInProgram(const QString &results, const QString &student, QByteArray *output,
+                             const QByteArray &extra = QByteArray());
     // The automation file of one attempt, in the test's folder beside a copy
     // of the example quiz.
     QString automationFile(const QString &student);
@@ -343,13 +360,15 @@ QString tst_EndToEnd::automationFileIn(const QString &folder, const QString &stu
     return writeAll(ini, text) ? ini : QString();
 }
 
-bool tst_EndToEnd::endOneQuizInProgram(const QString &results, const QString &student, QByteArray *output)
+bool tst_EndToEnd::endOneQuizInProgram(const QString &results, const QString &student, QByteArray *output,
+                                       const QByteArray &extra)
 {
     QTemporaryDir session;
     QProcess reader;
     if (!session.isValid()
         || !startQuizInProgram(reader, session.path(), student,
-                               "ResultsPath = " + results.toUtf8() + "\nTimeLimit = 60\nAutoTerminate = N\n", *output))
+                               "ResultsPath = " + results.toUtf8() + "\nTimeLimit = 60\nAutoTerminate = N\n" + extra,
+                               *output))
         return false;
     ::kill(pid_t(reader.processId()), SIGTERM);
     const bool ended = reader.waitForFinished(kSessionEndsWithinMs);
@@ -920,6 +939,44 @@ void tst_EndToEnd::aNameThatItsMadeNamesWouldTakeHasEveryStudentOnce()
     QCOMPARE(readAll(kept), before);
     QStringList left{name, FilePlatform::NameOf(kept)};
     left.sort();
+    QCOMPARE(everythingIn(classFolder.path()), left);
+}
+
+void tst_EndToEnd::aQuizNameOfAnyBytesHasEveryStudentOnce_data()
+{
+    QTest::addColumn<QByteArray>("name"); // the quiz's, as its file holds it
+    for (const auto &[row, bytes] : QuizNameBytes::Unwritable())
+        QTest::newRow(row) << bytes;
+}
+
+void tst_EndToEnd::aQuizNameOfAnyBytesHasEveryStudentOnce()
+{
+    // The quiz's name is no text that its UTF-8 gives back: the built
+    // program, ended by the session's end, saves it into the results file
+    // so that the next student's reader finds its own quiz there. Two
+    // students end one after the other and are in the results file once
+    // each; nothing is left beside it, no recovered file, no lock.
+    QFETCH(QByteArray, name);
+    QTemporaryDir classFolder;
+    QVERIFY(classFolder.isValid());
+    const QString quiz = classFolder.filePath(QStringLiteral("named.qiz"));
+    const QByteArray named = quizNamed(readAll(m_dir.filePath(QStringLiteral("every-question-type.qiz"))), name);
+    QVERIFY(!named.isEmpty());
+    QVERIFY(writeAll(quiz, named));
+    const QString results = classFolder.filePath(QStringLiteral("Results.rlt"));
+    for (const QString &student : {QStringLiteral("Lu Example"), QStringLiteral("Mo Example")}) {
+        QByteArray output;
+        QVERIFY2(endOneQuizInProgram(results, student, &output, "QuizPath = " + quiz.toUtf8() + "\n"),
+                 output.constData());
+        QVERIFY2(output.contains("gladeowl.quiz: the attempt is merged into " + results.toUtf8()), output.constData());
+    }
+    const QuizPtr saved = readResults(results);
+    QCOMPARE(studentNames(saved), (QStringList{QStringLiteral("Mo Example"), QStringLiteral("Lu Example")}));
+    QCOMPARE(saved->name, QString::fromUtf8(name));
+    MemoryStream file(readAll(results));
+    file.stream.readPString();
+    QCOMPARE(file.stream.readPacket().bString, name);
+    QStringList left{QStringLiteral("Results.rlt"), QStringLiteral("named.qiz")};
     QCOMPARE(everythingIn(classFolder.path()), left);
 }
 

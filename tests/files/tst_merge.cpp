@@ -3,11 +3,13 @@
 // and what a merge leaves alone.
 
 #include "QuizFileHelpers.h"
+#include "QuizNameBytes.h"
 #include "QuizWire.h"
 
 #include "common/LangConstants.h"
 #include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
+#include "files/BSpacket.h"
 #include "files/BinaryStream.h"
 #include "files/ReaderAppendDialog.h"
 #include "files/ResultsFileAudit.h"
@@ -73,6 +75,35 @@ QuizWire resultsFile(const QuizShape &shape, const QList<QByteArray> &students)
     return w;
 }
 
+// What a reader that writes a name's text as UTF-8 leaves of a name read
+// from bytes: the decoded text's UTF-8, cut after the last whole character
+// that fits in 255 bytes.
+QByteArray writtenAsText(const QByteArray &bytes)
+{
+    QByteArray written;
+    for (const char32_t c : QString::fromUtf8(bytes).toUcs4()) {
+        const QByteArray one = QString::fromUcs4(&c, 1).toUtf8();
+        if (written.size() + one.size() > 255)
+            break;
+        written += one;
+    }
+    return written;
+}
+
+// The name (code 0) or the author (code 1) of a results file's quiz, as
+// the bytes of its packet.
+QByteArray packetOf(const QByteArray &file, qint32 code)
+{
+    MemoryStream m(file);
+    m.stream.readPString();
+    for (int n = 0; n < 2; ++n) {
+        const BSpacket p = m.stream.readPacket();
+        if (p.code == code)
+            return p.bString;
+    }
+    return "(no packet)";
+}
+
 } // namespace
 
 class tst_Merge : public QObject
@@ -87,6 +118,8 @@ private Q_SLOTS:
     void mergeMakesTheCheatingLevelStale();
     void differences_data();
     void differences();
+    void savedNamesAndAuthorsAreTheQuizs_data();
+    void savedNamesAndAuthorsAreTheQuizs();
     void standardDialogAsksOnce_data();
     void standardDialogAsksOnce();
     void mergeChangesOnlyChoices();
@@ -264,6 +297,102 @@ void tst_Merge::differences()
     QCOMPARE(dialog.DidDisplayDialog, differs);
     QCOMPARE(standard->Students.size(), 3);
     QCOMPARE(standard->Students[2]->Name, QStringLiteral("Ann"));
+}
+
+void tst_Merge::savedNamesAndAuthorsAreTheQuizs_data()
+{
+    QTest::addColumn<qint32>("code");        // 0 the name, 1 the author
+    QTest::addColumn<QByteArray>("quiz");    // what the class's quiz file holds
+    QTest::addColumn<QByteArray>("first");   // what the first reader's quiz file holds
+    QTest::addColumn<bool>("asText");        // the first reader holds it only as its text
+    QTest::addColumn<QByteArray>("written"); // what the first save writes
+    QTest::addColumn<bool>("merges");
+
+    using namespace QuizNameBytes;
+    QList<std::pair<const char *, QByteArray>> names = Unwritable();
+    names.append({"UTF-8, 255 bytes", Valid255()});
+    for (const qint32 code : {0, 1}) {
+        const QByteArray field = code == 0 ? "name" : "author";
+        for (const auto &[row, bytes] : std::as_const(names)) {
+            QTest::addRow("%s: %s", field.constData(), row) << code << bytes << bytes << false << bytes << true;
+            // An earlier reader wrote the text, which the next one reads as
+            // another text where it was cut.
+            QTest::addRow("%s: %s, as a reader that writes the text saved it", field.constData(), row)
+                << code << bytes << bytes << true << writtenAsText(bytes) << true;
+        }
+        QByteArray another = Latin1();
+        another[0] = 'Q';
+        QTest::addRow("%s: another quiz's, Latin-1", field.constData())
+            << code << Latin1() << another << false << another << false;
+        // One character short of what a reader that writes the text left.
+        const QByteArray shorter = writtenAsText(AllFF()).chopped(3);
+        QTest::addRow("%s: another quiz's, one replacement character short", field.constData())
+            << code << AllFF() << AllFF().left(84) << true << shorter << false;
+        QTest::addRow("%s: another quiz's, plain", field.constData())
+            << code << Latin1() << QByteArray("Geometry") << false << QByteArray("Geometry") << false;
+    }
+}
+
+void tst_Merge::savedNamesAndAuthorsAreTheQuizs()
+{
+    // A student ends the quiz and the results file is saved; the next
+    // student's reader, on the class's quiz file, merges it. The quiz's
+    // name and author come back from the save as the next reader reads its
+    // own, whatever bytes they hold: every student stays in one file.
+    QFETCH(qint32, code);
+    QFETCH(QByteArray, quiz);
+    QFETCH(QByteArray, first);
+    QFETCH(bool, asText);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, merges);
+    const auto quizFile = [code](const QByteArray &bytes) {
+        QuizShape shape;
+        (code == 0 ? shape.name : shape.author) = bytes;
+        QuizWire w;
+        w.header(QuizWire::kQuizHeader);
+        quizPart(w, shape);
+        return w.bytes();
+    };
+    const auto field = [code](Quiz &q) -> QString & { return code == 0 ? q.name : q.author; };
+    const QString results = m_dir.filePath(QStringLiteral("class.rlt"));
+    QFile::remove(results);
+
+    auto ann = openQuiz(m_dir, quizFile(asText ? QByteArray("Placeholder") : first));
+    if (asText)
+        field(*ann) = QString::fromUtf8(first);
+    QCOMPARE(field(*ann), QString::fromUtf8(first));
+    ann->AddStudent()->Name = QStringLiteral("Ann");
+    ann->QuizResultsFile = results;
+    ann->SaveResults(nullptr);
+    QCOMPARE(packetOf(readFile(results), code), written);
+
+    auto bob = openQuiz(m_dir, quizFile(quiz));
+    QCOMPARE(field(*bob), QString::fromUtf8(quiz));
+    bob->AddStudent()->Name = QStringLiteral("Bob");
+    bob->QuizResultsFile = results;
+    ReaderAppendDialog dialog;
+    QCOMPARE(bob->AppendFile(results, nullptr, &dialog), merges);
+    QCOMPARE(dialog.DidExperienceError, !merges);
+    QCOMPARE(bob->Students.size(), merges ? 3 : 2);
+    if (!merges)
+        return;
+
+    // Saved again, the results file carries the quiz's own bytes, reads
+    // back as the quiz, and a third reader merges it too.
+    bob->SaveResults(nullptr);
+    const QByteArray saved = readFile(results);
+    QCOMPARE(packetOf(saved, code), quiz);
+    auto readBack = openQuiz(m_dir, saved);
+    QCOMPARE(readBack->name, bob->name);
+    QCOMPARE(readBack->author, bob->author);
+    QCOMPARE(readBack->Students.size(), 3);
+    QCOMPARE(readBack->Students[1]->Name, QStringLiteral("Bob"));
+    QCOMPARE(readBack->Students[2]->Name, QStringLiteral("Ann"));
+    auto cy = openQuiz(m_dir, quizFile(quiz));
+    cy->AddStudent()->Name = QStringLiteral("Cy");
+    ReaderAppendDialog third;
+    QVERIFY(cy->AppendFile(results, nullptr, &third));
+    QCOMPARE(cy->Students.size(), 4);
 }
 
 void tst_Merge::standardDialogAsksOnce_data()
