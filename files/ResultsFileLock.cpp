@@ -69,10 +69,6 @@ namespace {
 
 constexpr int kMinRetryMs = 5;
 constexpr int kMaxRetryMs = 40;
-// The most a lock file of QLockFile's or ours holds: five lines (a process
-// number, an executable's name, a host name, the machine's and the boot's
-// ids), none longer than a file name may be.
-constexpr qint64 kLongestLock = 5 * (255 + 1);
 // How often one try begins again when the name changes under it.
 constexpr int kRounds = 3;
 
@@ -176,20 +172,29 @@ bool stale(const QByteArray &content, const struct stat &st)
 }
 
 // Why a file with content (of size bytes) is no lock file, or an empty text
-// where it can be one: whole, or as far as its reader wrote it.
-QString notALock(const QByteArray &content, qint64 size)
+// where it can be one: whole, or as far as its reader wrote it. *written is
+// then what its reader wrote: the content without the zero bytes that some
+// file systems (XFS; ext4 with data=writeback) leave where a crash cut the
+// write off. Zeros are that only as the file's tail: no lock holds a zero
+// byte, so one followed by anything else makes the file no lock.
+QString notALock(const QByteArray &content, qint64 size, QByteArray *written)
 {
     const QLatin1String header = FileHeaders::KnownHeaderOf(content);
     if (header.size() > 0)
         return FileHeaders::IsQuiz(header) ? QStringLiteral("a quiz file carries its name")
                                            : QStringLiteral("a results file carries its name");
-    if (size > kLongestLock)
+    if (size > ResultsFileLock::kLongestLock)
         return QStringLiteral("a file of %1 bytes carries its name, longer than any lock file").arg(size);
-    const qsizetype firstLine = content.indexOf('\n');
-    const QByteArray number = firstLine < 0 ? content : content.left(firstLine);
+    const QString noLock = QStringLiteral("a file that is no lock file carries its name");
+    const qsizetype zeros = content.indexOf('\0');
+    if (zeros >= 0 && !std::all_of(content.begin() + zeros, content.end(), [](char c) { return c == '\0'; }))
+        return noLock;
+    *written = zeros < 0 ? content : content.left(zeros);
+    const qsizetype firstLine = written->indexOf('\n');
+    const QByteArray number = firstLine < 0 ? *written : written->left(firstLine);
     if (firstLine == 0
         || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return QStringLiteral("a file that is no lock file carries its name");
+        return noLock;
     return QString();
 }
 
@@ -484,10 +489,13 @@ ResultsFileLock::Outcome ResultsFileLock::examine(FilePlatform::Descriptor &fold
         return Outcome::Busy;
     }
     // What is no lock is nobody's to take over, however old: a class's
-    // results at this name stay as they are.
-    if (const QString why = notALock(content, std::max<qint64>(opened.st_size, content.size())); !why.isEmpty())
+    // results at this name stay as they are. A lock whose writing a crash
+    // cut off is looked at as far as it was written.
+    QByteArray written;
+    if (const QString why = notALock(content, std::max<qint64>(opened.st_size, content.size()), &written);
+        !why.isEmpty())
         return refuse(why);
-    if (!stale(content, opened))
+    if (!stale(written, opened))
         return Outcome::Busy;
     if (FilePlatform::UnlinkIfCarries(folder.get(), m_path, opened.st_dev, opened.st_ino) != 0) {
         // Another user's, in a folder that lets only its owner remove it:

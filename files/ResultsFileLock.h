@@ -37,12 +37,16 @@
 // is no process number, is nobody's lock -- it may be a class's results --
 // and is never removed, replaced or held: the lock cannot be made, and says
 // what carries its name. An empty lock file, or one cut short in its number,
-// is one a reader was writing. A lock file that nobody holds a flock() on
-// is taken over when it is stale:
+// is one a reader was writing; so is one whose writing a crash cut off,
+// where the file system left zero bytes in place of what was not written
+// (zeros alone, or zeros after the lines written; zeros followed by anything
+// else are no lock's). Such a file is looked at as far as it was written. A
+// lock file that nobody holds a flock() on is taken over when it is stale:
 //  - it names a process that no longer runs on this computer, or this
 //    computer has been started again since it was made: at once;
-//  - it names no process (empty: its reader was killed before it wrote its
-//    number) and is older than kUnfinishedStaleSeconds;
+//  - it names no process (empty, or zeros alone: its reader was killed, or
+//    the computer went down, before its number was written) and is older
+//    than kUnfinishedStaleSeconds;
 //  - it is older than kStaleMinutes, whoever made it.
 // Where the folder lets only a file's owner remove it (the sticky bit), a
 // stale lock file of another user's stays, and the flock() taken on it is
@@ -64,6 +68,10 @@ class ResultsFileLock
 public:
     static constexpr int kStaleMinutes = 10;
     static constexpr int kUnfinishedStaleSeconds = 5;
+    // The most a lock file of QLockFile's or ours holds: five lines (a
+    // process number, an executable's name, a host name, the machine's and
+    // the boot's ids), none longer than a file name may be.
+    static constexpr qint64 kLongestLock = 5 * (255 + 1);
 
     explicit ResultsFileLock(const QString &resultsFile);
     ~ResultsFileLock();

@@ -1,9 +1,12 @@
 // The file at a results file's lock's name, which anyone who writes the
 // class folder can put there: whatever its bytes, trying the lock takes it,
-// finds it busy or refuses it, never crashes or hangs; and a file that no
+// finds it busy or refuses it, never crashes or hangs; a file that no
 // reader could have written -- one that begins with a quiz or results
-// file's header, or is longer than any lock -- is never taken over: it stays
-// byte for byte, however old it is.
+// file's header, is longer than any lock, or holds a zero byte followed by
+// anything else -- is never taken over: it stays byte for byte, however old
+// it is; and a lock whose writing was cut off before its number ended (a
+// number or nothing, then nothing or zero bytes, as a crash leaves it) is
+// taken over once it is older than the stale time.
 
 #include "files/FileHeaders.h"
 #include "files/ResultsFileLock.h"
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +27,20 @@
 
 namespace {
 
-// More than any lock file holds.
-constexpr qsizetype kLongerThanALock = 5 * (255 + 1);
+// Whether bytes hold a zero byte followed by anything else.
+bool textAfterZeros(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return zero >= 0 && std::any_of(bytes.begin() + zero, bytes.end(), [](char c) { return c != '\0'; });
+}
+
+// Whether bytes are a number cut off (or none), then zero bytes or nothing.
+bool unfinishedNumber(const QByteArray &bytes)
+{
+    const auto zeros = std::find(bytes.begin(), bytes.end(), '\0');
+    return std::all_of(bytes.begin(), zeros, [](char c) { return c >= '0' && c <= '9'; })
+           && std::all_of(zeros, bytes.end(), [](char c) { return c == '\0'; });
+}
 
 const QString &folder()
 {
@@ -70,11 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!writeAged(lockPath, bytes, age))
         std::abort();
 
-    const bool noLock = FileHeaders::KnownHeaderOf(bytes).size() > 0 || bytes.size() > kLongerThanALock;
+    const bool noLock = FileHeaders::KnownHeaderOf(bytes).size() > 0 || bytes.size() > ResultsFileLock::kLongestLock
+                        || textAfterZeros(bytes);
+    const bool staleUnfinished = !noLock && unfinishedNumber(bytes) && age > ResultsFileLock::kStaleMinutes * 60;
     {
         ResultsFileLock lock(results);
         const bool taken = lock.Lock(0);
         if (noLock && (taken || lock.Busy() || readBack(lockPath) != bytes))
+            __builtin_trap();
+        if (staleUnfinished && !taken)
             __builtin_trap();
         if (!taken && !lock.Busy() && lock.ErrorText().isEmpty())
             __builtin_trap();

@@ -71,6 +71,8 @@ private Q_SLOTS:
     // Stale locks, and a lock that stays busy.
     void lockThatNamesNoRunningReaderIsTakenOver_data();
     void lockThatNamesNoRunningReaderIsTakenOver();
+    void lockCutOffByACrashIsTakenOverOnceOld_data();
+    void lockCutOffByACrashIsTakenOverOnceOld();
     void readerKilledBeforeWritingItsNumber();
     void takerHoldsTheStaleFileUntilItIsGone();
     void staleLockIsTakenOverByOneReaderOnly();
@@ -278,6 +280,25 @@ QString thisExecutable()
 
 // A process number no process has: above the kernel's highest.
 constexpr qint64 kNoProcess = qint64(1) << 30;
+
+// What a crash leaves of a lock file on a file system that does not wait
+// for a file's content before its length (XFS; ext4 with data=writeback):
+// the part written, then zero bytes in place of the rest, bytes in all.
+QByteArray cutOffByZeros(const QByteArray &written, qsizetype bytes)
+{
+    return written + QByteArray(bytes - written.size(), '\0');
+}
+
+// The lock file of a process that has ended on this computer, of exactly
+// bytes bytes: its executable's name takes what the other lines leave.
+QByteArray endedReadersLockOf(qsizetype bytes)
+{
+    const QString host = QSysInfo::machineHostName();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    const qsizetype others = lockContent(kNoProcess, QString(), host, machine, boot).size();
+    return lockContent(kNoProcess, QString(bytes - others, QLatin1Char('r')), host, machine, boot);
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -722,6 +743,32 @@ void tst_SafeSaveLock::aFileThatIsNoLockIsNeverTakenOver_data()
     QTest::newRow("a line end before any number")
         << "Results.rlt" << "Results.rlt.lock" << QByteArray("\n4242\n") << 660
         << "a file that is no lock file carries its name";
+
+    // Zero bytes make a lock cut off by a crash only as the file's tail,
+    // after what a lock may begin with.
+    const QString noLock = QStringLiteral("a file that is no lock file carries its name");
+    const qsizetype longest = ResultsFileLock::kLongestLock;
+    QTest::newRow("zero bytes, then text, an hour old")
+        << "Results.rlt" << "Results.rlt.lock" << QByteArray("\0\0abc", 5) << 3600 << noLock;
+    QTest::newRow("a number, zero bytes, then a number again")
+        << "Results.rlt" << "Results.rlt.lock" << cutOffByZeros("4242", 60) + "4242\n" << 3600 << noLock;
+    QTest::newRow("zero bytes, then a results file's header")
+        << "Results.rlt" << "Results.rlt.lock" << QByteArray(8, '\0') + pString("gladeOwl2ResultsFile") << 3600
+        << noLock;
+    QTest::newRow("a results file's header, then zero bytes")
+        << "Results.rlt" << "Results.rlt.lock" << cutOffByZeros(pString("gladeOwl2ResultsFile"), 120) << 3600
+        << results;
+    QTest::newRow("a teacher's note, then zero bytes")
+        << "Results.rlt" << "Results.rlt.lock" << cutOffByZeros("Period 2\n", 120) << 3600 << noLock;
+    QTest::newRow("a line end, then zero bytes")
+        << "Results.rlt" << "Results.rlt.lock" << cutOffByZeros("\n", 120) << 3600 << noLock;
+    // One byte longer than the longest lock (whose rows are taken over).
+    QTest::newRow("1,281 bytes: a lock of a process that has ended")
+        << "Results.rlt" << "Results.rlt.lock" << endedReadersLockOf(longest + 1) << 3600
+        << "a file of 1281 bytes carries its name, longer than any lock file";
+    QTest::newRow("1,281 bytes: a number, then zero bytes")
+        << "Results.rlt" << "Results.rlt.lock" << cutOffByZeros("4242", longest + 1) << 3600
+        << "a file of 1281 bytes carries its name, longer than any lock file";
 }
 
 void tst_SafeSaveLock::aFileThatIsNoLockIsNeverTakenOver()
@@ -898,6 +945,30 @@ void tst_SafeSaveLock::lockThatNamesNoRunningReaderIsTakenOver_data()
     QTest::newRow("a reader on another computer, 9 minutes old")
         << lockContent(4242, me, QStringLiteral("another-computer"), "0123456789abcdef", boot) << 540 << false
         << false;
+
+    // Cut off by a crash, zero bytes in place of the rest: looked at as far
+    // as it was written (no number: lockCutOffByACrashIsTakenOverOnceOld).
+    const QByteArray running = lockContent(self, me, host, machine, boot);
+    QTest::newRow("120 zero bytes, a minute old, its lock held")
+        << cutOffByZeros({}, 120) << 60 << true << false;
+    QTest::newRow("the number of a process that has ended and its line end, then zero bytes")
+        << cutOffByZeros(QByteArray::number(kNoProcess) + '\n', 120) << 0 << false << true;
+    QTest::newRow("the lines of a process that has ended, then zero bytes")
+        << cutOffByZeros(lockContent(kNoProcess, me, host, machine, boot), 400) << 0 << false << true;
+    QTest::newRow("the lines of a reader that runs, then zero bytes, a minute old")
+        << cutOffByZeros(running, 400) << 60 << false << false;
+    QTest::newRow("a reader that runs, its boot's id cut off by zero bytes, a minute old")
+        << cutOffByZeros(running.left(running.lastIndexOf('\n', running.size() - 2) + 1), 400) << 60 << false
+        << false;
+    QTest::newRow("a reader that runs, zero bytes after its executable's name, a minute old")
+        << cutOffByZeros(lockContent(self, me, QString()).chopped(1), 400) << 60 << false << false;
+    QTest::newRow("the lines of a reader that runs, then zero bytes, an hour old")
+        << cutOffByZeros(running, 400) << 3600 << false << true;
+    // The longest a lock may be (one byte more is refused).
+    QTest::newRow("1,280 bytes: a lock of a process that has ended")
+        << endedReadersLockOf(ResultsFileLock::kLongestLock) << 0 << false << true;
+    QTest::newRow("1,280 bytes: a number, then zero bytes, a minute old")
+        << cutOffByZeros("4242", ResultsFileLock::kLongestLock) << 60 << false << true;
 }
 
 void tst_SafeSaveLock::lockThatNamesNoRunningReaderIsTakenOver()
@@ -929,6 +1000,52 @@ void tst_SafeSaveLock::lockThatNamesNoRunningReaderIsTakenOver()
     } else {
         QCOMPARE(now.readAll(), content);
     }
+}
+
+void tst_SafeSaveLock::lockCutOffByACrashIsTakenOverOnceOld_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("ageSeconds");
+    const int unfinished = ResultsFileLock::kUnfinishedStaleSeconds + 5;
+    QTest::newRow("120 zero bytes, 10 seconds old") << cutOffByZeros({}, 120) << unfinished;
+    QTest::newRow("120 zero bytes, a minute old") << cutOffByZeros({}, 120) << 60;
+    QTest::newRow("120 zero bytes, an hour old") << cutOffByZeros({}, 120) << 3600;
+    QTest::newRow("one zero byte, a minute old") << cutOffByZeros({}, 1) << 60;
+    QTest::newRow("a number, then zero bytes, 10 seconds old") << cutOffByZeros("4242", 120) << unfinished;
+    QTest::newRow("a number, then zero bytes, a minute old") << cutOffByZeros("4242", 120) << 60;
+    QTest::newRow("a number, then zero bytes, an hour old") << cutOffByZeros("4242", 120) << 3600;
+}
+
+void tst_SafeSaveLock::lockCutOffByACrashIsTakenOverOnceOld()
+{
+    // A lock file whose writing a crash cut off before its number ended:
+    // the file system left zero bytes for what was not written. Like an
+    // empty one, it may be a reader's that is writing it this moment, and
+    // is nobody's a few seconds later.
+    QFETCH(QByteArray, content);
+    QFETCH(int, ageSeconds);
+    const QString results = m_dir->filePath(QStringLiteral("Results.rlt"));
+    const QString lockFile = results + QStringLiteral(".lock");
+    QVERIFY(writeFile(lockFile, content));
+    QVERIFY(age(lockFile, 0));
+
+    ResultsFileLock early(results);
+    QVERIFY(!early.Lock(0));
+    QVERIFY2(early.Busy(), qPrintable(early.ErrorText()));
+    {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
+    QVERIFY(age(lockFile, ageSeconds));
+    ResultsFileLock later(results);
+    QVERIFY2(later.Lock(0), qPrintable(later.ErrorText()));
+    QFile now(lockFile);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QCOMPARE(now.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    later.Unlock();
+    QVERIFY(!QFileInfo::exists(lockFile));
 }
 
 void tst_SafeSaveLock::readerKilledBeforeWritingItsNumber()
