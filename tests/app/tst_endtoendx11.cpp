@@ -667,6 +667,10 @@ private:
     // The box of the save's error lies on the screen with its buttons, its
     // call stack in its details only (kept in a file for the test process).
     void lookAtTheSaveError(QMessageBox *box);
+    // On the small screen, the part from inside the application's event
+    // loop, which it ends; the test fails unless the loop ends with 0 and no
+    // fault was noted.
+    void runOnTheSmallScreen(const std::function<void()> &part);
     // The reader starts with the automation file whose results file is
     // refused; over the refusal box the built program starts with the
     // corrected one. Then the start window, which is closed.
@@ -1129,16 +1133,21 @@ void tst_ReaderOnX11::saveFailsOnASmallScreen()
     TestDevices devices;
     if (!prepare(devices))
         QSKIP("the X server has no test keyboard (XTEST)");
+    runOnTheSmallScreen([this] { endWithASaveThatFails(); });
+}
+
+void tst_ReaderOnX11::runOnTheSmallScreen(const std::function<void()> &part)
+{
     QVERIFY(m_dir.exists());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(screen.size(), SmallScreen);
-    devices.RestPointerAt(QPoint(2, screen.height() - 3));
+    m_devices->RestPointerAt(QPoint(2, screen.height() - 3));
     QTimer tooLong;
     tooLong.setSingleShot(true);
     connect(&tooLong, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
     tooLong.start(ChildMs - 10000);
-    QMetaObject::invokeMethod(this, [this] {
-        endWithASaveThatFails();
+    QMetaObject::invokeMethod(this, [&part] {
+        part();
         if (QTest::currentTestFailed())
             QCoreApplication::exit(98);
     }, Qt::QueuedConnection);
@@ -1209,29 +1218,12 @@ void tst_ReaderOnX11::handOverWhileABoxIsOpen()
     TestDevices devices;
     if (!prepare(devices))
         QSKIP("the X server has no test keyboard (XTEST)");
-    QVERIFY(m_dir.exists());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(screen.size(), SmallScreen);
-    devices.RestPointerAt(QPoint(2, screen.height() - 3));
     // The reader listens for a second start of itself, as the program does.
     InstanceChannel channel;
     QVERIFY(channel.Listen());
     connect(&channel, &InstanceChannel::DocumentsArrived, App::Instance(), &App::TakeHandedOverDocuments,
             Qt::QueuedConnection);
-    QTimer tooLong;
-    tooLong.setSingleShot(true);
-    connect(&tooLong, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
-    tooLong.start(ChildMs - 10000);
-    QMetaObject::invokeMethod(this, [this, &channel] {
-        startAgainOverTheRefusal(channel);
-        if (QTest::currentTestFailed())
-            QCoreApplication::exit(98);
-    }, Qt::QueuedConnection);
-    const int status = App::exec();
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(status, 0);
-    QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QLatin1Char('\n'))));
+    runOnTheSmallScreen([this, &channel] { startAgainOverTheRefusal(channel); });
 }
 
 void tst_ReaderOnX11::startAgainOverTheRefusal(InstanceChannel &channel)
@@ -1360,6 +1352,12 @@ private:
     // Runs the reader's test function on the display, to its end or for at
     // most ChildMs; whether it finished, with what it wrote in output.
     bool runTheReader(const QString &display, bool windowManager, const char *function, QString *output);
+    // Starts the X server (and openbox when asked) with a screen of that
+    // size and runs the reader's test function on it, which must end in time
+    // with exit status 0 (the test fails otherwise); what the reader wrote
+    // goes to output and to the log. Empty, or why it could not run: no X
+    // server, window manager or xcb platform.
+    QString runTheReaderOnX(const QSize &screen, bool windowManager, const char *function, QString *output);
 
     QTemporaryDir m_dir;
     QProcess m_xserver;
@@ -1494,23 +1492,35 @@ bool tst_EndToEndX11::runTheReader(const QString &display, bool windowManager, c
     return finished;
 }
 
+QString tst_EndToEndX11::runTheReaderOnX(const QSize &screen, bool windowManager, const char *function,
+                                         QString *output)
+{
+    QString why;
+    const QString display = startX(screen, windowManager, &why);
+    if (display.isEmpty())
+        return why;
+    const bool finished = runTheReader(display, windowManager, function, output);
+    if (VirtualXServer::XcbCouldNotStart(*output))
+        return QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, *output);
+    // What the reader's own test found, for the log.
+    qInfo().noquote() << output->trimmed();
+    if (!finished)
+        QTest::qFail("the reader did not finish in time", __FILE__, __LINE__);
+    else if (m_reader.exitStatus() != QProcess::NormalExit)
+        QTest::qFail("the reader crashed", __FILE__, __LINE__);
+    else if (m_reader.exitCode() != 0)
+        QTest::qFail(qPrintable(QStringLiteral("the reader ended with exit status %1").arg(m_reader.exitCode())),
+                     __FILE__, __LINE__);
+    return QString();
+}
+
 void tst_EndToEndX11::quizzesOnX11()
 {
     QFETCH(bool, windowManager);
-    QString why;
-    const QString display = startX(QSize(ScreenWidth, ScreenHeight), windowManager, &why);
-    if (display.isEmpty())
-        QSKIP(qPrintable(why));
-
     QString output;
-    const bool finished = runTheReader(display, windowManager, "quizzesEndedOnX11", &output);
-    if (VirtualXServer::XcbCouldNotStart(output))
-        QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
-    // What the reader's own test found, for the log.
-    qInfo().noquote() << output.trimmed();
-    QVERIFY2(finished, "the reader did not finish in time");
-    QCOMPARE(m_reader.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_reader.exitCode(), 0);
+    if (const QString why = runTheReaderOnX(QSize(ScreenWidth, ScreenHeight), windowManager, "quizzesEndedOnX11", &output);
+        !why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_EndToEndX11::saveFailsOnASmallScreen_data()
@@ -1522,19 +1532,12 @@ void tst_EndToEndX11::saveFailsOnASmallScreen()
 {
     QFETCH(bool, windowManager);
     QVERIFY(QDir(m_dir.path()).mkdir(QLatin1String(ClassFolder)));
-    QString why;
-    const QString display = startX(SmallScreen, windowManager, &why);
-    if (display.isEmpty())
-        QSKIP(qPrintable(why));
-
     QString output;
-    const bool finished = runTheReader(display, windowManager, "saveFailsOnASmallScreen", &output);
-    if (VirtualXServer::XcbCouldNotStart(output))
-        QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
-    qInfo().noquote() << output.trimmed();
-    QVERIFY2(finished, "the reader did not finish in time");
-    QCOMPARE(m_reader.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_reader.exitCode(), 0);
+    if (const QString why = runTheReaderOnX(SmallScreen, windowManager, "saveFailsOnASmallScreen", &output);
+        !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (QTest::currentTestFailed())
+        return;
     // The call stack of the box's details went to standard error too.
     const QString details = QString::fromUtf8(readAll(m_dir.filePath(QStringLiteral("details.txt"))));
     const qsizetype told = output.indexOf(QLatin1String(NotSavedLine));
@@ -1627,19 +1630,10 @@ void tst_EndToEndX11::handOverWhileABoxIsOpen_data()
 void tst_EndToEndX11::handOverWhileABoxIsOpen()
 {
     QFETCH(bool, windowManager);
-    QString why;
-    const QString display = startX(SmallScreen, windowManager, &why);
-    if (display.isEmpty())
-        QSKIP(qPrintable(why));
-
     QString output;
-    const bool finished = runTheReader(display, windowManager, "handOverWhileABoxIsOpen", &output);
-    if (VirtualXServer::XcbCouldNotStart(output))
-        QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
-    qInfo().noquote() << output.trimmed();
-    QVERIFY2(finished, "the reader did not finish in time");
-    QCOMPARE(m_reader.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_reader.exitCode(), 0);
+    if (const QString why = runTheReaderOnX(SmallScreen, windowManager, "handOverWhileABoxIsOpen", &output);
+        !why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 int main(int argc, char **argv)

@@ -35,6 +35,7 @@
 
 #include <csignal>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -134,7 +135,6 @@ private Q_SLOTS:
 private:
     App *app() const { return App::Instance(); }
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    static void closeStartWindow();
 
     QTemporaryDir m_dir;
     QuitRecorder *m_quits = nullptr;
@@ -146,19 +146,16 @@ void tst_HandOver::initTestCase()
     QVERIFY(m_dir.isValid());
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1024, 600));
     // An automation file whose results file cannot be kept (its folder is
-    // missing), a second one of that kind, and the corrected one.
-    QVERIFY(writeAll(path(QStringLiteral("refused.INI")), "[gladeOwlReaderAutomation]\n"
-                                                          "QuizPath = u3.qiz\n"
-                                                          "ResultsPath = missing/Cy.rlt\n"
-                                                          "StudentName = Cy\n"));
-    QVERIFY(writeAll(path(QStringLiteral("refused again.INI")), "[gladeOwlReaderAutomation]\n"
-                                                                "ResultsPath = gone/Cy.rlt\n"));
-    QVERIFY(writeAll(path(QStringLiteral("corrected.INI")), "[gladeOwlReaderAutomation]\n"
-                                                            "QuizPath = u5.qiz\n"
-                                                            "ResultsPath = Dee.rlt\n"
-                                                            "StudentName = Dee\n"));
-    QVERIFY(writeAll(path(QStringLiteral("end.INI")), "[gladeOwlReaderAutomation]\n"
-                                                      "AutoTerminate = Y\n"));
+    // missing), a second one of that kind, the corrected one, and one for
+    // the end of a quiz.
+    const QList<std::pair<QString, QByteArray>> automationFiles = {
+        {QStringLiteral("refused.INI"), "QuizPath = u3.qiz\nResultsPath = missing/Cy.rlt\nStudentName = Cy\n"},
+        {QStringLiteral("refused again.INI"), "ResultsPath = gone/Cy.rlt\n"},
+        {QStringLiteral("corrected.INI"), "QuizPath = u5.qiz\nResultsPath = Dee.rlt\nStudentName = Dee\n"},
+        {QStringLiteral("end.INI"), "AutoTerminate = Y\n"},
+    };
+    for (const auto &[name, keys] : automationFiles)
+        QVERIFY(writeAll(path(name), "[gladeOwlReaderAutomation]\n" + keys));
     // A results file there already, for the question.
     QVERIFY(writeAll(path(QStringLiteral("earlier.rlt")), "earlier students"));
 }
@@ -177,13 +174,6 @@ void tst_HandOver::cleanup()
     closeStartWindow();
     delete m_quits;
     m_quits = nullptr;
-}
-
-void tst_HandOver::closeStartWindow()
-{
-    if (winMainWindow *window = winMainWindow::Existing())
-        window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_HandOver::theDocumentsWaitForTheBox_data()
