@@ -3,10 +3,10 @@
 // there: a message, the question about an existing results file, the
 // progress window, a box over a box. The box is the window in front with
 // the keyboard (taken back from the file manager where the file was opened),
-// and nothing changes under it: the start window keeps what it
-// shows and the automation settings stay as they were. Once no box is open
-// the documents are opened, in the order they came, and the start window
-// comes to the front with them. Where no box is open they are opened at
+// and nothing changes under it: the start window keeps what it shows and the
+// automation settings stay as they were. Once no box is open the documents
+// are opened, in the order they came, and the start window comes to the
+// front with them. Where no box is open they are opened at
 // once, as always; what still waits when the session ends is never opened.
 //
 // Real boxes, answered with Return wherever the keyboard is, on the
