@@ -8,17 +8,22 @@
 #include "app/winMainWindow.h"
 #include "common/General.h"
 #include "common/GeneralWidgets.h"
+#include "common/ReaderHooks.h"
 #include "common/RuntimeException.h"
 #include "common/TempFiles.h"
 #include "controls/UrlOpener.h"
+#include "controls/WindowBase.h"
 #include "testwindow/Kiosk.h"
 #include "testwindow/KioskSystem.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <utility>
@@ -96,12 +101,81 @@ void App::Launch(const QStringList &documents)
 
 void App::TakeHandedOverDocuments(const QStringList &documents)
 {
-    for (const QString &document : documents)
-        Event_OpenDocument(document);
-    if (winMainWindow *window = winMainWindow::Existing()) {
-        window->raise();
-        window->activateWindow();
+    m_handedOver.append(documents);
+    m_handOverPending = true;
+    // A box that is open stays in front of everything and keeps the
+    // keyboard: the student answers it first.
+    WindowBase::ShowActive(QApplication::activeModalWidget());
+    takeHandedOverDocuments();
+}
+
+void App::takeHandedOverDocuments()
+{
+    const bool idle = std::exchange(m_handOverIdle, false);
+    // A hand-over while one of the documents has a box open: the loop that
+    // opens them goes on with the new ones once that box has closed.
+    if (m_takingHandedOver)
+        return;
+    const QScopedValueRollback taking(m_takingHandedOver, true);
+    const int level = QThread::currentThread()->loopLevel();
+    while (m_handOverPending) {
+        // The reader is on its way out: nothing that waited opens now.
+        if (m_handOverWaited && ReaderHooks::SessionEnding()) {
+            m_handedOver.clear();
+            break;
+        }
+        if (QWindow *box = QGuiApplication::modalWindow()) {
+            // Another box than the one they waited for (the one under it, or
+            // the next): it comes to the front with the keyboard in turn.
+            if (m_handOverWaited && box != m_handOverBox)
+                WindowBase::ShowActive(QApplication::activeModalWidget());
+            m_handOverWaited = true;
+            m_handOverLevel = level;
+            watchHandOver(box);
+            return;
+        }
+        // The box has closed, but the code that opened it goes on first (it
+        // may open the next box): the documents open once the box's wait has
+        // returned to it, outside that wait or in an event loop that has
+        // nothing more to do (a box's own never gets there after it closed).
+        if (m_handOverWaited && !idle && level >= m_handOverLevel) {
+            disconnect(m_handOverIdleWatch);
+            // The event loop is about to wait: the documents open in it.
+            const auto whenIdle = [this] {
+                disconnect(m_handOverIdleWatch);
+                m_handOverIdle = true;
+                QMetaObject::invokeMethod(this, &App::takeHandedOverDocuments, Qt::QueuedConnection);
+            };
+            m_handOverIdleWatch =
+                connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, whenIdle);
+            return;
+        }
+        if (m_handedOver.isEmpty()) {
+            if (winMainWindow *window = winMainWindow::Existing()) {
+                window->raise();
+                window->activateWindow();
+            }
+            break;
+        }
+        Event_OpenDocument(m_handedOver.takeFirst());
     }
+    m_handOverPending = false;
+    m_handOverWaited = false;
+    watchHandOver(nullptr);
+}
+
+void App::watchHandOver(QWindow *box)
+{
+    disconnect(m_handOverIdleWatch);
+    if (m_handOverBox == box)
+        return;
+    if (m_handOverBox)
+        disconnect(m_handOverBox, nullptr, this, nullptr);
+    m_handOverBox = box;
+    if (!box)
+        return;
+    connect(box, &QWindow::visibleChanged, this, &App::takeHandedOverDocuments, Qt::QueuedConnection);
+    connect(box, &QObject::destroyed, this, &App::takeHandedOverDocuments, Qt::QueuedConnection);
 }
 
 void App::Event_Open()

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QWidget;
+class QWindow;
 class RuntimeException;
 
 // The application object: one exists from start-up to the end of the
@@ -54,6 +55,11 @@ public:
 
     // Documents another reader handed over (InstanceChannel): OpenDocument
     // for each, then the start window, when one is open, comes to the front.
+    // While a box is open (a message, a question, the progress window: any
+    // modal window), the box comes to the front instead and keeps the
+    // keyboard, and the documents wait, in the order they came, until no box
+    // is open any more; nothing changes under a box. What waits when the
+    // session ends is never opened.
     void TakeHandedOverDocuments(const QStringList &documents);
 
     // Reads the system version flags and the preferences, then shows the
@@ -106,6 +112,11 @@ protected:
 private:
     // The serious-error dialog's Quit.
     void quitFromSeriousError();
+    // Opens the documents handed over that wait, in order, until a box is
+    // open; once none waits, the start window comes to the front.
+    void takeHandedOverDocuments();
+    // Looks again once the box has closed (nullptr: no box).
+    void watchHandOver(QWindow *box);
 
     // Set while a quit asked for by the serious-error dialog is pending: the
     // full-screen quiz that was in kiosk mode, which takes kiosk mode again
@@ -114,4 +125,20 @@ private:
     bool m_seriousErrorQuitPending = false;
     QPointer<QWidget> m_kioskQuizBeforeQuit;
     bool m_kioskQuizWasLifted = false;
+
+    // The documents handed over that wait, oldest first; whether a hand-over
+    // still has to bring the start window to the front; whether they waited
+    // for a box; the box they wait for, and the level of the event loop in
+    // which they last found one open (a box's own wait, or one inside it);
+    // once it has closed, the wait for an event loop with nothing more to
+    // do, and whether one came to that; and whether they are being opened
+    // (a box one of them opens holds the others back).
+    QStringList m_handedOver;
+    bool m_handOverPending = false;
+    bool m_handOverWaited = false;
+    QPointer<QWindow> m_handOverBox;
+    int m_handOverLevel = 0;
+    QMetaObject::Connection m_handOverIdleWatch;
+    bool m_handOverIdle = false;
+    bool m_takingHandedOver = false;
 };

@@ -47,6 +47,14 @@ struct QuitRecorder
     ScopedReplacement<App::Quitter> replacement{App::QuitRequest(), [this] { ++requests; }};
 };
 
+// Closes the open start window, if any, and lets it go.
+inline void closeStartWindow()
+{
+    if (winMainWindow *window = winMainWindow::Existing())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // An open start window, closed and gone when the fixture goes.
 struct OpenStartWindow
 {

@@ -30,17 +30,28 @@
 // the start window's frame, as the window manager placed it, centred on the
 // screen.
 //
+// Also on the small screen: a reader started with an automation file whose
+// results file cannot be used shows the refusal box; the teacher starts the
+// built program again with the corrected file (under the window manager
+// from another X client's window that has the keyboard); the program hands
+// the file over. The box is
+// then the topmost of the reader's windows with the keyboard, the start
+// window neither covers it nor changes under it, and Return on the test keyboard closes it;
+// then the start window shows the corrected files and has the keyboard.
+//
 // Every process the test starts is killed when the test ends, and also when
 // the test process dies. Where Xvfb, openbox or the xcb platform cannot
 // start, the test says so and skips.
 
 #include "ApplicationTestMain.h"
+#include "ModalDialogs.h"
 #include "ResultsFiles.h"
 #include "VirtualXServer.h"
 #include "TestWindowFixture.h"
 
 #include "app/App.h"
 #include "app/Automation.h"
+#include "app/InstanceChannel.h"
 #include "app/TestWindowPlug.h"
 #include "app/winMainWindow.h"
 #include "controls/CPEditFieldBig.h"
@@ -101,6 +112,10 @@ constexpr QSize SmallScreen(1024, 600);
 // and the automation file of that quiz.
 constexpr char ClassFolder[] = "class";
 constexpr char SaveFailsFile[] = "save-fails.INI";
+// The automation files of the hand-over: one whose results folder is
+// missing, and the corrected one.
+constexpr char RefusedFile[] = "refused.INI";
+constexpr char CorrectedFile[] = "corrected.INI";
 // What the reader writes to standard error when a save fails.
 constexpr char NotSavedLine[] = "gladeOwl Reader: the results were not saved: ";
 
@@ -269,6 +284,38 @@ public:
     // The window's frame as the X server has it (FrameOnScreen below).
     QRect FrameOnScreen(WId window) const { return frameOnScreen(m_connection, xcb_window_t(window)); }
 
+    // Where the window lies among the windows of the screen, bottom first:
+    // the place of its top-level window (under a window manager, its frame)
+    // among the root window's children; -1 when the server does not know it.
+    int StackedAt(WId window) const
+    {
+        xcb_window_t top = xcb_window_t(window);
+        xcb_window_t root = XCB_WINDOW_NONE;
+        for (;;) {
+            xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, top), nullptr);
+            if (!tree)
+                return -1;
+            const xcb_window_t parent = tree->parent;
+            root = tree->root;
+            std::free(tree);
+            if (parent == root || parent == XCB_WINDOW_NONE)
+                break;
+            top = parent;
+        }
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+        if (!tree)
+            return -1;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        const int count = xcb_query_tree_children_length(tree);
+        int at = -1;
+        for (int i = 0; i < count && at < 0; ++i) {
+            if (children[i] == top)
+                at = i;
+        }
+        std::free(tree);
+        return at;
+    }
+
     // Puts the pointer at a point of the screen.
     void RestPointerAt(const QPoint &at)
     {
@@ -304,6 +351,35 @@ public:
             xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, codes.at(i), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(m_connection);
         return true;
+    }
+
+    // Another X client shows a small window of its own in the screen's
+    // top left corner and gives it the keyboard focus, as a file manager
+    // where a file is opened has it; the window, or XCB_WINDOW_NONE when it
+    // did not get the focus. Closed with CloseOtherWindow.
+    xcb_window_t AnotherClientHasTheFocus()
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_otherClient)).data;
+        const xcb_window_t window = xcb_generate_id(m_otherClient);
+        // Unmanaged, so that no window manager places it.
+        const quint32 values[] = {screen->white_pixel, 1};
+        xcb_create_window(m_otherClient, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 120, 60, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_otherClient, window);
+        xcb_set_input_focus(m_otherClient, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        // A round trip: the focus is there, or not, before this returns.
+        std::free(xcb_get_input_focus_reply(m_otherClient, xcb_get_input_focus(m_otherClient), nullptr));
+        if (KeyboardFocus() == window)
+            return window;
+        CloseOtherWindow(window);
+        return XCB_WINDOW_NONE;
+    }
+
+    void CloseOtherWindow(xcb_window_t window)
+    {
+        xcb_destroy_window(m_otherClient, window);
+        xcb_flush(m_otherClient);
     }
 
     // Another X client tries to take the keyboard, and lets it go at once
@@ -354,6 +430,8 @@ private:
     // A connection of its own to the same display: another X client.
     xcb_connection_t *m_otherClient = nullptr;
 };
+
+constexpr xcb_keysym_t KeyReturn = 0xff0d;
 
 // Answers the message box that shows the text, with a click on its button of
 // that caption, from inside the box's own wait, as a student would, for as
@@ -513,8 +591,6 @@ private:
             QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    static constexpr xcb_keysym_t KeyReturn = 0xff0d;
-
     TestDevices &m_devices;
     QString m_text;
     bool m_locked;
@@ -546,6 +622,7 @@ class tst_ReaderOnX11 : public QObject
 private Q_SLOTS:
     void quizzesEndedOnX11();
     void saveFailsOnASmallScreen();
+    void handOverWhileABoxIsOpen();
 
 private:
     // Sets up the devices from the environment; false when the test keyboard
@@ -590,6 +667,18 @@ private:
     // The box of the save's error lies on the screen with its buttons, its
     // call stack in its details only (kept in a file for the test process).
     void lookAtTheSaveError(QMessageBox *box);
+    // On the small screen, the part from inside the application's event
+    // loop, which it ends; the test fails unless the loop ends with 0 and no
+    // fault was noted.
+    void runOnTheSmallScreen(const std::function<void()> &part);
+    // The reader starts with the automation file whose results file is
+    // refused; over the refusal box the built program starts with the
+    // corrected one. Then the start window, which is closed.
+    void startAgainOverTheRefusal(InstanceChannel &channel);
+    // The second start, while the box shows: the box stays in front with the
+    // keyboard and Return closes it. Whether the documents arrived while it
+    // showed.
+    bool secondStartOverTheBox(QMessageBox *box, const int &arrived);
 
     bool m_windowManager = false;
     QDir m_dir;
@@ -1044,16 +1133,21 @@ void tst_ReaderOnX11::saveFailsOnASmallScreen()
     TestDevices devices;
     if (!prepare(devices))
         QSKIP("the X server has no test keyboard (XTEST)");
+    runOnTheSmallScreen([this] { endWithASaveThatFails(); });
+}
+
+void tst_ReaderOnX11::runOnTheSmallScreen(const std::function<void()> &part)
+{
     QVERIFY(m_dir.exists());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(screen.size(), SmallScreen);
-    devices.RestPointerAt(QPoint(2, screen.height() - 3));
+    m_devices->RestPointerAt(QPoint(2, screen.height() - 3));
     QTimer tooLong;
     tooLong.setSingleShot(true);
     connect(&tooLong, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
     tooLong.start(ChildMs - 10000);
-    QMetaObject::invokeMethod(this, [this] {
-        endWithASaveThatFails();
+    QMetaObject::invokeMethod(this, [&part] {
+        part();
         if (QTest::currentTestFailed())
             QCoreApplication::exit(98);
     }, Qt::QueuedConnection);
@@ -1119,6 +1213,118 @@ void tst_ReaderOnX11::lookAtTheSaveError(QMessageBox *box)
     writeAll(m_dir.filePath(QStringLiteral("details.txt")), box->detailedText().toUtf8());
 }
 
+void tst_ReaderOnX11::handOverWhileABoxIsOpen()
+{
+    TestDevices devices;
+    if (!prepare(devices))
+        QSKIP("the X server has no test keyboard (XTEST)");
+    // The reader listens for a second start of itself, as the program does.
+    InstanceChannel channel;
+    QVERIFY(channel.Listen());
+    connect(&channel, &InstanceChannel::DocumentsArrived, App::Instance(), &App::TakeHandedOverDocuments,
+            Qt::QueuedConnection);
+    runOnTheSmallScreen([this, &channel] { startAgainOverTheRefusal(channel); });
+}
+
+void tst_ReaderOnX11::startAgainOverTheRefusal(InstanceChannel &channel)
+{
+    const DialogRescue rescue(ChildMs / 2);
+    int arrived = 0;
+    QObject counting;
+    connect(&channel, &InstanceChannel::DocumentsArrived, &counting, [&arrived] { ++arrived; });
+    bool arrivedUnderTheBox = false;
+    WhenModalShows<QMessageBox> student([&](QMessageBox *box) { arrivedUnderTheBox = secondStartOverTheBox(box, arrived); });
+    App::Instance()->Launch({m_dir.filePath(QLatin1String(RefusedFile))});
+    QVERIFY2(!rescue.Fired(), rescue.Report());
+    QCOMPARE(student.Answered(), 1);
+    // The moment that matters was reached: the corrected file came while the
+    // box showed.
+    QVERIFY(arrivedUnderTheBox);
+
+    // Then the start window shows the corrected files, and has the keyboard.
+    winMainWindow *start = winMainWindow::Existing();
+    QVERIFY(start);
+    const QString results = m_dir.filePath(QStringLiteral("Dee.rlt"));
+    if (!QTest::qWaitFor([&] { return start->pSelectedResultsFile == results; }, StartMs))
+        m_faults << QStringLiteral("after the box the start window holds the results file \"%1\"")
+                        .arg(start->pSelectedResultsFile);
+    QCOMPARE(start->pSelectedQuiz, m_dir.filePath(QStringLiteral("rivers.qiz")));
+    QCOMPARE(start->fldStudentName->Text(), QStringLiteral("Dee Example"));
+    QCOMPARE(start->lblResults->text(), QStringLiteral("Dee.rlt"));
+    if (!QTest::qWaitFor([&] { return hasTheKeyboard(start) && screenShows(start->lblResults); }, FocusMs))
+        m_faults << QStringLiteral("after the box the start window does not show the new files with the keyboard");
+    // Closed by hand, the start window quits the program.
+    start->close();
+}
+
+bool tst_ReaderOnX11::secondStartOverTheBox(QMessageBox *box, const int &arrived)
+{
+    winMainWindow *start = winMainWindow::Existing();
+    if (!start || box->text() != winMainWindow::kMainWindow_UnusableResultsPath()) {
+        m_faults << QStringLiteral("another box than the refusal showed: \"%1\"").arg(box->text());
+        box->reject();
+        return false;
+    }
+    const auto inFront = [&] {
+        return box->isVisible() && box->windowHandle()->isExposed() && hasTheKeyboard(box)
+            && m_devices->StackedAt(box->windowHandle()->winId()) > m_devices->StackedAt(start->windowHandle()->winId());
+    };
+    if (!QTest::qWaitFor(inFront, FocusMs))
+        m_faults << QStringLiteral("the refusal box was not in front with the keyboard as it showed");
+    const QString choices = start->pSelectedQuiz + u'|' + start->pSelectedResultsFile + u'|' + start->fldStudentName->Text();
+
+    // The teacher starts the reader again with the corrected automation
+    // file, under a window manager from a file manager that has the keyboard
+    // (where none runs, nothing takes the keyboard from the box): the built
+    // program hands the file over and ends.
+    const xcb_window_t fileManager = m_windowManager ? m_devices->AnotherClientHasTheFocus() : xcb_window_t(XCB_WINDOW_NONE);
+    if (m_windowManager && fileManager == XCB_WINDOW_NONE)
+        m_faults << QStringLiteral("another X client could not take the focus");
+    const auto closeFileManager = qScopeGuard([&] {
+        if (fileManager != XCB_WINDOW_NONE)
+            m_devices->CloseOtherWindow(fileManager);
+    });
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    VirtualXServer::DieWithTheTest(second);
+    second.start(QStringLiteral(READER_EXECUTABLE), {m_dir.filePath(QLatin1String(CorrectedFile))});
+    if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, StartMs)
+        || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0) {
+        m_faults << QStringLiteral("the second start did not end at once: ") + QString::fromLocal8Bit(second.readAll());
+        VirtualXServer::Stop(second);
+    }
+    const bool handedOver = QTest::qWaitFor([&] { return arrived == 1; }, StartMs) && box->isVisible();
+    if (!handedOver)
+        m_faults << QStringLiteral("the corrected file was not handed over while the box showed");
+    // What the reader and the window system do with a hand-over is done.
+    QTest::qWait(500);
+
+    // The box is the topmost of the reader's windows, not covered, with the
+    // keyboard; the start window is as it was.
+    if (!QTest::qWaitFor([&] { return hasTheKeyboard(box); }, FocusMs))
+        m_faults << QStringLiteral("after the hand-over the box does not have the keyboard (X focus 0x%1, the box 0x%2)")
+                        .arg(m_devices->KeyboardFocus(), 0, 16)
+                        .arg(box->windowHandle()->winId(), 0, 16);
+    const int boxAt = m_devices->StackedAt(box->windowHandle()->winId());
+    const int startAt = m_devices->StackedAt(start->windowHandle()->winId());
+    if (boxAt <= startAt)
+        m_faults << QStringLiteral("after the hand-over the start window (%1) lies over the box (%2)").arg(startAt).arg(boxAt);
+    if (!QTest::qWaitFor([box] { return screenShows(box); }, FocusMs))
+        m_faults << QStringLiteral("after the hand-over the screen does not show the box whole");
+    const QString now = start->pSelectedQuiz + u'|' + start->pSelectedResultsFile + u'|' + start->fldStudentName->Text();
+    if (now != choices)
+        m_faults << QStringLiteral("the start window changed under the box to %1").arg(now);
+
+    // Return on the X server's keyboard closes it.
+    if (!m_devices->Press({KeyReturn}))
+        m_faults << QStringLiteral("the test keyboard has no Return key");
+    if (!QTest::qWaitFor([box] { return !box->isVisible(); }, FocusMs)) {
+        m_faults << QStringLiteral("Return did not close the box");
+        box->reject();
+    }
+    return handedOver;
+}
+
 // --- The test process: the X server, the window manager and the child
 
 class tst_EndToEndX11 : public QObject
@@ -1135,6 +1341,8 @@ private Q_SLOTS:
     void saveFailsOnASmallScreen();
     void startWindowOpensCentred_data();
     void startWindowOpensCentred();
+    void handOverWhileABoxIsOpen_data();
+    void handOverWhileABoxIsOpen();
 
 private:
     bool startWindowManager(const QString &display, QString *why);
@@ -1144,6 +1352,12 @@ private:
     // Runs the reader's test function on the display, to its end or for at
     // most ChildMs; whether it finished, with what it wrote in output.
     bool runTheReader(const QString &display, bool windowManager, const char *function, QString *output);
+    // Starts the X server (and openbox when asked) with a screen of that
+    // size and runs the reader's test function on it, which must end in time
+    // with exit status 0 (the test fails otherwise); what the reader wrote
+    // goes to output and to the log. Empty, or why it could not run: no X
+    // server, window manager or xcb platform.
+    QString runTheReaderOnX(const QSize &screen, bool windowManager, const char *function, QString *output);
 
     QTemporaryDir m_dir;
     QProcess m_xserver;
@@ -1168,6 +1382,15 @@ void tst_EndToEndX11::initTestCase()
         QVERIFY(QFile::exists(quiz->QuizFile));
     }
     // A locked quiz whose results file lies in a folder of its own.
+    // The automation file of the hand-over whose results folder is missing,
+    // and the corrected one.
+    QVERIFY(writeAll(m_dir.filePath(QLatin1String(RefusedFile)), "[gladeOwlReaderAutomation]\n"
+                                                                 "QuizPath = rivers.qiz\n"
+                                                                 "ResultsPath = missing/Kim.rlt\n"
+                                                                 "StudentName = Kim Example\n"));
+    QVERIFY(writeAll(m_dir.filePath(QLatin1String(CorrectedFile)), "[gladeOwlReaderAutomation]\n"
+                                                                   "ResultsPath = Dee.rlt\n"
+                                                                   "StudentName = Dee Example\n"));
     QVERIFY(writeAll(m_dir.filePath(QLatin1String(SaveFailsFile)),
                      QByteArray("[gladeOwlReaderAutomation]\n"
                                 "QuizPath = rivers.qiz\n"
@@ -1269,23 +1492,35 @@ bool tst_EndToEndX11::runTheReader(const QString &display, bool windowManager, c
     return finished;
 }
 
+QString tst_EndToEndX11::runTheReaderOnX(const QSize &screen, bool windowManager, const char *function,
+                                         QString *output)
+{
+    QString why;
+    const QString display = startX(screen, windowManager, &why);
+    if (display.isEmpty())
+        return why;
+    const bool finished = runTheReader(display, windowManager, function, output);
+    if (VirtualXServer::XcbCouldNotStart(*output))
+        return QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, *output);
+    // What the reader's own test found, for the log.
+    qInfo().noquote() << output->trimmed();
+    if (!finished)
+        QTest::qFail("the reader did not finish in time", __FILE__, __LINE__);
+    else if (m_reader.exitStatus() != QProcess::NormalExit)
+        QTest::qFail("the reader crashed", __FILE__, __LINE__);
+    else if (m_reader.exitCode() != 0)
+        QTest::qFail(qPrintable(QStringLiteral("the reader ended with exit status %1").arg(m_reader.exitCode())),
+                     __FILE__, __LINE__);
+    return QString();
+}
+
 void tst_EndToEndX11::quizzesOnX11()
 {
     QFETCH(bool, windowManager);
-    QString why;
-    const QString display = startX(QSize(ScreenWidth, ScreenHeight), windowManager, &why);
-    if (display.isEmpty())
-        QSKIP(qPrintable(why));
-
     QString output;
-    const bool finished = runTheReader(display, windowManager, "quizzesEndedOnX11", &output);
-    if (VirtualXServer::XcbCouldNotStart(output))
-        QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
-    // What the reader's own test found, for the log.
-    qInfo().noquote() << output.trimmed();
-    QVERIFY2(finished, "the reader did not finish in time");
-    QCOMPARE(m_reader.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_reader.exitCode(), 0);
+    if (const QString why = runTheReaderOnX(QSize(ScreenWidth, ScreenHeight), windowManager, "quizzesEndedOnX11", &output);
+        !why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_EndToEndX11::saveFailsOnASmallScreen_data()
@@ -1297,19 +1532,12 @@ void tst_EndToEndX11::saveFailsOnASmallScreen()
 {
     QFETCH(bool, windowManager);
     QVERIFY(QDir(m_dir.path()).mkdir(QLatin1String(ClassFolder)));
-    QString why;
-    const QString display = startX(SmallScreen, windowManager, &why);
-    if (display.isEmpty())
-        QSKIP(qPrintable(why));
-
     QString output;
-    const bool finished = runTheReader(display, windowManager, "saveFailsOnASmallScreen", &output);
-    if (VirtualXServer::XcbCouldNotStart(output))
-        QSKIP(qPrintable(QStringLiteral("the xcb platform cannot start on %1:\n%2").arg(display, output)));
-    qInfo().noquote() << output.trimmed();
-    QVERIFY2(finished, "the reader did not finish in time");
-    QCOMPARE(m_reader.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_reader.exitCode(), 0);
+    if (const QString why = runTheReaderOnX(SmallScreen, windowManager, "saveFailsOnASmallScreen", &output);
+        !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (QTest::currentTestFailed())
+        return;
     // The call stack of the box's details went to standard error too.
     const QString details = QString::fromUtf8(readAll(m_dir.filePath(QStringLiteral("details.txt"))));
     const qsizetype told = output.indexOf(QLatin1String(NotSavedLine));
@@ -1392,6 +1620,20 @@ void tst_EndToEndX11::startWindowOpensCentred()
                                         .arg(QDebug::toString(client), QDebug::toString(frame),
                                              QDebug::toString(free))));
     }
+}
+
+void tst_EndToEndX11::handOverWhileABoxIsOpen_data()
+{
+    quizzesOnX11_data();
+}
+
+void tst_EndToEndX11::handOverWhileABoxIsOpen()
+{
+    QFETCH(bool, windowManager);
+    QString output;
+    if (const QString why = runTheReaderOnX(SmallScreen, windowManager, "handOverWhileABoxIsOpen", &output);
+        !why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 int main(int argc, char **argv)
