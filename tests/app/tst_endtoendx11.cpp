@@ -34,10 +34,10 @@
 // results file cannot be used shows the refusal box; the teacher starts the
 // built program again with the corrected file (under the window manager
 // from another X client's window that has the keyboard); the program hands
-// the file over. The box is
-// then the topmost of the reader's windows with the keyboard, the start
-// window neither covers it nor changes under it, and Return on the test keyboard closes it;
-// then the start window shows the corrected files and has the keyboard.
+// the file over. The box is then the topmost of the reader's windows with
+// the keyboard, the start window neither covers it nor changes under it,
+// and Return on the test keyboard closes it; then the start window shows the
+// corrected files and has the keyboard.
 //
 // Every process the test starts is killed when the test ends, and also when
 // the test process dies. Where Xvfb, openbox or the xcb platform cannot
@@ -1271,7 +1271,10 @@ bool tst_ReaderOnX11::secondStartOverTheBox(QMessageBox *box, const int &arrived
     };
     if (!QTest::qWaitFor(inFront, FocusMs))
         m_faults << QStringLiteral("the refusal box was not in front with the keyboard as it showed");
-    const QString choices = start->pSelectedQuiz + u'|' + start->pSelectedResultsFile + u'|' + start->fldStudentName->Text();
+    const auto choicesOf = [start] {
+        return start->pSelectedQuiz + u'|' + start->pSelectedResultsFile + u'|' + start->fldStudentName->Text();
+    };
+    const QString choices = choicesOf();
 
     // The teacher starts the reader again with the corrected automation
     // file, under a window manager from a file manager that has the keyboard
@@ -1311,8 +1314,7 @@ bool tst_ReaderOnX11::secondStartOverTheBox(QMessageBox *box, const int &arrived
         m_faults << QStringLiteral("after the hand-over the start window (%1) lies over the box (%2)").arg(startAt).arg(boxAt);
     if (!QTest::qWaitFor([box] { return screenShows(box); }, FocusMs))
         m_faults << QStringLiteral("after the hand-over the screen does not show the box whole");
-    const QString now = start->pSelectedQuiz + u'|' + start->pSelectedResultsFile + u'|' + start->fldStudentName->Text();
-    if (now != choices)
+    if (const QString now = choicesOf(); now != choices)
         m_faults << QStringLiteral("the start window changed under the box to %1").arg(now);
 
     // Return on the X server's keyboard closes it.
@@ -1381,7 +1383,6 @@ void tst_EndToEndX11::initTestCase()
         quiz->SaveQuiz(nullptr);
         QVERIFY(QFile::exists(quiz->QuizFile));
     }
-    // A locked quiz whose results file lies in a folder of its own.
     // The automation file of the hand-over whose results folder is missing,
     // and the corrected one.
     QVERIFY(writeAll(m_dir.filePath(QLatin1String(RefusedFile)), "[gladeOwlReaderAutomation]\n"
@@ -1391,6 +1392,7 @@ void tst_EndToEndX11::initTestCase()
     QVERIFY(writeAll(m_dir.filePath(QLatin1String(CorrectedFile)), "[gladeOwlReaderAutomation]\n"
                                                                    "ResultsPath = Dee.rlt\n"
                                                                    "StudentName = Dee Example\n"));
+    // A locked quiz whose results file lies in a folder of its own.
     QVERIFY(writeAll(m_dir.filePath(QLatin1String(SaveFailsFile)),
                      QByteArray("[gladeOwlReaderAutomation]\n"
                                 "QuizPath = rivers.qiz\n"

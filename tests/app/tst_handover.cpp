@@ -17,6 +17,7 @@
 #include "ApplicationTestMain.h"
 #include "InsideEventLoop.h"
 #include "ModalDialogs.h"
+#include "ResultsFiles.h"
 #include "StartWindowFixture.h"
 
 #include "app/SessionSignals.h"
@@ -29,7 +30,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -39,11 +39,7 @@
 
 namespace {
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using ResultsFiles::writeAll;
 
 // What the start window shows of the student's choices.
 QString choicesOf(const winMainWindow *window)

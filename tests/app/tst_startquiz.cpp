@@ -11,6 +11,7 @@
 // at again by Start Quiz).
 
 #include "ChildProcess.h"
+#include "ImmutableFiles.h"
 #include "InsideEventLoop.h"
 #include "LongPaths.h"
 #include "ModalDialogs.h"
@@ -52,8 +53,6 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,28 +240,6 @@ void endInAWindowWithoutTheReview()
 // The headline of Done's warning about unanswered questions, which Return
 // answers with "End Quiz Anyway".
 const QString kUnansweredWarning = QStringLiteral("Unanswered Questions Warning");
-
-// Sets (on) or clears the immutable flag of the file at path: empty when it
-// was done, else why not.
-QString setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return MacOSException::StandardMessage(QStringLiteral("open"), errno);
-    QString why;
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-        why = QStringLiteral("the file system keeps no flags of a file: ")
-            + MacOSException::StandardMessage(QStringLiteral("ioctl"), errno);
-    } else {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
-            why = QStringLiteral("a file cannot be made immutable here: ")
-                + MacOSException::StandardMessage(QStringLiteral("ioctl"), errno);
-    }
-    ::close(fd);
-    return why;
-}
 
 // Where the test's process tells the other user's, running the same case,
 // which class folder it made for it.
@@ -1158,14 +1135,14 @@ void tst_StartQuiz::overwriteThatDoesNotHappenSaysWhatTheEndDoes()
     } else if (reason == u"folder at the lock") {
         QVERIFY(QDir().mkdir(lockFile));
     } else if (reason == u"immutable") {
-        if (const QString why = setImmutable(results, true); !why.isEmpty())
+        if (const QString why = ImmutableFiles::Set(results, true); !why.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no immutable file can be had: ") + why));
     }
     const auto cleanUp = qScopeGuard([&] {
         if (holder && *holder > 0)
             OtherReader::Stop(*holder);
         if (reason == u"immutable")
-            setImmutable(results, false);
+            ImmutableFiles::Set(results, false);
         TestWindowFixture::closeEverything();
     });
     const LockWait shortWait(100);

@@ -49,17 +49,8 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using ResultsFiles::readAll;
+using ResultsFiles::writeAll;
 
 // A socket file that nobody listens on any more, as a reader that was killed
 // leaves behind.
@@ -152,7 +143,6 @@ private Q_SLOTS:
 
 private:
     App *app() const { return App::Instance(); }
-    void closeStartWindow();
 
     QTemporaryDir m_dir;
     QuitRecorder *m_quits = nullptr;
@@ -182,13 +172,6 @@ void tst_Startup::cleanup()
     closeStartWindow();
     delete m_messages;
     delete m_quits;
-}
-
-void tst_Startup::closeStartWindow()
-{
-    if (winMainWindow *window = winMainWindow::Existing())
-        window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_Startup::prefsRoundTrip_data()

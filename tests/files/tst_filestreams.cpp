@@ -1,3 +1,4 @@
+#include "ImmutableFiles.h"
 #include "NotPlainFiles.h"
 #include "WireBytes.h"
 
@@ -17,8 +18,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -58,7 +57,7 @@ bool takesAttributes(const QString &path)
 class ReadOnlyFile
 {
 public:
-    explicit ReadOnlyFile(const QString &path) : m_path(QFile::encodeName(path))
+    explicit ReadOnlyFile(const QString &path) : m_path(path)
     {
         if (setImmutable(true)) {
             m_immutable = true;
@@ -79,22 +78,9 @@ public:
     }
 
 private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(m_path.constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
+    bool setImmutable(bool on) { return ImmutableFiles::Set(m_path, on).isEmpty(); }
 
-    QByteArray m_path;
+    QString m_path;
     bool m_immutable = false;
 };
 
